@@ -1,0 +1,100 @@
+// Database connections and statement results. The host opens one connection (SQLite now,
+// PostgreSQL later) before a run; the data helpers reach it as the default connection.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "nrw/DateTime.h"
+#include "nrw/Variant.h"
+
+namespace nrw {
+
+class TnQuery;
+
+// A statement result, walked from its first row to its end. Columns are found by name
+// (case ignored) or by position; NULL reads as 0, 0.0, empty text or the date 0.
+// Date-time columns hold ISO text and read as TDateTime.
+class TnQuery {
+ public:
+  virtual ~TnQuery() = default;
+
+  virtual bool Eof() const = 0;
+  virtual void Next() = 0;
+  // Back to the first row. A streaming result can only do this before its first Next;
+  // a buffered one (see CDS) always.
+  virtual void First() = 0;
+
+  virtual int FieldCount() const = 0;
+  virtual const std::string& FieldName(int index) const = 0;
+  // Position of a column, -1 when there is none.
+  int FindField(std::string_view name) const;
+  // Position of a column; raises Exception naming the column when there is none.
+  int FieldIndex(std::string_view name) const;
+
+  virtual bool IsNull(int index) const = 0;
+  virtual int64_t AsInteger(int index) const = 0;
+  virtual double AsFloat(int index) const = 0;
+  virtual std::string AsString(int index) const = 0;
+  virtual TDateTime AsDateTime(int index) const = 0;
+  virtual Variant AsVariant(int index) const = 0;
+
+  // Only for a buffered result: makes current the first row whose leading columns equal
+  // `values`; returns false (current row unchanged) when there is none. O(log n).
+  virtual bool Locate(const std::vector<Variant>& values);
+};
+
+using TnQueryPtr = std::unique_ptr<TnQuery>;
+
+// One executed statement as the database received it, for --trace-sql.
+struct StatementTrace {
+  std::string sql;
+  std::vector<std::pair<std::string, std::string>> params;  // name without ':', value text
+};
+
+class Connection {
+ public:
+  virtual ~Connection() = default;
+
+  // Runs a statement with named parameters (":name"; one value per distinct name, names
+  // inside quoted text are not parameters). Raises EDatabaseError with the database's
+  // message and the start of the statement.
+  virtual TnQueryPtr Execute(const std::string& sql,
+                             const std::vector<std::pair<std::string, Variant>>& params) = 0;
+
+  // One read transaction around a whole run, so every figure comes from one snapshot.
+  virtual void BeginRead() = 0;
+  virtual void EndRead() = 0;
+
+  // Literals in this database's syntax.
+  virtual std::string DateLiteral(TDateTime value) const = 0;      // 'YYYY-MM-DD'
+  virtual std::string DateTimeLiteral(TDateTime value) const = 0;  // with time, or date
+  virtual std::string TextLiteral(std::string_view value) const = 0;
+
+  // Called with every executed statement when set.
+  void SetTrace(std::function<void(const StatementTrace&)> trace) { trace_ = std::move(trace); }
+
+ protected:
+  void Trace(const StatementTrace& statement) const {
+    if (trace_)
+      trace_(statement);
+  }
+
+ private:
+  std::function<void(const StatementTrace&)> trace_;
+};
+
+// Opens a SQLite database file read-only. Raises Exception when it cannot be opened.
+std::unique_ptr<Connection> OpenSqlite(const std::string& path);
+
+// The connection the data helpers use; the host sets it before a run.
+void SetDefaultConnection(Connection* connection);
+// Raises Exception when none is set.
+Connection& DefaultConnection();
+
+}  // namespace nrw

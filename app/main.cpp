@@ -1,7 +1,8 @@
-// nrw: placeholder entry point until the command-line host lands.
-#include <cstdio>
+// nrw: the command-line host of report plug-ins.
+#include <iostream>
 
-int main() {
-  std::fputs("nrw: not built yet\n", stderr);
-  return 1;
+#include "app/Cli.h"
+
+int main(int argc, char** argv) {
+  return nrw::app::Main(argc, argv, std::cout, std::cerr);
 }

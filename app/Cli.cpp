@@ -1,0 +1,90 @@
+// Parsing the command line with CLI11 and turning errors into messages and exit statuses.
+#include "app/Cli.h"
+
+#include <CLI/CLI.hpp>
+
+#include "app/DemoDbCommand.h"
+#include "app/FormCommand.h"
+#include "app/RunCommand.h"
+#include "app/UsageError.h"
+
+namespace nrw::app {
+namespace {
+
+void AddFormOptions(CLI::App& command, FormOptions& options) {
+  command
+      .add_option("--report", options.report, "Report to run: plug-in NAME.so, reports/NAME.json")
+      ->capture_default_str();
+  command
+      .add_option("-p,--param", options.parameters,
+                  "Parameter value NAME=VALUE, typed into the form (repeatable)")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  command.add_option("--locale", options.locale, "Locale of numbers, dates and month names")
+      ->capture_default_str();
+  command.add_option("--today", options.today,
+                     "Date taken as today for the date defaults, YYYY-MM-DD (default: the "
+                     "clock's date)");
+}
+
+}  // namespace
+
+int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  CLI::App app{"nrw runs the report plug-in kvrIndicadores against a payroll database.", "nrw"};
+  app.require_subcommand(1);
+
+  RunOptions run;
+  CLI::App* runCommand =
+      app.add_subcommand("run", "Fill the report's parameters, run it and print the report");
+  AddFormOptions(*runCommand, run.form);
+  runCommand->add_option("--db", run.database, "Payroll database file (SQLite)")->required();
+  runCommand->add_option("--format", run.format, "Output format: text or jsonl")
+      ->check(CLI::IsMember({"text", "jsonl"}))
+      ->capture_default_str();
+  runCommand->add_option("-o,--output", run.output, "Output file (default: standard output)");
+  runCommand->add_option("--trace-sql", run.traceSql,
+                         "Write every executed statement to FILE as JSON Lines");
+
+  FormOptions form;
+  CLI::App* formCommand = app.add_subcommand("form", "Show the parameter form as laid out");
+  AddFormOptions(*formCommand, form);
+  formCommand->add_flag("--web", form.webOrHttp,
+                        "Show the form as the web or HTTP front end gets it");
+
+  DemoDbOptions demo;
+  CLI::App* demoCommand = app.add_subcommand("demo-db", "Write the demo payroll database");
+  demoCommand->add_option("-o,--output", demo.output, "Database file to write")->required();
+  demoCommand->add_option("--employees", demo.employees, "Employees in all companies")
+      ->capture_default_str();
+  demoCommand->add_option("--companies", demo.companies, "Companies")->capture_default_str();
+  demoCommand->add_option("--seed", demo.seed, "Seed of the generator")->capture_default_str();
+  demoCommand->add_option("--from", demo.from, "First month of payroll, YYYY-MM")
+      ->capture_default_str();
+  demoCommand->add_option("--to", demo.to, "Last month of payroll, YYYY-MM")->capture_default_str();
+  demoCommand->add_flag("--force", demo.force, "Replace an existing file");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int status = app.exit(error, out, err);
+    return status == 0 ? 0 : kStatusUsage;
+  }
+
+  try {
+    if (*runCommand)
+      RunReport(run, out);
+    else if (*formCommand)
+      ShowForm(form, out);
+    else if (*demoCommand)
+      MakeDemoDatabase(demo);
+    return 0;
+  } catch (const UsageError& error) {
+    err << "nrw: " << error.what() << '\n';
+    return kStatusUsage;
+  } catch (const std::exception& error) {
+    err << "nrw: " << error.what() << '\n';
+    return kStatusRunFailed;
+  }
+}
+
+}  // namespace nrw::app

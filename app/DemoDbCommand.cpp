@@ -1,0 +1,59 @@
+// Checking the demo-db options and handing them to the generator.
+#include "app/DemoDbCommand.h"
+
+#include <charconv>
+#include <filesystem>
+
+#include "app/OutputFile.h"
+#include "app/UsageError.h"
+
+namespace nrw::app {
+namespace {
+
+struct YearMonth {
+  int year = 0, month = 0;
+};
+
+YearMonth ParseYearMonth(const std::string& text, const char* option) {
+  YearMonth value;
+  const auto digits = [&](size_t begin, size_t count, int& out) {
+    const char* first = text.data() + begin;
+    const auto [end, error] = std::from_chars(first, first + count, out);
+    return error == std::errc() && end == first + count;
+  };
+  const bool valid = text.size() == 7 && text[4] == '-' && digits(0, 4, value.year) &&
+                     digits(5, 2, value.month) && value.year >= 1900 && value.month >= 1 &&
+                     value.month <= 12;
+  if (!valid)
+    throw UsageError(std::string(option) + ": '" + text + "' is not a month YYYY-MM");
+  return value;
+}
+
+}  // namespace
+
+void MakeDemoDatabase(const DemoDbOptions& options) {
+  const YearMonth from = ParseYearMonth(options.from, "--from");
+  const YearMonth to = ParseYearMonth(options.to, "--to");
+  if (to.year * 12 + to.month < from.year * 12 + from.month)
+    throw UsageError("--to " + options.to + " is before --from " + options.from);
+  if (options.employees < 1 || options.companies < 1)
+    throw UsageError("--employees and --companies must be at least 1");
+  OutputFile::CheckWritable(options.output);
+  std::error_code error;
+  if (!options.force && std::filesystem::exists(options.output, error))
+    throw UsageError(options.output + " already exists (--force replaces it)");
+
+  payroll::DemoOptions demo;
+  demo.path = options.output;
+  demo.employees = options.employees;
+  demo.companies = options.companies;
+  demo.seed = options.seed;
+  demo.firstYear = from.year;
+  demo.firstMonth = from.month;
+  demo.lastYear = to.year;
+  demo.lastMonth = to.month;
+  demo.force = options.force;
+  payroll::GenerateDemoDatabase(demo);
+}
+
+}  // namespace nrw::app

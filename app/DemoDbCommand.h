@@ -1,0 +1,24 @@
+// `nrw demo-db`: writes the demo payroll database.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "payroll/DemoDatabase.h"
+
+namespace nrw::app {
+
+struct DemoDbOptions {
+  std::string output;
+  int employees = payroll::DemoOptions{}.employees;
+  int companies = payroll::DemoOptions{}.companies;
+  uint64_t seed = payroll::DemoOptions{}.seed;
+  std::string from = "2023-01";  // first month, YYYY-MM
+  std::string to = "2025-12";    // last month
+  bool force = false;
+};
+
+// Raises UsageError for bad options or an existing file without `force`.
+void MakeDemoDatabase(const DemoDbOptions& options);
+
+}  // namespace nrw::app

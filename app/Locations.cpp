@@ -1,0 +1,87 @@
+// Finding plug-ins and report definitions by report name.
+#include "app/Locations.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "app/UsageError.h"
+
+namespace nrw::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folders of a ':'-separated list; empty entries are ignored.
+std::vector<fs::path> FoldersOf(const char* variable) {
+  std::vector<fs::path> folders;
+  const char* list = std::getenv(variable);
+  if (list == nullptr)
+    return folders;
+  const std::string text = list;
+  size_t begin = 0;
+  while (begin <= text.size()) {
+    size_t end = text.find(':', begin);
+    if (end == std::string::npos)
+      end = text.size();
+    if (end > begin)
+      folders.emplace_back(text.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return folders;
+}
+
+bool IsRegularFile(const fs::path& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
+std::string FindFile(const std::vector<fs::path>& candidates, const std::string& what) {
+  std::string searched;
+  for (const fs::path& candidate : candidates) {
+    if (IsRegularFile(candidate))
+      return candidate.string();
+    searched += (searched.empty() ? "" : ", ") + candidate.string();
+  }
+  throw UsageError(what + " not found (looked for " + searched + ")");
+}
+
+}  // namespace
+
+std::string ExecutableDir() {
+  std::error_code error;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  if (error)
+    return fs::current_path().string();
+  return exe.parent_path().string();
+}
+
+void CheckReportName(const std::string& name) {
+  bool plain = !name.empty() && name.front() != '.';
+  for (const char c : name) {
+    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                         (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+    plain = plain && allowed;
+  }
+  if (!plain)
+    throw UsageError("invalid report name '" + name + "'");
+}
+
+std::string FindPlugin(const std::string& name) {
+  CheckReportName(name);
+  std::vector<fs::path> candidates{fs::path(ExecutableDir()) / (name + ".so")};
+  for (const fs::path& folder : FoldersOf("NRW_PLUGIN_PATH"))
+    candidates.push_back(folder / (name + ".so"));
+  return FindFile(candidates, "plug-in '" + name + "'");
+}
+
+std::string FindReportDefinition(const std::string& name) {
+  CheckReportName(name);
+  std::vector<fs::path> candidates{fs::path(ExecutableDir()) / "reports" / (name + ".json")};
+  for (const fs::path& folder : FoldersOf("NRW_REPORT_PATH"))
+    candidates.push_back(folder / (name + ".json"));
+  return FindFile(candidates, "report definition '" + name + "'");
+}
+
+}  // namespace nrw::app

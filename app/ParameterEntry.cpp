@@ -1,0 +1,141 @@
+// Typing parameter values into the form's editors and leaving the items.
+#include "app/ParameterEntry.h"
+
+#include <algorithm>
+
+#include "app/UsageError.h"
+#include "nrw/DateTime.h"
+#include "nrw/Exception.h"
+#include "nrw/Format.h"
+
+namespace nrw::app {
+namespace {
+
+std::string Trimmed(const std::string& text) {
+  const size_t begin = text.find_first_not_of(" \t");
+  if (begin == std::string::npos)
+    return {};
+  const size_t end = text.find_last_not_of(" \t");
+  return text.substr(begin, end - begin + 1);
+}
+
+// "Competência Inicial (pDataInicial)", or the name alone for an item without caption.
+std::string Describe(const TnpqParamItem& item) {
+  const std::string caption = Trimmed(item.Definition().caption);
+  return caption.empty() ? item.Name() : caption + " (" + item.Name() + ")";
+}
+
+bool TryIsoDate(const std::string& text, TDateTime& value) {
+  return text.size() == 10 && TryParseIso(text, value);
+}
+
+std::string AsWholeNumber(const TnpqParamItem& item, const std::string& value) {
+  try {
+    return std::to_string(StrToInt(value));
+  } catch (const EConvertError&) {
+    throw UsageError(Describe(item) + ": '" + value + "' is not a whole number");
+  }
+}
+
+std::string AsDate(const TnpqParamItem& item, const std::string& value,
+                   const LocaleSettings& locale) {
+  TDateTime date = 0;
+  if (!TryIsoDate(value, date)) {
+    try {
+      date = StrToDate(value, locale);
+    } catch (const EConvertError&) {
+      throw UsageError(Describe(item) + ": '" + value + "' is not a date (" +
+                       locale.shortDateFormat + " or YYYY-MM-DD)");
+    }
+  }
+  return DateToStr(date, locale);
+}
+
+std::string AsChoice(const TnpqParamItem& item, const std::string& value) {
+  const std::vector<ChoiceDef>& choices = item.Definition().choices;
+  const auto found = std::find_if(choices.begin(), choices.end(),
+                                  [&](const ChoiceDef& choice) { return choice.value == value; });
+  if (found != choices.end())
+    return value;
+  std::string offered;
+  for (const ChoiceDef& choice : choices) {
+    offered += (offered.empty() ? "" : ", ") + choice.value;
+    if (!choice.text.empty())
+      offered += " (" + choice.text + ")";
+  }
+  throw UsageError(Describe(item) + ": '" + value + "' is not one of " + offered);
+}
+
+}  // namespace
+
+ParameterAssignment ParseAssignment(const std::string& text) {
+  const size_t equals = text.find('=');
+  if (equals == std::string::npos || equals == 0)
+    throw UsageError("parameter '" + text + "' is not NAME=VALUE");
+  return {text.substr(0, equals), text.substr(equals + 1)};
+}
+
+void FillDefaults(TnpqPowerParam& params, const LocaleSettings& locale) {
+  for (const auto& item : params.Items()) {
+    std::string value = item->Definition().defaultValue;
+    TDateTime date = 0;
+    if (item->Definition().editor == EditorKind::Date && TryIsoDate(value, date))
+      value = DateToStr(date, locale);
+    item->SetAsString(value);
+  }
+}
+
+void ShowValuesInEditors(TnpqPowerParam& params) {
+  for (const auto& item : params.Items()) {
+    if (TnFraControle* frame = params.EdFindFieldControl(item->Name()))
+      frame->SetText(item->AsString());
+  }
+}
+
+void TypeIntoEditor(TnrwBaseDll& form, TnpqPowerParam& params,
+                    const ParameterAssignment& assignment, const LocaleSettings& locale) {
+  TnpqParamItem* item = params.Param(assignment.name);
+  if (item == nullptr)
+    throw UsageError("unknown parameter '" + assignment.name + "'");
+  std::string value = assignment.value;
+  switch (item->Definition().editor) {
+    case EditorKind::Integer:
+      value = AsWholeNumber(*item, value);
+      break;
+    case EditorKind::Date:
+      value = AsDate(*item, value, locale);
+      break;
+    case EditorKind::Choice:
+      value = AsChoice(*item, value);
+      break;
+    case EditorKind::Text:
+    case EditorKind::Interval:
+      break;
+  }
+  if (TnFraControle* frame = params.EdFindFieldControl(item->Name()))
+    frame->SetText(value);
+  item->SetAsString(value);
+  form.DoParamChange(&params.Form(), item);
+}
+
+void LeaveEveryItem(TnrwBaseDll& form, TnpqPowerParam& params) {
+  void* sender = &params.Form();
+  for (const auto& item : params.Items()) {
+    if (params.EdFindFieldControl(item->Name()) == nullptr)
+      continue;
+    try {
+      params.SetFocusedItem(item.get());
+      form.DoParamEnter(sender, item.get());
+      form.DoParamExit(sender, item.get());
+    } catch (const EnParam& error) {
+      const TnpqParamItem* bound = error.Item();
+      throw UsageError(bound != nullptr ? Describe(*bound) + ": " + error.Message()
+                                        : error.Message());
+    } catch (const Exception& error) {
+      throw UsageError(error.Message());
+    }
+  }
+  params.SetFocusedItem(nullptr);
+}
+
+}  // namespace nrw::app

@@ -1,0 +1,46 @@
+// Loading a plug-in module. The module stays mapped until the process ends (RTLD_NODELETE):
+// objects and exceptions made by its code, whose vtables live in it, may outlive the
+// handle, and unmapping it under them would crash.
+#include "app/PluginLoader.h"
+
+#include <dlfcn.h>
+
+#include "nrw/Exception.h"
+
+namespace nrw::app {
+namespace {
+
+std::string LoaderError() {
+  const char* message = dlerror();
+  return message != nullptr ? message : "unknown error";
+}
+
+}  // namespace
+
+void PluginLibrary::Closer::operator()(void* handle) const noexcept {
+  dlclose(handle);
+}
+
+PluginLibrary::PluginLibrary(const std::string& path)
+    : path_(path), handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {
+  if (!handle_)
+    throw Exception("cannot load the plug-in " + path + ": " + LoaderError());
+  const auto find = [&](const char* name) {
+    dlerror();
+    void* symbol = dlsym(handle_.get(), name);
+    if (symbol == nullptr)
+      throw Exception("the plug-in " + path + " has no export " + name);
+    return symbol;
+  };
+  imprimir_ = reinterpret_cast<ImprimirFunction>(find("Imprimir"));
+  classDll_ = reinterpret_cast<ClassDllFunction>(find("ClassDll"));
+}
+
+const TnrwBaseDllClass& PluginLibrary::ReportClass() const {
+  const TnrwBaseDllClass* reportClass = classDll_();
+  if (reportClass == nullptr || reportClass->create == nullptr)
+    throw Exception("the plug-in " + path_ + " registered no report class");
+  return *reportClass;
+}
+
+}  // namespace nrw::app

@@ -1,0 +1,145 @@
+// One report run from the command line.
+#include "app/RunCommand.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "app/OutputFile.h"
+#include "app/ProgressBar.h"
+#include "app/SqlTrace.h"
+#include "app/UsageError.h"
+#include "nrw/Connection.h"
+#include "nrw/Render.h"
+
+namespace nrw::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+void CheckDatabaseFile(const std::string& database) {
+  if (database.find("://") != std::string::npos)
+    throw UsageError("--db " + database + ": only SQLite database files are supported");
+  std::error_code error;
+  if (!fs::exists(database, error))
+    throw UsageError("database file not found: " + database);
+  if (!fs::is_regular_file(database, error))
+    throw UsageError("not a database file: " + database);
+}
+
+// An output may not overwrite the database or the other output.
+void CheckDistinct(const std::string& output, const std::string& other, const char* what) {
+  std::error_code error;
+  if (output == other || fs::equivalent(output, other, error))
+    throw UsageError("cannot write " + output + ": it is the " + what);
+}
+
+void CheckOutputs(const RunOptions& options) {
+  if (!options.output.empty()) {
+    OutputFile::CheckWritable(options.output);
+    CheckDistinct(options.output, options.database, "database");
+  }
+  if (!options.traceSql.empty()) {
+    OutputFile::CheckWritable(options.traceSql);
+    CheckDistinct(options.traceSql, options.database, "database");
+    if (!options.output.empty())
+      CheckDistinct(options.traceSql, options.output, "report output");
+  }
+}
+
+// The connection the data helpers use, for as long as this object lives.
+class DefaultConnectionScope {
+ public:
+  explicit DefaultConnectionScope(Connection& connection) { SetDefaultConnection(&connection); }
+  ~DefaultConnectionScope() { SetDefaultConnection(nullptr); }
+  DefaultConnectionScope(const DefaultConnectionScope&) = delete;
+  DefaultConnectionScope& operator=(const DefaultConnectionScope&) = delete;
+};
+
+// One read transaction around the run; ended on every path.
+class ReadTransaction {
+ public:
+  explicit ReadTransaction(Connection& connection) : connection_(&connection) {
+    connection_->BeginRead();
+  }
+  ~ReadTransaction() {
+    if (connection_ == nullptr)
+      return;
+    try {
+      connection_->EndRead();
+    } catch (...) {
+      // The run already failed; its error is the one to report.
+    }
+  }
+  void End() {
+    Connection* connection = connection_;
+    connection_ = nullptr;
+    connection->EndRead();
+  }
+  ReadTransaction(const ReadTransaction&) = delete;
+  ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+ private:
+  Connection* connection_;
+};
+
+void Render(const RunOptions& options, const TnrwReport& report, std::ostream& out) {
+  if (options.format == "jsonl")
+    RenderJsonl(report.GetDocument(), out);
+  else
+    RenderText(report.GetDocument(), report.Definition(), out);
+}
+
+}  // namespace
+
+void RunReport(const RunOptions& options, std::ostream& standardOutput) {
+  if (options.format != "text" && options.format != "jsonl")
+    throw UsageError("unknown format '" + options.format + "' (text or jsonl)");
+  CheckDatabaseFile(options.database);
+  CheckOutputs(options);
+
+  PreparedReport prepared = PrepareReport(options.form);
+  TnrwReport& report = *prepared.report;
+
+  std::unique_ptr<OutputFile> traceFile;
+  std::optional<SqlTraceWriter> traceWriter;
+  if (!options.traceSql.empty()) {
+    traceFile = std::make_unique<OutputFile>(options.traceSql);
+    traceWriter.emplace(traceFile->Stream());
+  }
+
+  const std::unique_ptr<Connection> connection = OpenSqlite(options.database);
+  const DefaultConnectionScope defaultConnection(*connection);
+  if (traceWriter)
+    connection->SetTrace([&](const StatementTrace& statement) { traceWriter->Write(statement); });
+
+  {
+    std::optional<ProgressBar> progress;
+    if (ProgressBar::IsTerminal(stderr)) {
+      progress.emplace(stderr);
+      report.SetProgressCallback(
+          [&](int position, int total) { progress->Update(position, total); });
+    }
+    ReadTransaction read(*connection);
+    prepared.plugin->Imprimir(report);
+    read.End();
+    report.SetProgressCallback(nullptr);
+  }
+  connection->SetTrace(nullptr);
+
+  if (options.output.empty()) {
+    if (traceFile)
+      traceFile->Commit();
+    Render(options, report, standardOutput);
+    standardOutput.flush();
+    return;
+  }
+  OutputFile output(options.output);
+  Render(options, report, output.Stream());
+  if (traceFile)
+    traceFile->Commit();
+  output.Commit();
+}
+
+}  // namespace nrw::app

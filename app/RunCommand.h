@@ -1,0 +1,24 @@
+// `nrw run`: fills the report's form from the command line, opens the payroll database,
+// runs the plug-in's Imprimir inside one read transaction and renders the printed document.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "app/ReportForm.h"
+
+namespace nrw::app {
+
+struct RunOptions {
+  FormOptions form;
+  std::string database;         // path of a SQLite database file
+  std::string format = "text";  // text | jsonl
+  std::string output;           // empty: standard output
+  std::string traceSql;         // empty: no trace
+};
+
+// Raises UsageError for bad options or parameters (before anything runs) and Exception
+// for a failed run; output files are then left as they were.
+void RunReport(const RunOptions& options, std::ostream& standardOutput);
+
+}  // namespace nrw::app

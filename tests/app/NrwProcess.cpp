@@ -1,0 +1,91 @@
+#include "NrwProcess.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace nrwtest {
+
+namespace fs = std::filesystem;
+
+ProcessResult RunNrw(const std::vector<std::string>& arguments,
+                     const std::vector<std::string>& environment) {
+  const TempFolder streams;
+  const std::string outPath = streams.File("stdout"), errPath = streams.File("stderr");
+
+  std::vector<std::string> argStorage{NRW_BIN_DIR "/nrw"};
+  argStorage.insert(argStorage.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& argument : argStorage)
+    argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  std::vector<std::string> envStorage;
+  for (char** entry = environ; *entry != nullptr; ++entry)
+    envStorage.emplace_back(*entry);
+  envStorage.insert(envStorage.end(), environment.begin(), environment.end());
+  std::vector<char*> envp;
+  for (std::string& entry : envStorage)
+    envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0)
+    throw std::runtime_error("cannot start nrw");
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+
+  ProcessResult result;
+  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  result.out = ReadFile(outPath);
+  result.err = ReadFile(errPath);
+  return result;
+}
+
+TempFolder::TempFolder() {
+  char name[] = "/tmp/nrw-app-test-XXXXXX";
+  if (mkdtemp(name) == nullptr)
+    throw std::runtime_error("cannot create a temporary folder");
+  path_ = name;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code error;
+  fs::remove_all(path_, error);
+}
+
+std::vector<std::string> TempFolder::Entries() const {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(path_))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace nrwtest

@@ -1,0 +1,175 @@
+// `nrw run` as a process: refused parameters and options (status 2, nothing run, nothing
+// written), failed runs (status 1, no output file left) and a whole run on the demo
+// database.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "NrwProcess.h"
+#include "support/FixtureDatabase.h"
+
+namespace nrwtest {
+namespace {
+
+std::vector<std::string> With(std::vector<std::string> arguments,
+                              const std::vector<std::string>& more) {
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
+std::vector<std::string> Params(const std::vector<std::string>& assignments) {
+  std::vector<std::string> arguments;
+  for (const std::string& assignment : assignments) {
+    arguments.push_back("-p");
+    arguments.push_back(assignment);
+  }
+  return arguments;
+}
+
+const std::vector<std::string> kAgeBandsInOrder = {"pFaixaId1=0",  "pFaixaId2=17", "pFaixaId3=18",
+                                                   "pFaixaId4=25", "pFaixaId5=26", "pFaixaId6=40",
+                                                   "pFaixaId7=41", "pFaixaId8=99"};
+
+class RunCommandTest : public ::testing::Test {
+ protected:
+  // Run arguments on the (empty) fixture database, writing into the test's folder.
+  std::vector<std::string> Run(const std::vector<std::string>& more) {
+    return With({"run", "--db", database_.Path(), "--today", "2026-01-15", "-o",
+                 folder_.File("report.txt"), "--trace-sql", folder_.File("trace.jsonl")},
+                more);
+  }
+
+  FixtureDatabase database_;
+  TempFolder folder_;
+};
+
+TEST_F(RunCommandTest, RefusedParametersEndWithStatus2AndWriteNothing) {
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {"reversed age band", Params({"pFaixaId1=30", "pFaixaId2=20"}),
+       "(pFaixaId1): A Faixa Etária 1 não pode ser superior a Faixa 2!"},
+      {"overlapping age bands", With(Params(kAgeBandsInOrder), Params({"pFaixaId3=16"})),
+       "nrw: As Faixas Etárias iniciais não podem ser inferiores que as finais anteriores!\n"},
+      {"period of twelve months", Params({"pDataInicial=01/01/2024", "pDataFinal=01/01/2025"}),
+       "(pDataFinal): As Competências Inicial e Final devem estar compreendidas entre 12 "
+       "meses!"},
+      {"unknown parameter", Params({"pNaoExiste=1"}), "unknown parameter 'pNaoExiste'"},
+      {"not NAME=VALUE", Params({"pQuebra"}), "'pQuebra' is not NAME=VALUE"},
+      {"impossible date", Params({"pDataInicial=31/02/2025"}), "'31/02/2025' is not a date"},
+      {"date in another form", Params({"pDataInicial=2025/01/01"}), "is not a date"},
+      {"band limit not a whole number", Params({"pFaixaId3=1.5"}), "'1.5' is not a whole number"},
+      {"unknown locale", {"--locale", "zz-ZZ"}, "--locale"},
+      {"malformed today", {"--today", "15/01/2026"}, "--today"},
+      {"report name reaching outside", {"--report", "../kvrIndicadores"}, "invalid report name"},
+      {"missing plug-in", {"--report", "semRelatorio"}, "plug-in 'semRelatorio' not found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProcessResult result = RunNrw(Run(c.arguments));
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_EQ(result.err.rfind("nrw: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
+  }
+}
+
+TEST_F(RunCommandTest, MissingDatabaseIsRefusedBeforeAnythingRuns) {
+  const std::string missing = folder_.File("missing.db");
+  const ProcessResult result = RunNrw({"run", "--db", missing, "-o", folder_.File("report.txt")});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "nrw: database file not found: " + missing + "\n");
+  EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
+}
+
+TEST_F(RunCommandTest, OutputsMayNotReplaceTheDatabaseOrMissAFolder) {
+  const std::vector<std::string> cases[] = {
+      {"run", "--db", database_.Path(), "-o", database_.Path()},
+      {"run", "--db", database_.Path(), "--trace-sql", database_.Path()},
+      {"run", "--db", database_.Path(), "-o", folder_.File("none/report.txt")},
+      {"run", "--db", database_.Path(), "-o", folder_.Path()},
+  };
+  const std::string databaseBefore = ReadFile(database_.Path());
+  for (const std::vector<std::string>& arguments : cases) {
+    const ProcessResult result = RunNrw(arguments);
+    EXPECT_EQ(result.status, 2) << testing::PrintToString(arguments) << result.err;
+  }
+  EXPECT_EQ(ReadFile(database_.Path()), databaseBefore);
+  EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
+}
+
+TEST(RunCommand, FailedRunEndsWithStatus1AndLeavesNoFile) {
+  const FixtureDatabase noSchema(/*withSchema=*/false);
+  const TempFolder folder;
+  const ProcessResult result =
+      RunNrw({"run", "--db", noSchema.Path(), "--today", "2026-01-15", "-p",
+              "pDataInicial=01/01/2025", "-p", "pDataFinal=31/12/2025", "-o",
+              folder.File("report.txt"), "--trace-sql", folder.File("trace.jsonl")});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(result.err.rfind("nrw: ", 0), 0u) << result.err;
+  EXPECT_TRUE(result.out.empty());
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
+}
+
+// A whole run on the demo database: the report, its section trace and the statement trace.
+TEST(RunCommand, RunsTheReportOnTheDemoDatabase) {
+  const TempFolder folder;
+  const std::string database = folder.File("payroll.db");
+  const ProcessResult made = RunNrw({"demo-db", "-o", database, "--employees", "60", "--companies",
+                                     "2", "--seed", "7", "--from", "2024-01", "--to", "2024-12"});
+  ASSERT_EQ(made.status, 0) << made.err;
+
+  const std::vector<std::string> run = {"run",
+                                        "--db",
+                                        database,
+                                        "--today",
+                                        "2026-01-15",
+                                        "-p",
+                                        "pDataInicial=2024-01-01",
+                                        "-p",
+                                        "pDataFinal=31/12/2024",
+                                        "--format",
+                                        "jsonl",
+                                        "-o",
+                                        folder.File("report.jsonl"),
+                                        "--trace-sql",
+                                        folder.File("trace.jsonl")};
+  const ProcessResult result = RunNrw(run);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(result.out.empty());
+  EXPECT_EQ(folder.Entries(),
+            (std::vector<std::string>{"payroll.db", "report.jsonl", "trace.jsonl"}));
+
+  std::istringstream report(ReadFile(folder.File("report.jsonl")));
+  int sections = 0, rows = 0;
+  for (std::string line; std::getline(report, line); ++sections) {
+    const nlohmann::json section = nlohmann::json::parse(line);
+    ASSERT_TRUE(section.contains("page") && section.contains("section")) << line;
+    if (section["section"] == 11)
+      ++rows;
+  }
+  EXPECT_GT(rows, 0) << "no indicator row printed";
+
+  std::istringstream trace(ReadFile(folder.File("trace.jsonl")));
+  int statements = 0;
+  for (std::string line; std::getline(trace, line); ++statements) {
+    const nlohmann::json statement = nlohmann::json::parse(line);
+    EXPECT_TRUE(statement["sql"].is_string());
+    EXPECT_TRUE(statement["params"].is_object());
+  }
+  EXPECT_GT(statements, 0);
+
+  // The same run on standard output gives the same text.
+  const ProcessResult again = RunNrw(std::vector<std::string>(run.begin(), run.end() - 4));
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, ReadFile(folder.File("report.jsonl")));
+}
+
+}  // namespace
+}  // namespace nrwtest

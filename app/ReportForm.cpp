@@ -13,7 +13,7 @@ LocaleSettings ResolveLocale(const std::string& tag) {
   try {
     return LocaleSettings::FromTag(tag);
   } catch (const Exception& error) {
-    throw UsageError("unknown locale '" + tag + "': " + error.Message());
+    throw UsageError("--locale: " + error.Message());
   }
 }
 

@@ -84,6 +84,24 @@ class ReadTransaction {
   Connection* connection_;
 };
 
+// Feeds the report's progress to a bar on standard error when it is a terminal, for as
+// long as this object lives.
+class ProgressFeed {
+ public:
+  ProgressFeed(TnrwReport& report, std::optional<ProgressBar>& bar) : report_(&report) {
+    if (!ProgressBar::IsTerminal(stderr))
+      return;
+    bar.emplace(stderr);
+    report.SetProgressCallback([&bar](int position, int total) { bar->Update(position, total); });
+  }
+  ~ProgressFeed() { report_->SetProgressCallback(nullptr); }
+  ProgressFeed(const ProgressFeed&) = delete;
+  ProgressFeed& operator=(const ProgressFeed&) = delete;
+
+ private:
+  TnrwReport* report_;
+};
+
 void Render(const RunOptions& options, const TnrwReport& report, std::ostream& out) {
   if (options.format == "jsonl")
     RenderJsonl(report.GetDocument(), out);
@@ -116,15 +134,10 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput) {
 
   {
     std::optional<ProgressBar> progress;
-    if (ProgressBar::IsTerminal(stderr)) {
-      progress.emplace(stderr);
-      report.SetProgressCallback(
-          [&](int position, int total) { progress->Update(position, total); });
-    }
+    const ProgressFeed feed(report, progress);
     ReadTransaction read(*connection);
     prepared.plugin->Imprimir(report);
     read.End();
-    report.SetProgressCallback(nullptr);
   }
   connection->SetTrace(nullptr);
 

@@ -7,7 +7,7 @@
 // Condition form, items in the order typed, joined by " or ":
 //   value      col = 7                 col = '01.02'
 //   range      col between 3 and 5     col between '01' and '02.99'
-//   subtree    (col = '01.02' or substr(col, 1, 6) = '01.02.')
+//   subtree    col = '01.02' or substr(col, 1, 6) = '01.02.'
 // wrapped as " and (...)"; an empty or blank text gives "".
 #include <charconv>
 #include <cstdint>
@@ -144,9 +144,10 @@ class FilterBuilder {
       if (prefix.find("..") != std::string_view::npos || prefix.find('-') != std::string_view::npos)
         Fail(Quoted(item) + ": o \"*\" só pode encerrar uma classificação.");
       const std::string children = std::string(prefix) + ".";
-      return "(" + column_ + " = " + ValorParaSQL(Variant(std::string(prefix))) + " or substr(" +
+      // No parentheses of its own: the items are joined by "or" inside the wrapper.
+      return column_ + " = " + ValorParaSQL(Variant(std::string(prefix))) + " or substr(" +
              column_ + ", 1, " + std::to_string(Utf8Length(children)) +
-             ") = " + ValorParaSQL(Variant(children)) + ")";
+             ") = " + ValorParaSQL(Variant(children));
     }
     size_t at = item.find("..");
     size_t separatorLength = 2;

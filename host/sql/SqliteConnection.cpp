@@ -102,6 +102,9 @@ class SqliteConnection final : public Connection {
       trace.params.emplace_back(BareName(name), BoundText(value));
     Trace(trace);
 
+    // SQLite stops reading at a NUL; what follows would be dropped without a word.
+    if (sql.find('\0') != std::string::npos)
+      RaiseDatabaseError("The statement contains a NUL character", StatementStart(sql));
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
     const int rc =

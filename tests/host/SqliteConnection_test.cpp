@@ -51,6 +51,19 @@ TEST(SqliteConnection, FileThatIsNotADatabaseFailsAtOpenNamingIt) {
   std::filesystem::remove(path);
 }
 
+TEST(SqliteConnection, OpensThePayrollSchemaWithHelperThreadsForSorting) {
+  nrwtest::FixtureDatabase fixture;
+  fixture.Exec("insert into Empresa values (1, 'Empresa Um');");
+  Connection& connection = fixture.Open();
+  EXPECT_EQ(&DefaultConnection(), &connection);
+  TnQueryPtr q = ExecutarSQL(
+      "select Emp.CodigoEmpresa ,Emp.NomeEmpresa from Empresa Emp where 0 = 0  order by 1", true,
+      true);
+  EXPECT_EQ(q->AsInteger(q->FieldIndex("CodigoEmpresa")), 1);
+  EXPECT_EQ(q->AsString(q->FieldIndex("nomeempresa")), "Empresa Um");
+  EXPECT_EQ(connection.Execute("pragma threads", {})->AsInteger(0), 4);
+}
+
 TEST(SqliteConnection, IsReadOnly) {
   nrwtest::FixtureDatabase fixture(false);
   fixture.Exec("create table t (x integer); insert into t values (1);");
@@ -172,6 +185,7 @@ TEST(SqliteConnection, RunsOneStatementPerCall) {
               ThrowsMessage<EDatabaseError>(HasSubstr("one statement")));
   EXPECT_NO_THROW(connection.Execute("select 1;  -- done\n /* end */ ;", {}));
   EXPECT_THROW(connection.Execute("  -- nothing\n", {}), EDatabaseError);
+  EXPECT_THROW(connection.Execute(std::string("select 1\0 delete from t", 23), {}), EDatabaseError);
 }
 
 TEST(SqliteConnection, TraceShowsTheTextAndEachValueAsTheDatabaseReceivesIt) {

@@ -67,6 +67,9 @@ std::string BoundText(const Variant& value) {
 class SqliteConnection final : public Connection {
  public:
   explicit SqliteConnection(const std::string& path) {
+    // SQLite would open an empty name as a private temporary database.
+    if (path.empty())
+      throw Exception("No database file was given");
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
     db_.reset(raw);

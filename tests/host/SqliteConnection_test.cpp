@@ -37,6 +37,7 @@ TEST(SqliteConnection, MissingFileFailsNamingItAndIsNotCreated) {
   EXPECT_THAT([&] { OpenSqlite(path.string()); },
               ThrowsMessage<Exception>(HasSubstr(path.string())));
   EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_THROW(OpenSqlite(""), Exception);
 }
 
 TEST(SqliteConnection, FileThatIsNotADatabaseFailsAtOpenNamingIt) {

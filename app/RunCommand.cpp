@@ -19,6 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 void CheckDatabaseFile(const std::string& database) {
+  if (database.empty())
+    throw UsageError("--db: no database file given");
   if (database.find("://") != std::string::npos)
     throw UsageError("--db " + database + ": only SQLite database files are supported");
   std::error_code error;
@@ -26,6 +28,12 @@ void CheckDatabaseFile(const std::string& database) {
     throw UsageError("database file not found: " + database);
   if (!fs::is_regular_file(database, error))
     throw UsageError("not a database file: " + database);
+}
+
+// SQLite reads a name beginning with "file:" as a URI with options; a path that begins with
+// "/" or "./" is always a plain file name.
+std::string PlainFilePath(const std::string& path) {
+  return path.front() == '/' ? path : "./" + path;
 }
 
 // An output may not overwrite the database or the other output.
@@ -127,7 +135,7 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput) {
     traceWriter.emplace(traceFile->Stream());
   }
 
-  const std::unique_ptr<Connection> connection = OpenSqlite(options.database);
+  const std::unique_ptr<Connection> connection = OpenSqlite(PlainFilePath(options.database));
   const DefaultConnectionScope defaultConnection(*connection);
   if (traceWriter)
     connection->SetTrace([&](const StatementTrace& statement) { traceWriter->Write(statement); });

@@ -85,13 +85,6 @@ void FillDefaults(TnpqPowerParam& params, const LocaleSettings& locale) {
   }
 }
 
-void ShowValuesInEditors(TnpqPowerParam& params) {
-  for (const auto& item : params.Items()) {
-    if (TnFraControle* frame = params.EdFindFieldControl(item->Name()))
-      frame->SetText(item->AsString());
-  }
-}
-
 void TypeIntoEditor(TnrwBaseDll& form, TnpqPowerParam& params,
                     const ParameterAssignment& assignment, const LocaleSettings& locale) {
   TnpqParamItem* item = params.Param(assignment.name);
@@ -112,9 +105,11 @@ void TypeIntoEditor(TnrwBaseDll& form, TnpqPowerParam& params,
     case EditorKind::Interval:
       break;
   }
+  // The editor edits the item's value in place; an item without one takes it directly.
   if (TnFraControle* frame = params.EdFindFieldControl(item->Name()))
-    frame->SetText(value);
-  item->SetAsString(value);
+    frame->SetText(std::move(value));
+  else
+    item->SetAsString(std::move(value));
   form.DoParamChange(&params.Form(), item);
 }
 

@@ -24,9 +24,6 @@ ParameterAssignment ParseAssignment(const std::string& text);
 // Gives every item its default; date defaults in the locale's short date form.
 void FillDefaults(TnpqPowerParam& params, const LocaleSettings& locale);
 
-// Shows each item's value in its editor (after BuildForm).
-void ShowValuesInEditors(TnpqPowerParam& params);
-
 // Types `assignment.value` into the editor of its item. Integer editors take a whole
 // number; date editors a date in the locale's short form or as YYYY-MM-DD, stored in the
 // short form; choice editors one of their values. Unknown items are refused.

@@ -45,7 +45,6 @@ PreparedReport PrepareReport(const FormOptions& options) {
   TnpqPowerParam& params = report.GetParams();
   FillDefaults(params, locale);
   params.BuildForm();
-  ShowValuesInEditors(params);
 
   // The form's own report object lives only while the form is filled; the run makes its
   // own through Imprimir.

@@ -56,7 +56,6 @@ class ParameterEntryTest : public ::testing::Test {
     locale_ = LocaleSettings::FromTag("en-US");
     FillDefaults(Params(), locale_);
     Params().BuildForm();
-    ShowValuesInEditors(Params());
   }
   TnpqPowerParam& Params() { return report_.GetParams(); }
   std::string Editor(const std::string& name) { return Params().EdFindFieldControl(name)->Text(); }

@@ -32,6 +32,9 @@ void AddFormOptions(CLI::App& command, FormOptions& options) {
 int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CLI::App app{"nrw runs the report plug-in kvrIndicadores against a payroll database.", "nrw"};
   app.require_subcommand(1);
+  app.failure_message([](const CLI::App*, const CLI::Error& error) {
+    return "nrw: " + std::string(error.what()) + "\nRun with --help for more information.\n";
+  });
 
   RunOptions run;
   CLI::App* runCommand =

@@ -44,7 +44,7 @@ TEST(NrwCommandLine, MalformedCommandLinesEndWithStatus2) {
   for (const std::vector<std::string>& arguments : cases) {
     const ProcessResult result = RunNrw(arguments);
     EXPECT_EQ(result.status, 2) << testing::PrintToString(arguments);
-    EXPECT_FALSE(result.err.empty());
+    EXPECT_EQ(result.err.rfind("nrw: ", 0), 0u) << result.err;
     EXPECT_TRUE(result.out.empty()) << result.out;
   }
 }

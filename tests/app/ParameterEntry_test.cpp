@@ -13,21 +13,25 @@
 namespace nrw::app {
 namespace {
 
+ParamDef Item(std::string name, std::string caption, EditorKind editor, std::string value,
+              std::vector<ChoiceDef> choices = {}) {
+  ParamDef definition;
+  definition.name = std::move(name);
+  definition.caption = std::move(caption);
+  definition.editor = editor;
+  definition.defaultValue = std::move(value);
+  definition.choices = std::move(choices);
+  return definition;
+}
+
 ReportDefinition SmallDefinition() {
   ReportDefinition definition;
   definition.name = "teste";
   definition.parameters = {
-      {.name = "pData",
-       .caption = "Competência",
-       .editor = EditorKind::Date,
-       .defaultValue = "2024-03-01"},
-      {.name = "pNumero", .caption = "Número", .editor = EditorKind::Integer, .defaultValue = "7"},
-      {.name = "pQuebra",
-       .caption = "Quebra",
-       .editor = EditorKind::Choice,
-       .defaultValue = "1",
-       .choices = {{"1", "Empresa"}, {"2", "Filial"}}},
-      {.name = "pFiltro", .editor = EditorKind::Interval},
+      Item("pData", "Competência", EditorKind::Date, "2024-03-01"),
+      Item("pNumero", "Número", EditorKind::Integer, "7"),
+      Item("pQuebra", "Quebra", EditorKind::Choice, "1", {{"1", "Empresa"}, {"2", "Filial"}}),
+      Item("pFiltro", "", EditorKind::Interval, ""),
   };
   return definition;
 }

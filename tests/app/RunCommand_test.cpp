@@ -38,8 +38,8 @@ class RunCommandTest : public ::testing::Test {
  protected:
   // Run arguments on the (empty) fixture database, writing into the test's folder.
   std::vector<std::string> Run(const std::vector<std::string>& more) {
-    return With({"run", "--db", database_.Path(), "--today", "2026-01-15", "-o",
-                 folder_.File("report.txt"), "--trace-sql", folder_.File("trace.jsonl")},
+    return With({"run", "--db", database_.Path(), "-o", folder_.File("report.txt"), "--trace-sql",
+                 folder_.File("trace.jsonl")},
                 more);
   }
 

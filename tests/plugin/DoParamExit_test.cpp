@@ -227,7 +227,9 @@ TEST_F(DoParamExitTest, ItemNamesMatchInAnyLetterCase) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    nrw::TnpqParamItem item(nrw::ParamDef{.name = c.name});
+    nrw::ParamDef definition;
+    definition.name = c.name;
+    nrw::TnpqParamItem item(definition);
     try {
       dll_->DoParamExit(&Params().Form(), &item);
       ADD_FAILURE() << "accepted";

@@ -3,9 +3,10 @@
 //
 // The index is an absl::btree_set of row addresses ordered by the index fields and then by
 // posting sequence, so equal keys keep their posting order and every key is unique in the
-// set. The current row is held both as its address and as a B-tree iterator; the iterator
-// is trusted only while the tree has not changed since it was taken, and found again from
-// the row (O(log n)) otherwise.
+// set. Each entry carries the head of its row's key (KeyHead.h), which settles most
+// comparisons inside the B-tree node without reading the row. The current row is held both
+// as its address and as a B-tree iterator; the iterator is trusted only while the tree has
+// not changed since it was taken, and found again from the row (O(log n)) otherwise.
 #include "nrw/ClientDataSet.h"
 
 #include <absl/container/btree_set.h>
@@ -16,6 +17,7 @@
 #include <limits>
 
 #include "DecimalText.h"
+#include "KeyHead.h"
 #include "TableRows.h"
 #include "nrw/Exception.h"
 #include "nrw/Format.h"
@@ -76,9 +78,19 @@ struct KeyValue {
   std::string_view text;
 };
 
+// Lookup values with the head of their encoding. `mask` keeps the bytes the values fill;
+// when `truncated`, they fill the whole head and more.
 struct KeyProbe {
+  rows::KeyHead head;
+  rows::KeyHead mask;
+  bool truncated;
   const KeyValue* values;
   size_t count;
+};
+
+struct Entry {
+  rows::KeyHead head;
+  Row row;
 };
 
 int CompareNumbers(int64_t a, int64_t b) {
@@ -90,12 +102,93 @@ int CompareTexts(std::string_view a, std::string_view b) {
   return (c > 0) - (c < 0);
 }
 
-struct RowOrder {
-  using is_transparent = void;
-  const std::vector<KeyPart>* parts;
+rows::KeyHead HeadOf(Row row, const std::vector<KeyPart>& parts) {
+  rows::KeyHeadWriter writer;
+  for (const KeyPart& part : parts) {
+    if (writer.Full())
+      break;
+    if (part.text)
+      writer.PutText(rows::Text(row, part.offset));
+    else
+      writer.PutNumber(rows::Number(row, part.offset));
+  }
+  return writer.Head();
+}
 
-  bool operator()(Row a, Row b) const {
-    for (const KeyPart& part : *parts) {
+uint64_t LeadingBytesMask(int bytes) {
+  if (bytes <= 0)
+    return 0;
+  if (bytes >= 8)
+    return ~uint64_t{0};
+  return ~uint64_t{0} << (8 * (8 - bytes));
+}
+
+class RowOrder {
+ public:
+  using is_transparent = void;
+
+  explicit RowOrder(const std::vector<KeyPart>* parts) : parts_(parts) {}
+
+  bool operator()(const Entry& a, const Entry& b) const {
+    if (a.head.hi != b.head.hi)
+      return a.head.hi < b.head.hi;
+    if (a.head.lo != b.head.lo)
+      return a.head.lo < b.head.lo;
+    return RowsLess(a.row, b.row);
+  }
+  // A probe stands before every row whose leading fields equal it, so lower_bound finds the
+  // first of them.
+  bool operator()(const Entry& entry, const KeyProbe& probe) const {
+    return CompareToProbe(entry, probe) < 0;
+  }
+  bool operator()(const KeyProbe& probe, const Entry& entry) const {
+    return CompareToProbe(entry, probe) >= 0;
+  }
+
+  // Compares the leading fields of `entry` with the probe's values.
+  int CompareToProbe(const Entry& entry, const KeyProbe& probe) const {
+    const uint64_t hi = entry.head.hi & probe.mask.hi;
+    if (hi != probe.head.hi)
+      return hi < probe.head.hi ? -1 : 1;
+    const uint64_t lo = entry.head.lo & probe.mask.lo;
+    if (lo != probe.head.lo)
+      return lo < probe.head.lo ? -1 : 1;
+    // Encodings are self-delimiting: equal bytes covering all the values mean equal values.
+    if (!probe.truncated)
+      return 0;
+    for (size_t i = 0; i < probe.count; ++i) {
+      const KeyPart& part = (*parts_)[i];
+      const int c =
+          part.text ? CompareTexts(rows::Text(entry.row, part.offset), probe.values[i].text)
+                    : CompareNumbers(rows::Number(entry.row, part.offset), probe.values[i].number);
+      if (c != 0)
+        return c;
+    }
+    return 0;
+  }
+
+  KeyProbe MakeProbe(const KeyValue* values, size_t count) const {
+    rows::KeyHeadWriter writer;
+    bool truncated = false;
+    for (size_t i = 0; i < count; ++i) {
+      if (writer.Full()) {
+        truncated = true;
+        break;
+      }
+      if ((*parts_)[i].text)
+        writer.PutText(values[i].text);
+      else
+        writer.PutNumber(values[i].number);
+    }
+    const int used = writer.Used();
+    return KeyProbe{writer.Head(),
+                    rows::KeyHead{LeadingBytesMask(used), LeadingBytesMask(used - 8)},
+                    truncated || writer.Truncated(), values, count};
+  }
+
+ private:
+  bool RowsLess(Row a, Row b) const {
+    for (const KeyPart& part : *parts_) {
       const int c =
           part.text ? CompareTexts(rows::Text(a, part.offset), rows::Text(b, part.offset))
                     : CompareNumbers(rows::Number(a, part.offset), rows::Number(b, part.offset));
@@ -104,25 +197,11 @@ struct RowOrder {
     }
     return rows::Sequence(a) < rows::Sequence(b);
   }
-  // A probe stands before every row whose leading fields equal it, so lower_bound finds the
-  // first of them.
-  bool operator()(Row row, const KeyProbe& probe) const { return CompareToProbe(row, probe) < 0; }
-  bool operator()(const KeyProbe& probe, Row row) const { return CompareToProbe(row, probe) >= 0; }
 
-  int CompareToProbe(Row row, const KeyProbe& probe) const {
-    for (size_t i = 0; i < probe.count; ++i) {
-      const KeyPart& part = (*parts)[i];
-      const int c = part.text
-                        ? CompareTexts(rows::Text(row, part.offset), probe.values[i].text)
-                        : CompareNumbers(rows::Number(row, part.offset), probe.values[i].number);
-      if (c != 0)
-        return c;
-    }
-    return 0;
-  }
+  const std::vector<KeyPart>* parts_;
 };
 
-using RowTree = absl::btree_set<Row, RowOrder>;
+using RowTree = absl::btree_set<Entry, RowOrder>;
 
 [[noreturn]] void ThrowOutOfRange(std::string_view what, const FieldDef& field) {
   throw Exception("Value " + std::string(what) + " is out of range for field '" + field.name + "'");
@@ -238,20 +317,20 @@ struct TnClientDataSet::Impl {
   void Place(RowTree::iterator at) {
     position = at;
     positionVersion = treeVersion;
-    current = *at;
+    current = at->row;
     eof = false;
   }
 
   void EnsurePosition() {
     if (positionVersion != treeVersion) {
-      position = tree.find(current);
+      position = tree.find(Entry{HeadOf(current, key), current});
       positionVersion = treeVersion;
     }
   }
 
   void Insert(Row row) {
     rows::Sequence(row) = nextSequence++;
-    const auto [at, inserted] = tree.insert(row);
+    const auto [at, inserted] = tree.insert(Entry{HeadOf(row, key), row});
     ++treeVersion;
     (void)inserted;  // (key, sequence) is unique
     Place(at);
@@ -652,7 +731,7 @@ bool TnClientDataSet::FindKey(const std::vector<Variant>& values) {
   for (size_t i = 0; i < values.size(); ++i)
     probe[i] = Encode(t.fields[static_cast<size_t>(t.keyFields[i])], values[i], storage[i], true);
 
-  const KeyProbe key{probe.data(), probe.size()};
+  const KeyProbe key = t.tree.key_comp().MakeProbe(probe.data(), probe.size());
   const auto at = t.tree.lower_bound(key);
   if (at == t.tree.end() || t.tree.key_comp().CompareToProbe(*at, key) != 0)
     return false;

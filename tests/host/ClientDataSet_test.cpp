@@ -117,6 +117,43 @@ TEST(ClientDataSet, RowsFollowTheIndexWhateverTheInsertOrder) {
         {"a 1", 0.0, 10}},
        {"|1.00|5", "B|-1.50|3", "a||6", "a|-1.50|7", "a|0.00|2", "a|9.99|9", "a|10.00|8",
         "a 1|0.00|10", "b|2.25|1", "\xC3\x81|1.00|4"}},
+      {"numbers of every length and sign",
+       {{"I", TFieldType::Integer}, {"D", TFieldType::Decimal}},
+       "I;D",
+       {{256, 1.0},
+        {-1, 1.0},
+        {INT_MAX, 1.0},
+        {-257, 1.0},
+        {0, "-9999999999999999.99"},
+        {INT_MIN, 1.0},
+        {-256, 1.0},
+        {255, 1.0},
+        {0, "9999999999999999.99"},
+        {-2, 1.0},
+        {0, -2.56},
+        {65536, 1.0},
+        {0, 0.0},
+        {0, 2.55},
+        {0, Variant()},
+        {0, -0.01}},
+       {"-2147483648|1.00", "-257|1.00", "-256|1.00", "-2|1.00", "-1|1.00", "0|",
+        "0|-9999999999999999.99", "0|-2.56", "0|-0.01", "0|0.00", "0|2.55", "0|9999999999999999.99",
+        "255|1.00", "256|1.00", "65536|1.00", "2147483647|1.00"}},
+      {"long texts and zero bytes",
+       {{"T", TFieldType::String, 40}, {"I", TFieldType::Integer}},
+       "T;I",
+       {{"0123456789abcdefZ", 1},
+        {std::string("a\0", 2), 1},
+        {"0123456789abcdef", 2},
+        {"0123456789abcdefZ", -5},
+        {"a", 9},
+        {std::string("a\0b", 3), 1},
+        {"0123456789abcdeg", 0},
+        {"0123456789abcdefY", 7},
+        {std::string("\0", 1), 1}},
+       {std::string("\0|1", 3), "0123456789abcdef|2", "0123456789abcdefY|7", "0123456789abcdefZ|-5",
+        "0123456789abcdefZ|1", "0123456789abcdeg|0", "a|9", std::string("a\0|1", 4),
+        std::string("a\0b|1", 5)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -592,16 +629,40 @@ TEST(ClientDataSet, MatchesAnOrderedModelUnderRandomOperations) {
                          "CodigoEmpresa;Valor;ClassifOrgan");
   std::mt19937 random(20240611);
   const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  const std::vector<std::string> texts = {"", "01", "01.1", "01.10", "02", "A", "a", "\xC3\x81"};
+  // Short and long texts (beyond what the index keeps beside each row), zero bytes, and
+  // numbers of one to eight bytes of either sign.
+  const std::vector<std::string> texts = {"",
+                                          "01",
+                                          "01.1",
+                                          "01.10",
+                                          "02",
+                                          "A",
+                                          "a",
+                                          "\xC3\x81",
+                                          std::string("a\0", 2),
+                                          "01.02.003.004.005",
+                                          "01.02.003.004.005.6",
+                                          "01.02.003.004.006"};
+  const std::vector<int64_t> integers = {INT64_MIN, -1, 0, 1, 2, 255, 256, -256, -257, INT_MAX};
+  const std::vector<int64_t> hundredths = {
+      INT64_MIN, -375, -1, 0, 1, 125, 250, 65536, 999'999'999'999'999'999};
+  const auto pickFrom = [&](const auto& list) {
+    return list[static_cast<size_t>(pick(static_cast<int>(list.size())))];
+  };
   const auto randomKey = [&] {
-    const int64_t empresa = pick(6) == 0 ? INT64_MIN : pick(5) - 1;
-    const int64_t valor = pick(6) == 0 ? INT64_MIN : (pick(7) - 3) * 125;
-    return Key{empresa, valor, texts[static_cast<size_t>(pick(static_cast<int>(texts.size())))]};
+    return Key{pickFrom(integers), pickFrom(hundredths), pickFrom(texts)};
   };
   const auto keyValues = [](const Key& key) {
     const auto& [empresa, valor, text] = key;
+    const auto decimalText = [](int64_t h) {
+      const std::string digits = std::to_string(h < 0 ? -h : h);
+      const std::string padded =
+          std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits;
+      return (h < 0 ? "-" : "") + padded.substr(0, padded.size() - 2) + "." +
+             padded.substr(padded.size() - 2);
+    };
     return std::vector<Variant>{empresa == INT64_MIN ? Variant() : Variant(empresa),
-                                valor == INT64_MIN ? Variant() : Variant(valor / 100.0),
+                                valor == INT64_MIN ? Variant() : Variant(decimalText(valor)),
                                 Variant(text)};
   };
 

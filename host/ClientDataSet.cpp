@@ -336,16 +336,18 @@ struct TnClientDataSet::Impl {
     Place(at);
   }
 
+  // The state changes only once the row is in the tree, so a failed insert leaves the row
+  // pending rather than lost.
   void PostPending() {
     if (state == State::Append) {
-      state = State::Browse;
       Insert(current);
-    } else if (state == State::Edit) {
       state = State::Browse;
+    } else if (state == State::Edit) {
       if (detached) {
-        detached = false;
         Insert(current);
+        detached = false;
       }
+      state = State::Browse;
     }
   }
 
@@ -676,10 +678,16 @@ void TnClientDataSet::Next() {
   }
   t.EnsurePosition();
   const auto next = std::next(t.position);
-  if (next == t.tree.end())
+  if (next == t.tree.end()) {
     t.eof = true;
-  else
-    t.Place(next);
+    return;
+  }
+  t.Place(next);
+  // Rows lie in posting order, not index order: fetch the following row's memory while the
+  // caller reads this one.
+  const auto after = std::next(next);
+  if (after != t.tree.end())
+    __builtin_prefetch(after->row);
 }
 
 bool TnClientDataSet::Eof() const {

@@ -1,10 +1,10 @@
 // The in-memory indexed table: field definitions, the B-tree index over stable rows, the
 // current-row position, and the typed reading and writing of fields.
 //
-// The index is an absl::btree_set of row addresses ordered by the index fields and then by
-// posting sequence, so equal keys keep their posting order and every key is unique in the
-// set. Each entry carries the head of its row's key (KeyHead.h), which settles most
-// comparisons inside the B-tree node without reading the row. The current row is held both
+// The index is an absl::btree_set of entries, each a row address with the head of the row's
+// key (KeyHead.h), ordered by the index fields and then by posting sequence: equal keys keep
+// their posting order and every entry is unique. The head settles most comparisons inside
+// the B-tree node without reading the row. The current row is held both
 // as its address and as a B-tree iterator; the iterator is trusted only while the tree has
 // not changed since it was taken, and found again from the row (O(log n)) otherwise.
 #include "nrw/ClientDataSet.h"

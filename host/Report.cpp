@@ -71,7 +71,6 @@ void TnrwReport::Record(int section) {
 void TnrwReport::StartPage() {
   const FlagScope starting(startingPage_);
   pageEndAsked_ = false;
-  pageHasBody_ = false;
   ++document_.pageCount;
   linesOnPage_ = 0;
   Record(1);
@@ -81,10 +80,9 @@ void TnrwReport::StartPage() {
 
 void TnrwReport::PrintSection(int section) {
   if (!startingPage_) {
-    const bool full = pageHasBody_ && linesOnPage_ + HeightOf(section) > definition_.pageHeight;
+    const bool full = linesOnPage_ + HeightOf(section) > definition_.pageHeight;
     if (document_.pageCount == 0 || pageEndAsked_ || full)
       StartPage();
-    pageHasBody_ = true;
   }
   Record(section);
   if (sectionEvent_)

@@ -172,7 +172,7 @@ TEST(ReportPrinting, EndOfPageMakesTheNextSectionStartAPage) {
     std::vector<std::vector<int>> pages;
   };
   const Case cases[] = {
-      {"page end then a section", {"11", "T", "11"}, {{1, 8, 9, 11}, {1, 8, 9, 11}}},
+      {"page end then sections", {"11", "T", "11", "11"}, {{1, 8, 9, 11}, {1, 8, 9, 11, 11}}},
       {"page end at the end adds no page", {"11", "T"}, {{1, 8, 9, 11}}},
       {"asked twice, one new page", {"11", "T", "T", "11"}, {{1, 8, 9, 11}, {1, 8, 9, 11}}},
       {"withdrawn", {"11", "T", "F", "11"}, {{1, 8, 9, 11, 11}}},

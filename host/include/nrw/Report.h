@@ -160,10 +160,11 @@ struct Document {
 // Pages: the document is laid out as sections are printed, each taking its height from
 // the definition's layout (one line for a section the layout lacks). A section starts a
 // new page when it is the first one, when EndOfPage(true) was asked since the last
-// section, or when it does not fit on the rest of a page that already holds more than its
-// heading. A new page first records section 1 (the page heading band) and raises the
-// section event with 1; sections printed from that handler are recorded on the new page,
-// before the section that started it, and never start a page themselves.
+// section, or when it does not fit on the rest of the page. A new page first records
+// section 1 (the page heading band) and raises the section event with 1; sections printed
+// from that handler are recorded on the new page, before the section that started it, and
+// never start a page themselves. The section that started a page follows its heading
+// whatever its height, so no page holds only a heading.
 class TnrwReport {
  public:
   using SectionEvent = std::function<void(void* sender, int section)>;
@@ -210,7 +211,6 @@ class TnrwReport {
   ProgressCallback progress_;
   Document document_;
   int linesOnPage_ = 0;
-  bool pageHasBody_ = false;  // something beyond the page heading is on the page
   bool pageEndAsked_ = false;
   bool startingPage_ = false;
   bool webOrHttp_ = false;

@@ -127,5 +127,16 @@ TEST(JsonlRenderer, KeepsTheValuesInSnapshotOrderNotAlphabetical) {
                        "\n");
 }
 
+TEST(JsonlRenderer, ReplacesBytesThatAreNotUtf8) {
+  Document document;
+  document.pageCount = 1;
+  document.sections = {{1, 10, {{"C14", "Filial: S\xE3o Paulo"}}}};  // Latin-1 "ã"
+  std::ostringstream out;
+  RenderJsonl(document, out);
+  EXPECT_EQ(out.str(),
+            "{\"page\":1,\"section\":10,\"values\":{\"C14\":\"Filial: S\uFFFDo "
+            "Paulo\"}}\n");
+}
+
 }  // namespace
 }  // namespace nrw

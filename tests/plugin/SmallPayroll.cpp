@@ -30,8 +30,8 @@ const std::vector<Employee> kEmployees = {
     {1, 105, "Eli Santos", 0, "1985-09-30", "2022-04-18", nullptr, 2, 2, "01", 2400.50, false},
     {2, 201, "Fernanda Alves", 2, "1978-12-03", "2010-01-11", nullptr, 1, 1, "01", 5200.00, false},
     {2, 202, "Gustavo Reis", 1, "1970-03-25", "2000-01-03", nullptr, 2, 1, "01", 15000.00, true},
-    // Calculated in every month but without any event: only headcounts and breakdowns.
-    {3, 301, "Helena Prado", 2, "1995-08-08", "2023-05-02", nullptr, 1, 1, "01", 0, false},
+    // Admitted in 2025 and calculated without any event: headcounts and breakdowns only.
+    {3, 301, "Helena Prado", 2, "1995-08-08", "2025-02-03", nullptr, 1, 1, "01", 0, false},
 };
 
 std::string Q(const char* text) {

@@ -10,6 +10,8 @@ import sys
 
 
 def quote(value):
+    """The value as a .parameter argument: the shell strips one level of quotes and then
+    evaluates the rest as SQL, so a text goes in double quotes around its SQL literal."""
     if isinstance(value, (int, float)):
         return str(value)
     text = str(value)
@@ -17,7 +19,7 @@ def quote(value):
         float(text)
         return text
     except ValueError:
-        return "'" + text.replace("'", "''") + "'"
+        return '"' + "'" + text.replace("'", "''") + "'" + '"'
 
 
 def main(argv):

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "aggregation/ColunasMes.h"
 #include "aggregation/CopiarMesesParaColunas.h"
 #include "aggregation/SomarNaLinha.h"
 #include "nrw/DataHelpers.h"

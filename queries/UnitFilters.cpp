@@ -8,10 +8,10 @@
 namespace kvrSQL {
 
 bool TextoVazio(std::string_view _ATexto) {
-  return std::all_of(_ATexto.begin(), _ATexto.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte <= ' ' || byte == 0x7F;
-  });
+  // Blanks and control characters are the bytes up to the blank; no byte of a multi-byte
+  // UTF-8 character is among them.
+  return std::all_of(_ATexto.begin(), _ATexto.end(),
+                     [](char c) { return static_cast<unsigned char>(c) <= ' '; });
 }
 
 std::string FiltroUnidade(const std::string& _AColuna, const std::string& _ATexto,

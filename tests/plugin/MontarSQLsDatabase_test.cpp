@@ -233,47 +233,61 @@ TEST_F(MontarSQLsDatabaseTest, OpenLeavesCountOnTheFinalDate) {
   EXPECT_TRUE(q->Eof());
 }
 
-// A filter text that tries to leave its condition is either refused as malformed or taken
-// as literal values: every statement then returns exactly what the filter of those literal
-// values returns ("ZZ" names no unit, so nothing).
+// A unit text that tries to leave its condition is taken as literal classifications: every
+// statement returns exactly what the filter of those literal values returns ("ZZ" names no
+// unit, so nothing). A code text that is not made of codes is refused before any statement
+// is built, without reaching the database. Other unit texts may be either.
 TEST_F(MontarSQLsDatabaseTest, HostileFilterTextsSelectNoMoreThanTheirLiteralValues) {
-  struct Case {
-    const char *empresa, *estab, *organ;
-    const char* literalOrgan;  // the unit filter of the literal values, for comparison
-  };
-  const Case cases[] = {
-      {"", "", "01' or '1'='1", "ZZ"},
-      {"", "", "x') or 1=1 --", "ZZ"},
-      {"", "", "ZZ'; delete from Empresa; --", "ZZ"},
-      {"", "", "ZZ/**/or/**/1=1", "ZZ"},
-      {"", "", "' or ''='", "ZZ"},
-      {"", "", "01;' or 1=1 --", "01"},
-      {"1 or 1=1", "", "", nullptr},
-      {"", "1; delete from Empresa", "", nullptr},
-      {"1--", "", "", nullptr},
-      {"", "0 or 1=1", "", nullptr},
-      {"1) or (1=1", "", "", nullptr},
-  };
   const nrw::TDateTime ini = nrwtest::PeriodStart(), fim = nrwtest::PeriodEnd();
-  for (const Case& c : cases) {
+  struct Literal {
+    const char* organ;
+    const char* literalOrgan;
+  };
+  const Literal literals[] = {
+      {"01' or '1'='1", "ZZ"},     {"' or ''='", "ZZ"},    {"01')) or ((1=1", "ZZ"},
+      {"ZZ'' or ''1''=''1", "ZZ"}, {"01\\' or 1=1", "ZZ"}, {"01; ' or 'a'='a", "01"},
+  };
+  for (const Literal& c : literals) {
+    SCOPED_TRACE(std::string("unit filter ") + c.organ);
+    const QueryInputs hostile{3, "", "", c.organ, ini, fim};
+    ASSERT_NO_THROW(BuildStatements(report_, hostile));
+    std::map<std::string, Rows> results;
+    for (const auto& f : kStatementFields)
+      results[f.name] = ReadAll(f, hostile);
+    const QueryInputs literal{3, "", "", c.literalOrgan, ini, fim};
+    BuildStatements(report_, literal);
+    for (const auto& f : kStatementFields)
+      EXPECT_EQ(results[f.name], ReadAll(f, literal)) << f.name;
+  }
+
+  struct Refused {
+    const char *empresa, *estab, *organ;
+  };
+  const Refused refused[] = {
+      {"1 or 1=1", "", ""},
+      {"", "1; delete from Empresa", ""},
+      {"1--", "", ""},
+      {"", "0 or 1=1", ""},
+      {"1) or (1=1", "", ""},
+      {"1'", "", ""},
+      {"", "", "x') or 1=1 --"},
+      {"", "", "ZZ/**/or/**/1=1"},
+      {"", "", "01;' or 1=1 --"},
+      {"", "", "ZZ'; delete from Empresa; --"},
+  };
+  for (const Refused& c : refused) {
     SCOPED_TRACE(std::string("filters '") + c.empresa + "' '" + c.estab + "' '" + c.organ + "'");
     const QueryInputs hostile{3, c.empresa, c.estab, c.organ, ini, fim};
     try {
       BuildStatements(report_, hostile);
+      // A unit text may also be taken as literal values; a code text may not.
+      ASSERT_NE(c.organ[0], '\0') << "accepted";
+      for (const auto& f : kStatementFields)
+        EXPECT_TRUE(ReadAll(f, hostile).empty()) << f.name;
     } catch (const nrw::EDatabaseError& e) {
       ADD_FAILURE() << "reached the database: " << e.what();
-      continue;
     } catch (const nrw::Exception&) {
-      continue;  // refused as malformed: nothing was built
     }
-    ASSERT_NE(c.literalOrgan, nullptr) << "a code filter that is not made of codes was accepted";
-    std::map<std::string, Rows> results;
-    for (const auto& f : kStatementFields)
-      results[f.name] = ReadAll(f, hostile);
-    const QueryInputs literal{3, c.empresa, c.estab, c.literalOrgan, ini, fim};
-    BuildStatements(report_, literal);
-    for (const auto& f : kStatementFields)
-      EXPECT_EQ(results[f.name], ReadAll(f, literal)) << f.name;
   }
   // The payroll is untouched.
   BuildStatements(report_, {3, "", "", "", ini, fim});

@@ -60,6 +60,7 @@ std::string EndOfMonth(const std::string& competence) {
 }  // namespace
 
 void WriteSmallPayroll(FixtureDatabase& db) {
+  db.Exec("BEGIN;");
   db.Exec(
       "INSERT INTO Empresa VALUES (1, 'Alfa Indústria'), (2, 'Beta Serviços'), (3, 'Gama');"
       "INSERT INTO ESTAB VALUES (1, 1, 'Matriz'), (1, 2, 'Filial Norte'), (2, 1, 'Sede'),"
@@ -154,6 +155,7 @@ void WriteSmallPayroll(FixtureDatabase& db) {
       "INSERT INTO Afastamento VALUES (1, 105, '2025-09-15', 10, NULL),"
       " (1, 101, '2025-03-03', 10, '2025-03-20'), (2, 201, '2025-10-01', 10, '2025-11-30'),"
       " (2, 201, '2024-12-01', 20, NULL);");
+  db.Exec("COMMIT;");
 }
 
 }  // namespace nrwtest

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "app/OutputFile.h"
 #include "app/ProgressBar.h"
@@ -128,17 +129,15 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput) {
   PreparedReport prepared = PrepareReport(options.form);
   TnrwReport& report = *prepared.report;
 
-  std::unique_ptr<OutputFile> traceFile;
-  std::optional<SqlTraceWriter> traceWriter;
-  if (!options.traceSql.empty()) {
-    traceFile = std::make_unique<OutputFile>(options.traceSql);
-    traceWriter.emplace(traceFile->Stream());
-  }
+  // The trace is held in memory (a few dozen statements) and written with the report, so
+  // an interrupted run leaves no file behind.
+  std::ostringstream trace;
+  SqlTraceWriter traceWriter(trace);
 
   const std::unique_ptr<Connection> connection = OpenSqlite(PlainFilePath(options.database));
   const DefaultConnectionScope defaultConnection(*connection);
-  if (traceWriter)
-    connection->SetTrace([&](const StatementTrace& statement) { traceWriter->Write(statement); });
+  if (!options.traceSql.empty())
+    connection->SetTrace([&](const StatementTrace& statement) { traceWriter.Write(statement); });
 
   {
     std::optional<ProgressBar> progress;
@@ -149,6 +148,11 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput) {
   }
   connection->SetTrace(nullptr);
 
+  std::optional<OutputFile> traceFile;
+  if (!options.traceSql.empty()) {
+    traceFile.emplace(options.traceSql);
+    traceFile->Stream() << trace.view();
+  }
   if (options.output.empty()) {
     if (traceFile)
       traceFile->Commit();

@@ -61,13 +61,15 @@ class Connection {
  public:
   virtual ~Connection() = default;
 
-  // Runs a statement with named parameters (":name"; one value per distinct name, names
-  // inside quoted text are not parameters). Raises EDatabaseError with the database's
-  // message and the start of the statement.
+  // Runs one statement with named parameters (":name"; one value per distinct name, given
+  // with or without the ':'; names inside quoted text are not parameters). Raises
+  // EDatabaseError with the database's message and the start of the statement, also for a
+  // parameter without a value, a value without a parameter, or a second statement.
   virtual TnQueryPtr Execute(const std::string& sql,
                              const std::vector<std::pair<std::string, Variant>>& params) = 0;
 
-  // One read transaction around a whole run, so every figure comes from one snapshot.
+  // One read transaction around a whole run, so every figure comes from one snapshot
+  // taken at BeginRead. EndRead with none open does nothing.
   virtual void BeginRead() = 0;
   virtual void EndRead() = 0;
 
@@ -76,7 +78,8 @@ class Connection {
   virtual std::string DateTimeLiteral(TDateTime value) const = 0;  // with time, or date
   virtual std::string TextLiteral(std::string_view value) const = 0;
 
-  // Called with every executed statement when set.
+  // Called with every executed statement when set, before it runs (a statement the
+  // database refuses is traced too). An empty value is traced as NULL.
   void SetTrace(std::function<void(const StatementTrace&)> trace) { trace_ = std::move(trace); }
 
  protected:

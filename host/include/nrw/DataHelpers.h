@@ -47,7 +47,7 @@ enum class TnpqTypeInclusionEx {
 };
 
 // Condition restricting `columns[0]` to the values, lists, ranges and subtrees of `text`
-// (syntax in docs): empty text, or " and (...)". Values are written as literals of their
+// (syntax in docs/filters.md): empty text, or " and (...)". Values are written as literals of their
 // kind, so the text can select rows but never change the statement. Raises Exception
 // naming the column and the offending item for malformed text.
 std::string FilterInterval(const std::vector<std::string>& columns, const std::string& text,

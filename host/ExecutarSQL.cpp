@@ -1,0 +1,39 @@
+// Running statements for the plug-in and releasing their results. The flags, the row limit
+// and the name that callers pass are accepted and change nothing: every result streams
+// from the database whole, and a result that must be searched is buffered with CDS.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "nrw/DataHelpers.h"
+#include "nrw/Exception.h"
+
+namespace nrw {
+
+TnQueryPtr ExecutarSQL(const std::string& sql, bool /*flag1*/, bool /*flag2*/, int /*maxRows*/,
+                       const std::string& /*name*/, Connection* connection, bool /*flag3*/) {
+  Connection& target = connection ? *connection : DefaultConnection();
+  return target.Execute(sql, {});
+}
+
+TnQueryPtr ExecutarSQL(const std::string& sql, const std::vector<Variant>& values, bool /*flag1*/,
+                       bool /*flag2*/, int /*maxRows*/, const std::string& /*name*/,
+                       Connection* connection, bool /*flag3*/) {
+  Connection& target = connection ? *connection : DefaultConnection();
+  const std::vector<std::string> names = ParameterNames(sql);
+  if (names.size() != values.size()) {
+    throw Exception("The statement has " + std::to_string(names.size()) + " named parameters but " +
+                    std::to_string(values.size()) + " values were given");
+  }
+  std::vector<std::pair<std::string, Variant>> params;
+  params.reserve(names.size());
+  for (size_t i = 0; i < names.size(); ++i)
+    params.emplace_back(names[i], values[i]);
+  return target.Execute(sql, params);
+}
+
+void DestruirSQL(TnQueryPtr& query) {
+  query.reset();
+}
+
+}  // namespace nrw

@@ -1,0 +1,210 @@
+// The SQLite connection: a database file opened read-only, one read transaction around a
+// run, statements prepared one at a time with their named parameters bound, results
+// streamed by SqliteQuery.
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "SqliteErrors.h"
+#include "SqliteHandles.h"
+#include "SqliteLiterals.h"
+#include "SqliteQuery.h"
+#include "nrw/Connection.h"
+#include "nrw/Exception.h"
+
+namespace nrw {
+namespace sqlite {
+namespace {
+
+// How long a statement waits for a lock held by a writer before it fails.
+constexpr int kBusyTimeoutMs = 10000;
+
+// Runs a statement that returns no rows the caller needs; raises EDatabaseError.
+void ExecuteSimple(sqlite3* db, const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    const std::string message = error ? error : sqlite3_errmsg(db);
+    sqlite3_free(error);
+    RaiseDatabaseError("SQLite: " + message, sql);
+  }
+}
+
+// True when only blanks and comments remain.
+bool OnlyBlanksAndComments(const char* text) {
+  while (*text) {
+    if (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\f' ||
+        *text == '\v' || *text == ';') {
+      ++text;
+    } else if (text[0] == '-' && text[1] == '-') {
+      while (*text && *text != '\n')
+        ++text;
+    } else if (text[0] == '/' && text[1] == '*') {
+      text += 2;
+      while (*text && !(text[0] == '*' && text[1] == '/'))
+        ++text;
+      if (*text)
+        text += 2;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The text a value is bound as, as the trace shows it.
+std::string BoundText(const Variant& value) {
+  switch (value.kind()) {
+    case Variant::Kind::Empty:
+      return "NULL";
+    case Variant::Kind::DateTime:
+      return DateTimeText(value.AsDateTime());
+    default:
+      return value.AsString();
+  }
+}
+
+class SqliteConnection final : public Connection {
+ public:
+  explicit SqliteConnection(const std::string& path) {
+    // SQLite would open an empty name as a private temporary database.
+    if (path.empty())
+      throw Exception("No database file was given");
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    db_.reset(raw);
+    if (rc != SQLITE_OK) {
+      const std::string reason = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+      throw Exception("Cannot open the database file '" + path + "': " + reason);
+    }
+    sqlite3_extended_result_codes(db_.get(), 1);
+    sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+    // Lets SQLite sort with helper threads: the big GROUP BY sorts take half the time.
+    ExecuteSimple(db_.get(), "PRAGMA threads=4");
+    // Opening is lazy; reading the schema now turns a file that is not a database into an
+    // error here, naming the file, instead of at the first statement.
+    char* error = nullptr;
+    if (sqlite3_exec(db_.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &error) !=
+        SQLITE_OK) {
+      const std::string reason = error ? error : sqlite3_errmsg(db_.get());
+      sqlite3_free(error);
+      throw Exception("Cannot read the database file '" + path + "': " + reason);
+    }
+  }
+
+  ~SqliteConnection() override {
+    if (inRead_)
+      sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+
+  TnQueryPtr Execute(const std::string& sql,
+                     const std::vector<std::pair<std::string, Variant>>& params) override {
+    StatementTrace trace{sql, {}};
+    trace.params.reserve(params.size());
+    for (const auto& [name, value] : params)
+      trace.params.emplace_back(BareName(name), BoundText(value));
+    Trace(trace);
+
+    // SQLite stops reading at a NUL; what follows would be dropped without a word.
+    if (sql.find('\0') != std::string::npos)
+      RaiseDatabaseError("The statement contains a NUL character", StatementStart(sql));
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    const int rc =
+        sqlite3_prepare_v2(db_.get(), sql.c_str(), static_cast<int>(sql.size() + 1), &raw, &tail);
+    StatementHandle statement(raw);
+    if (rc != SQLITE_OK)
+      RaiseDatabaseError(db_.get(), StatementStart(sql));
+    if (!statement)
+      RaiseDatabaseError("The statement is empty", StatementStart(sql));
+    // One statement per call: text after the first statement is refused, never run.
+    if (tail && !OnlyBlanksAndComments(tail))
+      RaiseDatabaseError("Only one statement can be executed at a time", StatementStart(sql));
+
+    Bind(statement.get(), sql, params, trace.params);
+    return std::make_unique<SqliteQuery>(std::move(statement), StatementStart(sql));
+  }
+
+  void BeginRead() override {
+    if (inRead_)
+      throw Exception("A read transaction is already open");
+    ExecuteSimple(db_.get(), "BEGIN");
+    inRead_ = true;
+    // BEGIN alone takes no snapshot; the first read does. Read now, so the snapshot is the
+    // state at the start of the run, not at its first statement.
+    ExecuteSimple(db_.get(), "SELECT count(*) FROM sqlite_master");
+  }
+
+  void EndRead() override {
+    if (!inRead_)
+      return;
+    inRead_ = false;
+    ExecuteSimple(db_.get(), "COMMIT");
+  }
+
+  std::string DateLiteral(TDateTime value) const override { return sqlite::DateLiteral(value); }
+  std::string DateTimeLiteral(TDateTime value) const override {
+    return sqlite::DateTimeLiteral(value);
+  }
+  std::string TextLiteral(std::string_view value) const override {
+    return sqlite::TextLiteral(value);
+  }
+
+ private:
+  static std::string BareName(const std::string& name) {
+    return !name.empty() && name[0] == ':' ? name.substr(1) : name;
+  }
+
+  void Bind(sqlite3_stmt* statement, const std::string& sql,
+            const std::vector<std::pair<std::string, Variant>>& params,
+            const std::vector<std::pair<std::string, std::string>>& texts) {
+    const int count = sqlite3_bind_parameter_count(statement);
+    std::vector<bool> bound(count + 1, false);
+    for (size_t i = 0; i < params.size(); ++i) {
+      const std::string& name = texts[i].first;
+      const int index = sqlite3_bind_parameter_index(statement, (":" + name).c_str());
+      if (index == 0)
+        RaiseDatabaseError("The statement has no parameter :" + name, StatementStart(sql));
+      const Variant& value = params[i].second;
+      int rc = SQLITE_OK;
+      switch (value.kind()) {
+        case Variant::Kind::Empty:
+          rc = sqlite3_bind_null(statement, index);
+          break;
+        case Variant::Kind::Integer:
+          rc = sqlite3_bind_int64(statement, index, value.AsInteger());
+          break;
+        case Variant::Kind::Number:
+          rc = sqlite3_bind_double(statement, index, value.AsFloat());
+          break;
+        case Variant::Kind::Text:
+        case Variant::Kind::DateTime:
+          rc = sqlite3_bind_text(statement, index, texts[i].second.c_str(),
+                                 static_cast<int>(texts[i].second.size()), SQLITE_TRANSIENT);
+          break;
+      }
+      if (rc != SQLITE_OK)
+        RaiseDatabaseError(db_.get(), StatementStart(sql));
+      bound[index] = true;
+    }
+    for (int index = 1; index <= count; ++index) {
+      if (!bound[index]) {
+        const char* name = sqlite3_bind_parameter_name(statement, index);
+        RaiseDatabaseError(std::string("No value given for the parameter ") + (name ? name : "?"),
+                           StatementStart(sql));
+      }
+    }
+  }
+
+  DatabaseHandle db_;
+  bool inRead_ = false;
+};
+
+}  // namespace
+}  // namespace sqlite
+
+std::unique_ptr<Connection> OpenSqlite(const std::string& path) {
+  return std::make_unique<sqlite::SqliteConnection>(path);
+}
+
+}  // namespace nrw

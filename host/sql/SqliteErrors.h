@@ -1,0 +1,18 @@
+// Database errors of SQLite as EDatabaseError: SQLite's own message, then the start of the
+// statement that failed.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+
+namespace nrw::sqlite {
+
+// The first characters of a statement (whole UTF-8 characters), for error messages.
+std::string StatementStart(std::string_view sql);
+
+[[noreturn]] void RaiseDatabaseError(sqlite3* db, std::string_view statementStart);
+[[noreturn]] void RaiseDatabaseError(std::string_view message, std::string_view statementStart);
+
+}  // namespace nrw::sqlite

@@ -1,0 +1,218 @@
+// Unit filters: the conditions made from good texts, the messages for malformed ones, and
+// hostile texts, which either fail or select exactly the rows their literal values name.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "nrw/DataHelpers.h"
+#include "nrw/Exception.h"
+#include "support/FixtureDatabase.h"
+
+namespace nrw {
+namespace {
+
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
+
+constexpr auto kCode = TnpqTypeInclusionEx::Codigo;
+constexpr auto kUnit = TnpqTypeInclusionEx::Classificacao;
+
+std::string Filter(const std::string& column, const std::string& text, TnpqTypeInclusionEx kind) {
+  return FilterInterval({column}, text, {kind}, true, 1);
+}
+
+TEST(FilterInterval, ConditionsOfGoodTexts) {
+  const struct {
+    TnpqTypeInclusionEx kind;
+    std::string text;
+    std::string condition;
+  } cases[] = {
+      {kCode, "", ""},
+      {kCode, " \t ", ""},
+      {kUnit, "  ", ""},
+      {kCode, "1", " and (fl.CodigoEmpresa = 1)"},
+      {kCode, " 1 ; 3-5 ", " and (fl.CodigoEmpresa = 1 or fl.CodigoEmpresa between 3 and 5)"},
+      {kCode, "1,2;007",
+       " and (fl.CodigoEmpresa = 1 or fl.CodigoEmpresa = 2 or fl.CodigoEmpresa = 7)"},
+      {kCode, "3 - 5", " and (fl.CodigoEmpresa between 3 and 5)"},
+      {kCode, "5-5", " and (fl.CodigoEmpresa between 5 and 5)"},
+      {kUnit, "01.02", " and (fl.ClassifOrgan = '01.02')"},
+      {kUnit, "01.02..01.05", " and (fl.ClassifOrgan between '01.02' and '01.05')"},
+      {kUnit, "01 - 02", " and (fl.ClassifOrgan between '01' and '02')"},
+      {kUnit, "01.02*",
+       " and (fl.ClassifOrgan = '01.02' or substr(fl.ClassifOrgan, 1, 6) = '01.02.')"},
+      {kUnit, " 01.02.* ",
+       " and (fl.ClassifOrgan = '01.02' or substr(fl.ClassifOrgan, 1, 6) = '01.02.')"},
+      {kUnit, "01;02.01*,03..04",
+       " and (fl.ClassifOrgan = '01' or fl.ClassifOrgan = '02.01' or "
+       "substr(fl.ClassifOrgan, 1, 6) = '02.01.' or fl.ClassifOrgan between '03' and '04')"},
+      {kUnit, "O'Brien", " and (fl.ClassifOrgan = 'O''Brien')"},
+      {kUnit, "ação*",
+       " and (fl.ClassifOrgan = 'ação' or substr(fl.ClassifOrgan, 1, 5) = 'ação.')"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string column = c.kind == kCode ? "fl.CodigoEmpresa" : "fl.ClassifOrgan";
+    EXPECT_EQ(Filter(column, c.text, c.kind), c.condition);
+  }
+}
+
+TEST(FilterInterval, MalformedTextsFailNamingTheColumnAndTheItem) {
+  const struct {
+    TnpqTypeInclusionEx kind;
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {kCode, "abc", "Filtro inválido em fl.CodigoEmpresa: \"abc\" não é um código."},
+      {kCode, "1;;2", "Filtro inválido em fl.CodigoEmpresa: item vazio em \"1;;2\"."},
+      {kCode, "1,2;", "Filtro inválido em fl.CodigoEmpresa: item vazio em \"1,2;\"."},
+      {kCode, "3-", "Filtro inválido em fl.CodigoEmpresa: \"3-\" é um intervalo incompleto."},
+      {kCode, "-3", "Filtro inválido em fl.CodigoEmpresa: \"-3\" é um intervalo incompleto."},
+      {kCode, "5-3",
+       "Filtro inválido em fl.CodigoEmpresa: \"5-3\" é um intervalo invertido (o início é "
+       "maior que o fim)."},
+      {kCode, "1-2-3", "Filtro inválido em fl.CodigoEmpresa: \"2-3\" não é um código."},
+      {kCode, "1*", "Filtro inválido em fl.CodigoEmpresa: \"1*\" não é um código."},
+      {kCode, "1..3", "Filtro inválido em fl.CodigoEmpresa: \"1..3\" não é um código."},
+      {kCode, "1.5", "Filtro inválido em fl.CodigoEmpresa: \"1.5\" não é um código."},
+      {kCode, "+1", "Filtro inválido em fl.CodigoEmpresa: \"+1\" não é um código."},
+      {kCode, "1 2", "Filtro inválido em fl.CodigoEmpresa: \"1 2\" não é um código."},
+      {kCode, "99999999999999999999",
+       "Filtro inválido em fl.CodigoEmpresa: \"99999999999999999999\" não é um código."},
+      {kUnit, "*", "Filtro inválido em fl.ClassifOrgan: \"*\" não indica uma classificação."},
+      {kUnit, "01*02",
+       "Filtro inválido em fl.ClassifOrgan: \"01*02\": o \"*\" só pode encerrar uma "
+       "classificação."},
+      {kUnit, "01*..02",
+       "Filtro inválido em fl.ClassifOrgan: \"01*..02\": o \"*\" só pode encerrar uma "
+       "classificação."},
+      {kUnit, "01..02*",
+       "Filtro inválido em fl.ClassifOrgan: \"01..02*\": o \"*\" só pode encerrar uma "
+       "classificação."},
+      {kUnit, "01..", "Filtro inválido em fl.ClassifOrgan: \"01..\" é um intervalo incompleto."},
+      {kUnit, "02..01",
+       "Filtro inválido em fl.ClassifOrgan: \"02..01\" é um intervalo invertido (o início é "
+       "maior que o fim)."},
+      {kUnit, "01..02..03",
+       "Filtro inválido em fl.ClassifOrgan: \"01..02..03\" não é um intervalo válido."},
+      {kUnit, "01-02..03",
+       "Filtro inválido em fl.ClassifOrgan: \"01-02..03\" não é um intervalo válido."},
+      {kUnit, "01; ;02", "Filtro inválido em fl.ClassifOrgan: item vazio em \"01; ;02\"."},
+      {kUnit, std::string("01\x01") + "02",
+       "Filtro inválido em fl.ClassifOrgan: \"01\x01"
+       "02\" contém um caractere inválido."},
+      {kUnit, "01\xff",
+       "Filtro inválido em fl.ClassifOrgan: \"01\xff\" contém um caractere inválido."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string column = c.kind == kCode ? "fl.CodigoEmpresa" : "fl.ClassifOrgan";
+    try {
+      Filter(column, c.text, c.kind);
+      ADD_FAILURE() << "accepted";
+    } catch (const Exception& error) {
+      EXPECT_EQ(error.Message(), c.message);
+    }
+  }
+}
+
+TEST(FilterInterval, RefusesWhatItCannotFilter) {
+  EXPECT_THROW(FilterInterval({}, "1", {}, true, 1), Exception);
+  EXPECT_THROW(FilterInterval({"a", "b"}, "1", {kCode, kCode}, true, 1), Exception);
+  EXPECT_THROW(FilterInterval({"a"}, "1", {TnpqTypeInclusionEx::None}, true, 1), Exception);
+  // The flag and the number change nothing.
+  EXPECT_EQ(FilterInterval({"a"}, "1-2", {kCode}, false, 0),
+            FilterInterval({"a"}, "1-2", {kCode}, true, 1));
+}
+
+class FilterOnTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixture_.Exec(
+        "create table u (code integer, unit text);"
+        "insert into u values (1, '01'), (2, '01.02'), (3, '01.02.003'), (4, '01.020'),"
+        " (5, '02'), (6, 'x'' or ''1''=''1'), (7, ''') or (''1''=''1'), (8, '%'),"
+        " (9, '%.1'), (10, 'a.1'), (11, '_.1'), (12, '01.03'), (13, 'x''');");
+    fixture_.Open();
+  }
+
+  // Codes of the rows the condition selects, inside a statement that selects every row.
+  std::vector<int64_t> Select(const std::string& column, const std::string& text,
+                              TnpqTypeInclusionEx kind) {
+    TnQueryPtr q = ExecutarSQL(
+        "select code from u where 0 = 0 " + Filter(column, text, kind) + " order by code", true,
+        false);
+    std::vector<int64_t> codes;
+    for (; !q->Eof(); q->Next())
+      codes.push_back(q->AsInteger(0));
+    return codes;
+  }
+
+  nrwtest::FixtureDatabase fixture_{false};
+};
+
+TEST_F(FilterOnTable, SelectsExactlyTheValuesNamed) {
+  const struct {
+    const char* column;
+    TnpqTypeInclusionEx kind;
+    std::string text;
+    std::vector<int64_t> codes;
+  } cases[] = {
+      {"code", kCode, "1;3-5", {1, 3, 4, 5}},
+      {"code", kCode, "12-13, 2", {2, 12, 13}},
+      {"u.code", kCode, "0007", {7}},
+      {"unit", kUnit, "01.02*", {2, 3}},
+      {"unit", kUnit, "01*", {1, 2, 3, 4, 12}},
+      {"unit", kUnit, "01.02..01.03", {2, 3, 4, 12}},
+      {"unit", kUnit, "02;01", {1, 5}},
+      // Wildcards of LIKE are plain characters here.
+      {"unit", kUnit, "%*", {8, 9}},
+      {"unit", kUnit, "_*", {11}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_THAT(Select(c.column, c.text, c.kind), ElementsAreArray(c.codes));
+  }
+}
+
+TEST_F(FilterOnTable, HostileCodeTextsFail) {
+  for (const std::string text :
+       {"1 or 1=1", "1) or (1=1", "1; delete from u", "1--", "1 -- x", "1/* */", "1 /**/ or 1",
+        "') or ('1'='1", "0x10", "1e3", "1 union select 1"}) {
+    SCOPED_TRACE(text);
+    EXPECT_THAT([&] { Filter("code", text, kCode); },
+                ThrowsMessage<Exception>(HasSubstr("Filtro inválido em code:")));
+  }
+}
+
+TEST_F(FilterOnTable, HostileUnitTextsStayInsideLiterals) {
+  const struct {
+    std::string text;
+    std::vector<int64_t> codes;  // rows whose unit is exactly a value of the text
+  } selecting[] = {
+      {"x' or '1'='1", {6}},
+      {"') or ('1'='1", {7}},
+      {"' or 1=1 or unit='", {}},
+      {"01' or unit like '%", {}},
+      {"01 / c", {}},
+      {"x'*", {13}},
+      {"x'; drop table u", {13}},
+      {"01\" or \"1\"=\"1", {}},
+      {"01'); select ('1", {}},
+  };
+  for (const auto& c : selecting) {
+    SCOPED_TRACE(c.text);
+    EXPECT_THAT(Select("unit", c.text, kUnit), ElementsAreArray(c.codes));
+  }
+  // Texts that are malformed in the syntax fail before any SQL is made.
+  for (const std::string text : {"01' --", "01'/**/--", "01 /* c */", "a--b", "'*'"}) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(Filter("unit", text, kUnit), Exception);
+  }
+}
+
+}  // namespace
+}  // namespace nrw

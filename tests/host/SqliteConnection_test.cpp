@@ -1,0 +1,226 @@
+// The SQLite connection: opened read-only (a missing file is never created), one read
+// snapshot per run, named parameters bound once per name, one statement per call, errors
+// that carry SQLite's message and the statement, and the statement trace.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "nrw/Connection.h"
+#include "nrw/DataHelpers.h"
+#include "nrw/Exception.h"
+#include "support/FixtureDatabase.h"
+
+namespace nrw {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::Pair;
+using ::testing::ThrowsMessage;
+
+int64_t CountRows(Connection& connection, const std::string& table) {
+  TnQueryPtr query = connection.Execute("select count(*) from " + table, {});
+  return query->AsInteger(0);
+}
+
+TEST(SqliteConnection, MissingFileFailsNamingItAndIsNotCreated) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / "nrw-no-such-database.db";
+  std::filesystem::remove(path);
+  EXPECT_THAT([&] { OpenSqlite(path.string()); },
+              ThrowsMessage<Exception>(HasSubstr(path.string())));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_THROW(OpenSqlite(""), Exception);
+}
+
+TEST(SqliteConnection, FileThatIsNotADatabaseFailsAtOpenNamingIt) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / "nrw-not-a-database.db";
+  {
+    std::ofstream out(path);
+    out << std::string(4096, 'x');
+  }
+  EXPECT_THAT([&] { OpenSqlite(path.string()); },
+              ThrowsMessage<Exception>(HasSubstr(path.string())));
+  std::filesystem::remove(path);
+}
+
+TEST(SqliteConnection, OpensThePayrollSchemaWithHelperThreadsForSorting) {
+  nrwtest::FixtureDatabase fixture;
+  fixture.Exec("insert into Empresa values (1, 'Empresa Um');");
+  Connection& connection = fixture.Open();
+  EXPECT_EQ(&DefaultConnection(), &connection);
+  TnQueryPtr q = ExecutarSQL(
+      "select Emp.CodigoEmpresa ,Emp.NomeEmpresa from Empresa Emp where 0 = 0  order by 1", true,
+      true);
+  EXPECT_EQ(q->AsInteger(q->FieldIndex("CodigoEmpresa")), 1);
+  EXPECT_EQ(q->AsString(q->FieldIndex("nomeempresa")), "Empresa Um");
+  EXPECT_EQ(connection.Execute("pragma threads", {})->AsInteger(0), 4);
+}
+
+TEST(SqliteConnection, IsReadOnly) {
+  nrwtest::FixtureDatabase fixture(false);
+  fixture.Exec("create table t (x integer); insert into t values (1);");
+  Connection& connection = fixture.Open();
+  for (const char* write : {"insert into t values (2)", "update t set x = 3", "delete from t",
+                            "create table u (y integer)", "drop table t"}) {
+    SCOPED_TRACE(write);
+    EXPECT_THAT([&] { connection.Execute(write, {}); },
+                ThrowsMessage<EDatabaseError>(HasSubstr("readonly")));
+  }
+  EXPECT_EQ(CountRows(connection, "t"), 1);
+}
+
+TEST(SqliteConnection, ReadTransactionKeepsTheSnapshotTakenAtItsStart) {
+  nrwtest::FixtureDatabase fixture(false);
+  // In WAL mode a writer may commit while the report reads; the report must not see it.
+  fixture.Exec("pragma journal_mode=wal; create table t (x integer); insert into t values (1);");
+  Connection& connection = fixture.Open();
+  connection.BeginRead();
+  // Written after BeginRead but before the run's first statement.
+  fixture.Exec("insert into t values (2);");
+  EXPECT_EQ(CountRows(connection, "t"), 1);
+  fixture.Exec("insert into t values (3);");
+  EXPECT_EQ(CountRows(connection, "t"), 1);
+  connection.EndRead();
+  EXPECT_EQ(CountRows(connection, "t"), 3);
+}
+
+TEST(SqliteConnection, EndReadWithAResultStillOpenSucceeds) {
+  nrwtest::FixtureDatabase fixture(false);
+  fixture.Exec("create table t (x integer); insert into t values (1), (2);");
+  Connection& connection = fixture.Open();
+  connection.BeginRead();
+  TnQueryPtr open = connection.Execute("select x from t", {});
+  EXPECT_NO_THROW(connection.EndRead());
+  EXPECT_NO_THROW(connection.EndRead()) << "a second EndRead has nothing to close";
+  EXPECT_NO_THROW(connection.BeginRead());
+  EXPECT_THROW(connection.BeginRead(), Exception) << "read transactions do not nest";
+}
+
+TEST(SqliteConnection, OneValueServesEveryOccurrenceOfItsName) {
+  nrwtest::FixtureDatabase fixture(false);
+  Connection& connection = fixture.Open();
+  TnQueryPtr query =
+      connection.Execute("select :a + :a * 10, :b", {{"a", Variant(2)}, {"b", Variant("x")}});
+  EXPECT_EQ(query->AsInteger(0), 22);
+  EXPECT_EQ(query->AsString(1), "x");
+}
+
+TEST(SqliteConnection, NamesInsideQuotesAndCommentsAreNotParameters) {
+  nrwtest::FixtureDatabase fixture(false);
+  Connection& connection = fixture.Open();
+  TnQueryPtr query = connection.Execute("select ':b', 'it'':s :c', :a -- :d\n /* :e */",
+                                        {{"a", Variant(int64_t{5})}});
+  EXPECT_EQ(query->AsString(0), ":b");
+  EXPECT_EQ(query->AsString(1), "it':s :c");
+  EXPECT_EQ(query->AsInteger(2), 5);
+}
+
+TEST(SqliteConnection, ParameterErrorsNameTheParameter) {
+  nrwtest::FixtureDatabase fixture(false);
+  Connection& connection = fixture.Open();
+  EXPECT_THAT(
+      [&] {
+        connection.Execute("select :a, :b", {{"a", Variant(1)}});
+      },
+      ThrowsMessage<EDatabaseError>(HasSubstr(":b")));
+  EXPECT_THAT(
+      [&] {
+        connection.Execute("select :a", {{"a", Variant(1)}, {"z", Variant(2)}});
+      },
+      ThrowsMessage<EDatabaseError>(HasSubstr(":z")));
+}
+
+TEST(SqliteConnection, BoundValuesCompareWithStoredDatesAsDates) {
+  nrwtest::FixtureDatabase fixture(false);
+  fixture.Exec(
+      "create table t (d date);"
+      "insert into t values ('2024-02-29'), ('2024-03-01'), ('2024-03-31'), ('2024-04-01');");
+  Connection& connection = fixture.Open();
+  const TDateTime first = EncodeDate(2024, 3, 1);
+  const TDateTime last = EndOfTheMonth(first);  // 2024-03-31 23:59:59.999
+  TnQueryPtr query = connection.Execute(
+      "select count(*) from t where d >= :first and d <= :last",
+      {{"first", Variant::FromDateTime(first)}, {"last", Variant::FromDateTime(last)}});
+  EXPECT_EQ(query->AsInteger(0), 2);
+}
+
+TEST(SqliteConnection, DatabaseErrorCarriesTheMessageAndTheStartOfTheStatement) {
+  nrwtest::FixtureDatabase fixture(false);
+  fixture.Exec("create table t (x integer);");
+  Connection& connection = fixture.Open();
+  EXPECT_THAT([&] { connection.Execute("select nosuchcolumn from t", {}); },
+              ThrowsMessage<EDatabaseError>(AllOf(HasSubstr("no such column: nosuchcolumn"),
+                                                  HasSubstr("select nosuchcolumn from t"))));
+
+  const std::string longStatement =
+      "select nosuchcolumn from t where " + std::string(300, ' ') + "x = 'TAIL'";
+  EXPECT_THAT([&] { connection.Execute(longStatement, {}); },
+              ThrowsMessage<EDatabaseError>(
+                  AllOf(HasSubstr("select nosuchcolumn from t where"), Not(HasSubstr("TAIL")))));
+
+  // An error met while stepping, not while preparing.
+  TnQueryPtr query = connection.Execute(
+      "select case when v = 2 then abs(-9223372036854775807 - 1) else v end as n "
+      "from (select 1 as v union all select 2)",
+      {});
+  EXPECT_EQ(query->AsInteger(0), 1);
+  EXPECT_THAT([&] { query->Next(); },
+              ThrowsMessage<EDatabaseError>(
+                  AllOf(HasSubstr("integer overflow"), HasSubstr("select case when v = 2"))));
+}
+
+TEST(SqliteConnection, RunsOneStatementPerCall) {
+  nrwtest::FixtureDatabase fixture(false);
+  fixture.Exec("create table t (x integer); insert into t values (1);");
+  Connection& connection = fixture.Open();
+  EXPECT_THAT([&] { connection.Execute("select 1; select 2", {}); },
+              ThrowsMessage<EDatabaseError>(HasSubstr("one statement")));
+  EXPECT_NO_THROW(connection.Execute("select 1;  -- done\n /* end */ ;", {}));
+  EXPECT_THROW(connection.Execute("  -- nothing\n", {}), EDatabaseError);
+  EXPECT_THROW(connection.Execute(std::string("select 1\0 delete from t", 23), {}), EDatabaseError);
+}
+
+TEST(SqliteConnection, TraceShowsTheTextAndEachValueAsTheDatabaseReceivesIt) {
+  nrwtest::FixtureDatabase fixture(false);
+  Connection& connection = fixture.Open();
+  std::vector<StatementTrace> traced;
+  connection.SetTrace([&](const StatementTrace& statement) { traced.push_back(statement); });
+
+  const std::string sql = "select :pData, :pFim, :n, :x, :s, :e, :pData";
+  connection.Execute(sql, {{"pData", Variant::FromDateTime(EncodeDate(2024, 3, 1))},
+                           {"pFim", Variant::FromDateTime(EndOfTheMonth(EncodeDate(2024, 3, 1)))},
+                           {"n", Variant(42)},
+                           {"x", Variant(1.5)},
+                           {"s", Variant("O'Brien")},
+                           {"e", Variant()}});
+  connection.Execute("select 1", {});
+
+  ASSERT_EQ(traced.size(), 2u);
+  EXPECT_EQ(traced[0].sql, sql);
+  EXPECT_THAT(
+      traced[0].params,
+      ElementsAre(Pair("pData", "2024-03-01"), Pair("pFim", "2024-03-31 23:59:59.999"),
+                  Pair("n", "42"), Pair("x", "1.5"), Pair("s", "O'Brien"), Pair("e", "NULL")));
+  EXPECT_EQ(traced[1].sql, "select 1");
+  EXPECT_TRUE(traced[1].params.empty());
+}
+
+TEST(SqliteConnection, TracedDateTimeIsTheValueTheStatementSees) {
+  nrwtest::FixtureDatabase fixture(false);
+  Connection& connection = fixture.Open();
+  TnQueryPtr query = connection.Execute(
+      "select :d", {{"d", Variant::FromDateTime(EncodeDateTime(2024, 3, 31, 23, 59, 59, 999))}});
+  EXPECT_EQ(query->AsString(0), "2024-03-31 23:59:59.999");
+}
+
+}  // namespace
+}  // namespace nrw

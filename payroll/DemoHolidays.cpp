@@ -41,7 +41,8 @@ void DrawHolidays(const DemoCompany& company, Employee& employee, const DemoSpan
   const Day horizon = span.Horizon();
 
   auto add = [&](Day acquisitionStart, Day start, int days, int sold, int kind) {
-    if (start > horizon || start + days - 1 >= last || Overlaps(employee, start, start + days - 1))
+    if (start > horizon || start + days - 1 >= employee.plannedEnd ||
+        Overlaps(employee, start, start + days - 1))
       return;
     employee.holidays.push_back({acquisitionStart, start, days, sold, kind});
     if (kind != receipt::kColetivas && random.Chance(1.0 / 30)) {

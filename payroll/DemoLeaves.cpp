@@ -52,7 +52,7 @@ void DrawLeaves(const DemoCompany& company, Employee& employee, const DemoSpan& 
     const Day end = start + days - 1;
     if (open || start <= employee.admission || start > horizon)
       return;
-    if (employee.dismissal && end >= *employee.dismissal)
+    if (end >= employee.plannedEnd)
       return;
     if (!Free(employee, start, end))
       return;

@@ -3,6 +3,7 @@
 // live report objects.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,11 +26,14 @@ class TnWinControl {
   virtual ~TnWinControl() = default;
 };
 
-// Editor frame of one parameter item on the form: a caption beside an editor.
+// Editor frame of one parameter item on the form: a caption beside an editor. The editor
+// edits the item's value in place, so what it shows and what the item holds never differ.
 class TnFraControle {
  public:
   TnFraControle(TnpqPowerParam& owner, TnpqParamItem& item);
   virtual ~TnFraControle() = default;
+  TnFraControle(const TnFraControle&) = delete;
+  TnFraControle& operator=(const TnFraControle&) = delete;
 
   TnpqParamItem& Item() const { return *item_; }
 
@@ -42,16 +46,17 @@ class TnFraControle {
   int Width() const { return width_; }
   void SetWidth(int width) { width_ = width; }
 
-  // What the editor shows now (typing into it also stores the item's value).
-  const std::string& Text() const { return text_; }
-  void SetText(std::string text) { text_ = std::move(text); }
+  // What the editor shows now; typing into it stores the item's value.
+  const std::string& Text() const;
+  void SetText(std::string text);
 
-  // The editor's value: 0 for an empty or non-numeric entry, the date 0 for an empty or
-  // invalid date.
+  // The editor's value: 0 for an empty or non-numeric entry; the date 0 for an empty entry
+  // or one that is not a date in the current locale's short date format.
   int GetAsInteger() const;
   TDateTime GetAsDate() const;
 
-  // Moves the input focus to this editor.
+  // Moves the input focus to this editor: the parameter set's focused item becomes this
+  // frame's item.
   virtual void SetFocus();
 
  private:
@@ -59,7 +64,6 @@ class TnFraControle {
   TnpqParamItem* item_;
   std::string caption_;
   int left_ = 0, top_ = 0, width_ = 0;
-  std::string text_;
 };
 
 // One item of the parameter set.
@@ -91,19 +95,27 @@ class TnpqPowerParam {
   TnpqParamItem* Param(std::string_view name) const;
   const std::vector<std::unique_ptr<TnpqParamItem>>& Items() const { return items_; }
 
-  // Builds one editor frame per item, one item per row, in definition order.
+  // Builds one editor frame per item, in definition order, one item per row: left
+  // kFormLeft, top kFormTop + kFormRowHeight * row, the definition's width (or
+  // kDefaultEditorWidth), the item's caption. Building again replaces the frames.
   void BuildForm();
+  static constexpr int kFormLeft = 8;
+  static constexpr int kFormTop = 8;
+  static constexpr int kFormRowHeight = 28;
+  static constexpr int kDefaultEditorWidth = 120;
   // The item's editor frame; nullptr when the item does not exist or has no editor.
   TnFraControle* EdFindFieldControl(std::string_view name) const;
   TnWinControl& Form() { return form_; }
   TnpqParamItem* FocusedItem() const { return focused_; }
   void SetFocusedItem(TnpqParamItem* item) { focused_ = item; }
 
-  // An item's value, or else the named value; empty text when empty. Names up to 128
-  // characters.
+  // An item's value, or else the named value; empty text when empty. Names have 1 to
+  // kMaxNameLength characters; another name raises Exception.
   std::string GetValues(std::string_view name) const;
-  // Sets an item's value, or else the named value; empty text clears it.
+  // Sets an item's value, or else the named value (created on first use); empty text
+  // clears it. A cleared named value keeps its place in the order of NonEmptyValues.
   void SetValues(std::string_view name, std::string_view value);
+  static constexpr size_t kMaxNameLength = 128;
   // Every non-empty value, items first in definition order, then named values in the
   // order they were first set.
   std::vector<std::pair<std::string, std::string>> NonEmptyValues() const;
@@ -140,6 +152,19 @@ struct Document {
   int pageCount = 0;
 };
 
+// The host report object of one run. Its parameter set holds one item per parameter of
+// the definition, created empty: the host fills them (dates in the current locale's short
+// date form, see ReportDefinition.h). Every live object is listed in a registry, which is
+// how Imprimir tells a report address from any other.
+//
+// Pages: the document is laid out as sections are printed, each taking its height from
+// the definition's layout (one line for a section the layout lacks). A section starts a
+// new page when it is the first one, when EndOfPage(true) was asked since the last
+// section, or when it does not fit on the rest of the page. A new page first records
+// section 1 (the page heading band) and raises the section event with 1; sections printed
+// from that handler are recorded on the new page, before the section that started it, and
+// never start a page themselves. The section that started a page follows its heading
+// whatever its height, so no page holds only a heading.
 class TnrwReport {
  public:
   using SectionEvent = std::function<void(void* sender, int section)>;
@@ -153,15 +178,17 @@ class TnrwReport {
   const ReportDefinition& Definition() const { return definition_; }
   TnpqPowerParam& GetParams() { return params_; }
 
-  // Raised with every section printed, after it is recorded; the handler may print.
+  // Raised with every section printed, after it is recorded (sender: this report); the
+  // handler may print sections itself.
   void SetSectionEvent(SectionEvent event) { sectionEvent_ = std::move(event); }
-  // Records the section with a snapshot of the named values, starting a new page first
-  // (host section 1, then the section event with 1) when the page is full or a page end
-  // was asked for.
+  // Records the section with a snapshot of every non-empty value (items and named values),
+  // starting a new page first when one is due (see above).
   void PrintSection(int section);
-  // True: the next section starts a new page.
+  // True: the next section starts a new page; false withdraws such a request. Nothing
+  // happens until a section is printed, so a request at the end adds no page.
   void EndOfPage(bool newPage);
 
+  // Progress goes to the callback; without one it is dropped.
   void SetProgressCallback(ProgressCallback callback) { progress_ = std::move(callback); }
   void CSLShowProgress(int position, int total);
 
@@ -175,6 +202,8 @@ class TnrwReport {
 
  private:
   void StartPage();
+  void Record(int section);
+  int HeightOf(int section) const;
 
   ReportDefinition definition_;
   TnpqPowerParam params_;

@@ -1,0 +1,101 @@
+// The host report object: section printing laid out into pages, the section event,
+// progress, and the registry of live report objects that Imprimir consults.
+#include <mutex>
+#include <unordered_set>
+
+#include "nrw/Report.h"
+
+namespace nrw {
+namespace {
+
+// Addresses of the live report objects. Never destroyed, so a report that outlives static
+// destruction can still leave it.
+struct LiveReports {
+  std::mutex mutex;
+  std::unordered_set<const void*> addresses;
+};
+
+LiveReports& Registry() {
+  static LiveReports* registry = new LiveReports;
+  return *registry;
+}
+
+// Clears a flag when the scope ends, however it ends.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = false; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+TnrwReport::TnrwReport(ReportDefinition definition) : definition_(std::move(definition)) {
+  for (const ParamDef& parameter : definition_.parameters)
+    params_.AddItem(parameter);
+  LiveReports& registry = Registry();
+  const std::lock_guard lock(registry.mutex);
+  registry.addresses.insert(this);
+}
+
+TnrwReport::~TnrwReport() {
+  LiveReports& registry = Registry();
+  const std::lock_guard lock(registry.mutex);
+  registry.addresses.erase(this);
+}
+
+TnrwReport* TnrwReport::FromAddress(const void* address) {
+  if (address == nullptr)
+    return nullptr;
+  LiveReports& registry = Registry();
+  const std::lock_guard lock(registry.mutex);
+  if (!registry.addresses.contains(address))
+    return nullptr;
+  return const_cast<TnrwReport*>(static_cast<const TnrwReport*>(address));
+}
+
+int TnrwReport::HeightOf(int section) const {
+  const SectionLayout* layout = definition_.FindSection(section);
+  return layout != nullptr ? layout->height : 1;
+}
+
+void TnrwReport::Record(int section) {
+  document_.sections.push_back({document_.pageCount, section, params_.NonEmptyValues()});
+  linesOnPage_ += HeightOf(section);
+}
+
+void TnrwReport::StartPage() {
+  const FlagScope starting(startingPage_);
+  pageEndAsked_ = false;
+  ++document_.pageCount;
+  linesOnPage_ = 0;
+  Record(1);
+  if (sectionEvent_)
+    sectionEvent_(this, 1);
+}
+
+void TnrwReport::PrintSection(int section) {
+  if (!startingPage_) {
+    const bool full = linesOnPage_ + HeightOf(section) > definition_.pageHeight;
+    if (document_.pageCount == 0 || pageEndAsked_ || full)
+      StartPage();
+  }
+  Record(section);
+  if (sectionEvent_)
+    sectionEvent_(this, section);
+}
+
+void TnrwReport::EndOfPage(bool newPage) {
+  pageEndAsked_ = newPage;
+}
+
+void TnrwReport::CSLShowProgress(int position, int total) {
+  if (progress_)
+    progress_(position, total);
+}
+
+}  // namespace nrw

@@ -1,0 +1,84 @@
+// Fixed-width text of a printed document. Each section becomes one line laid out by its
+// fields (each padded to its width in code points, one blank between fields), followed by
+// blank lines up to the section's height; pages are separated by a form feed on a line of
+// its own. A value wider than its field is written whole and pushes the rest of the line
+// to the right: a figure is never cut. Trailing blanks are dropped.
+#include <string>
+#include <string_view>
+
+#include "../NameCompare.h"
+#include "nrw/Render.h"
+
+namespace nrw {
+namespace {
+
+// Code points of UTF-8 text: every byte that does not continue a sequence.
+size_t Columns(std::string_view text) {
+  size_t count = 0;
+  for (const char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+      ++count;
+  }
+  return count;
+}
+
+void AppendPadded(std::string& line, std::string_view text, int width, Align align) {
+  const size_t used = Columns(text);
+  const size_t free = width > 0 && static_cast<size_t>(width) > used ? width - used : 0;
+  const size_t before = align == Align::Right ? free : align == Align::Center ? free / 2 : 0;
+  line.append(before, ' ');
+  line.append(text);
+  line.append(free - before, ' ');
+}
+
+std::string_view ValueOf(const PrintedSection& section, std::string_view name) {
+  for (const auto& [valueName, value] : section.values) {
+    if (SameName(valueName, name))
+      return value;
+  }
+  return {};
+}
+
+std::string SectionLine(const PrintedSection& section, const SectionLayout& layout) {
+  std::string line;
+  bool first = true;
+  for (const FieldLayout& field : layout.fields) {
+    if (!first)
+      line += ' ';
+    first = false;
+    if (field.name == kRuleField) {
+      line.append(static_cast<size_t>(field.width), '-');
+      continue;
+    }
+    std::string text = field.label;
+    if (field.name == kPageNumberField)
+      text += std::to_string(section.page);
+    else
+      text += ValueOf(section, field.name);
+    AppendPadded(line, text, field.width, field.align);
+  }
+  const size_t end = line.find_last_not_of(' ');
+  line.resize(end == std::string::npos ? 0 : end + 1);
+  return line;
+}
+
+}  // namespace
+
+void RenderText(const Document& document, const ReportDefinition& definition, std::ostream& out) {
+  int page = 0;
+  for (const PrintedSection& section : document.sections) {
+    if (page != 0 && section.page != page)
+      out << "\f\n";
+    page = section.page;
+    const SectionLayout* layout = definition.FindSection(section.section);
+    if (layout == nullptr) {
+      out << '\n';
+      continue;
+    }
+    out << SectionLine(section, *layout) << '\n';
+    for (int line = 1; line < layout->height; ++line)
+      out << '\n';
+  }
+}
+
+}  // namespace nrw

@@ -41,11 +41,11 @@ void CheckOptions(const DemoOptions& options) {
     throw nrw::Exception("O número de funcionários deve estar entre o número de empresas e " +
                          std::to_string(kMaxEmployees) + ".");
   auto validMonth = [](int year, int month) {
-    return year >= 1950 && year <= 2999 && month >= 1 && month <= 12;
+    return year >= 1950 && year <= 2100 && month >= 1 && month <= 12;
   };
   if (!validMonth(options.firstYear, options.firstMonth) ||
       !validMonth(options.lastYear, options.lastMonth))
-    throw nrw::Exception("Competência inválida (ano de 1950 a 2999, mês de 1 a 12).");
+    throw nrw::Exception("Competência inválida (ano de 1950 a 2100, mês de 1 a 12).");
   const int months = Competence::Of(options.lastYear, options.lastMonth).index -
                      Competence::Of(options.firstYear, options.firstMonth).index + 1;
   if (months < 1)

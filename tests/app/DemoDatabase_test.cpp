@@ -100,6 +100,35 @@ TEST(DemoDatabaseFileTest, RefusesInvalidOptionsWithoutWritingAnything) {
   EXPECT_TRUE(folder.Entries().empty());
 }
 
+// The smallest database and the ends of the supported years: still consistent, still with the
+// minimum wage of every company and competence.
+TEST(DemoDatabaseFileTest, GeneratesTheSmallestAndTheOutermostSpans) {
+  struct Case {
+    int companies, employees, firstYear, firstMonth, lastYear, lastMonth, months;
+  };
+  for (const Case& c : {Case{1, 1, 2025, 3, 2025, 3, 1}, Case{2, 5, 1950, 1, 1950, 2, 2},
+                        Case{2, 5, 2100, 11, 2100, 12, 2}}) {
+    TemporaryFolder folder;
+    payroll::DemoOptions options;
+    options.path = folder.File("edge.db");
+    options.companies = c.companies;
+    options.employees = c.employees;
+    options.firstYear = c.firstYear;
+    options.firstMonth = c.firstMonth;
+    options.lastYear = c.lastYear;
+    options.lastMonth = c.lastMonth;
+    payroll::GenerateDemoDatabase(options);
+    PayrollSqlite db(options.path);
+    const std::string what = std::to_string(c.firstYear) + ", " + std::to_string(c.employees);
+    EXPECT_TRUE(db.Rows("PRAGMA foreign_key_check").empty()) << what;
+    EXPECT_EQ(db.Number("SELECT count(*) FROM Funcionario"), c.employees) << what;
+    EXPECT_EQ(db.Number("SELECT count(*) FROM CalculoEvento WHERE CodigoEvento = 5015 AND "
+                        "ValorEvento > 0"),
+              c.companies * c.months)
+        << what;
+  }
+}
+
 // The default database, generated once for the checks below.
 class DemoDatabaseTest : public ::testing::Test {
  protected:

@@ -197,7 +197,7 @@ Employee MakeEmployee(const DemoCompany& company, int code, const DemoSpan& span
       e.sex = sex::kNaoInformado;
     else
       e.sex = random.Chance(operational ? 0.66 : 0.42) ? sex::kMasculino : sex::kFeminino;
-    if (random.Chance(0.003))
+    if (random.Chance(0.012))
       e.birth = std::nullopt;  // legacy record without a birth date
 
     double wage;

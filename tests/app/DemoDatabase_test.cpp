@@ -305,7 +305,7 @@ TEST_F(DemoDatabaseTest, HeadcountHasBothSexesAndUnknownCodes) {
   EXPECT_GE(codes.size(), 3u) << "no unknown sex code";
 }
 
-TEST_F(DemoDatabaseTest, AgesSpreadFromYoungApprenticesToSeventyAndOver) {
+TEST_F(DemoDatabaseTest, AgesSpreadFromYoungApprenticesToSeventyAndOverAndSomeUnknown) {
   const auto ages = Db().Rows(
       "SELECT min(age), max(age) FROM (SELECT (julianday('2025-12-31') - "
       "julianday(DataNasc)) / 365.25 age FROM Funcionario f WHERE DataNasc IS NOT NULL "
@@ -313,6 +313,12 @@ TEST_F(DemoDatabaseTest, AgesSpreadFromYoungApprenticesToSeventyAndOver) {
   ASSERT_EQ(ages.size(), 1u);
   EXPECT_LT(std::stod(ages[0][0]), 18.0);
   EXPECT_GE(std::stod(ages[0][1]), 70.0);
+
+  // A few legacy records without a birth date fall in no age band.
+  int withoutBirth = 0;
+  for (const auto& row : Run2025("FSQLIdade"))
+    withoutBirth += row[2] == "NULL";
+  EXPECT_GT(withoutBirth, 0);
 }
 
 TEST_F(DemoDatabaseTest, SalariesSpreadOverTheBandsAndBetweenThem) {

@@ -5,6 +5,7 @@
 // and output/ (run driver, titles, page heading, breakdown rows).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,11 @@
 #include "nrw/ClientDataSet.h"
 #include "nrw/Connection.h"
 #include "nrw/DateTime.h"
+
+namespace agregacao {
+struct PosicoesChave;
+struct PosicoesLinhasMes;
+}  // namespace agregacao
 
 class TkvrIndicadores : public nrw::TnrwBaseDll {
  public:
@@ -100,4 +106,25 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
   int FColuna = 0;
   int FQuebraPagina = 0;
   nrw::TnQueryPtr FListaQuebra;
+  // Names of the group being printed, from its row of the grouping list.
+  std::string FNomeEmpresa, FNomeEstab, FDescrOrgan;
+
+  // Keep the positions of an aggregation step's scratch table and statement result in the
+  // ixI... and ixD... fields.
+  void GuardarPosicoesRascunho(const agregacao::PosicoesLinhasMes& _APosicoes);
+  void GuardarPosicoesResultado(const agregacao::PosicoesChave& _APosicoes);
+
+  // Steps of the print pass.
+  void LerParametros(std::string& _ACodigoEmpresa, std::string& _ACodigoEstab,
+                     std::string& _AClassifOrgan);
+  void Agregar();
+  void LocalizarColunas();
+  void AbrirGrupo();
+  void FecharGrupo();
+  void ImprimirDetalhamentosDevidos(int _ATipo);
+  void PreencherMeses(const std::function<std::string(int _AMes)>& _ATexto);
+  void ImprimirDetalhamento(nrw::TnClientDataSet* _ATabela, const std::string& _ACampoRotulo,
+                            std::string (*_ARotulo)(const nrw::TnField& _ACampo),
+                            const char* _AMascara, bool& _AImprimiu);
+  std::string CabecalhoEmpresa() const;
 };

@@ -10,7 +10,7 @@ packages=(
   libfmt-dev libcli11-dev nlohmann-json3-dev
   libabsl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang-format time
+  clang-format time python3 bc
 )
 
 missing=()

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Whole-run benchmark: the report against the database's own time.
+#
+# For demo databases of 1 000, 10 000 and 100 000 employees over 36 monthly competences
+# (made once with `nrw demo-db` and cached in bench/data/), it measures, RUNS times each
+# (median reported):
+#   1. the whole `nrw run` of a twelve-month period at level 3, output to /dev/null:
+#      wall time and peak resident memory;
+#   2. the database's own time for exactly the statements of that run: the run's
+#      --trace-sql, replayed by the sqlite3 program on the same file with the same values;
+#   3. the ratio of 1 to 2, and the growth from one size to the next.
+# Results go to bench/results.md; the query plans at the largest size to
+# bench/query-plans.md.
+#
+#   bench/run-report.sh [SIZES...]      (default: 1000 10000 100000; RUNS=3)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(1000 10000 100000)
+runs=${RUNS:-3}
+nrw=build/bin/nrw
+data=bench/data
+mkdir -p "$data"
+
+command -v sqlite3 >/dev/null || { echo "sqlite3 is needed (scripts/setup.sh)" >&2; exit 2; }
+command -v python3 >/dev/null || { echo "python3 is needed (scripts/setup.sh)" >&2; exit 2; }
+[ -x /usr/bin/time ] || { echo "/usr/bin/time is needed (scripts/setup.sh)" >&2; exit 2; }
+scripts/build.sh release >/dev/null
+
+run_args=(-p pQuebra=3 -p pQuebraPag=3 -p pDataInicial=01/01/2025 -p pDataFinal=31/12/2025
+          -p pDataEmissao=15/01/2026)
+
+median() { sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+
+# Wall seconds and peak RSS (KiB) of a command, from GNU time.
+measure() {
+  local log
+  log=$(mktemp)
+  /usr/bin/time -f '%e %M' -o "$log" "$@" >/dev/null
+  cat "$log"
+  rm -f "$log"
+}
+
+results=()
+for n in "${sizes[@]}"; do
+  db="$data/payroll-$n.db"
+  if [ ! -f "$db" ]; then
+    echo "== generating $db" >&2
+    start=$(date +%s.%N)
+    "$nrw" demo-db -o "$db" --employees "$n" --companies $(( n >= 10000 ? 10 : 3 ))
+    echo "   $(echo "$(date +%s.%N) - $start" | bc) s" >&2
+  fi
+
+  trace="$data/trace-$n.jsonl"
+  "$nrw" run --db "$db" "${run_args[@]}" -o /dev/null --trace-sql "$trace"
+  replay="$data/replay-$n.sql"
+  python3 bench/trace-to-sqlite.py "$trace" >"$replay"
+
+  run_times=(); run_rss=(); db_times=()
+  for ((i = 0; i < runs; i++)); do
+    read -r t rss < <(measure "$nrw" run --db "$db" "${run_args[@]}" -o /dev/null)
+    run_times+=("$t"); run_rss+=("$rss")
+    read -r t _ < <(measure sqlite3 -readonly "$db" ".read $replay")
+    db_times+=("$t")
+    echo "   $n employees, run $((i + 1)): nrw ${run_times[-1]} s, sqlite3 $t s" >&2
+  done
+  run_t=$(printf '%s\n' "${run_times[@]}" | median)
+  rss=$(printf '%s\n' "${run_rss[@]}" | median)
+  db_t=$(printf '%s\n' "${db_times[@]}" | median)
+  results+=("$n $run_t $rss $db_t")
+done
+
+{
+  echo "# Whole-run benchmark"
+  echo
+  echo "Level-3 run of 2025-01 to 2025-12 on demo databases of 36 monthly competences;"
+  echo "median of $runs runs; $(nproc) cores; $(date -u +%Y-%m-%d); SQLite $(sqlite3 --version | cut -d' ' -f1)."
+  echo
+  echo "| employees | nrw run (s) | peak RSS (MiB) | database alone (s) | ratio | run growth | db growth |"
+  echo "|---:|---:|---:|---:|---:|---:|---:|"
+  prev_run=""; prev_db=""
+  for row in "${results[@]}"; do
+    read -r n run_t rss db_t <<<"$row"
+    ratio=$(awk -v a="$run_t" -v b="$db_t" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}')
+    growth="–"; dbgrowth="–"
+    if [ -n "$prev_run" ]; then
+      growth=$(awk -v a="$run_t" -v b="$prev_run" 'BEGIN {printf "%.1fx", (b > 0 ? a / b : 0)}')
+      dbgrowth=$(awk -v a="$db_t" -v b="$prev_db" 'BEGIN {printf "%.1fx", (b > 0 ? a / b : 0)}')
+    fi
+    printf '| %s | %s | %.1f | %s | %s | %s | %s |\n' "$n" "$run_t" "$(echo "$rss / 1024" | bc -l)" \
+      "$db_t" "$ratio" "$growth" "$dbgrowth"
+    prev_run=$run_t; prev_db=$db_t
+  done
+} | tee bench/results.md
+
+largest=${sizes[-1]}
+python3 bench/trace-to-sqlite.py --explain "$data/trace-$largest.jsonl" |
+  sqlite3 -readonly "$data/payroll-$largest.db" >"$data/plans-$largest.txt"
+{
+  echo "# Query plans at $largest employees"
+  echo
+  echo '```'
+  cat "$data/plans-$largest.txt"
+  echo '```'
+} >bench/query-plans.md
+echo "query plans: bench/query-plans.md" >&2

@@ -30,19 +30,12 @@ void TkvrIndicadores::ProcessarCustos(const std::string& _ASQL, int _ATipo) {
 
   const agregacao::PosicoesLinhasMes linhas =
       agregacao::LocalizarLinhasMes(*rascunho, FQuebra, "Desc");
-  ixICodigoEmpresa = linhas.chave.empresa;
-  ixICodigoEstab = linhas.chave.estab;
-  ixIClassifOrgan = linhas.chave.classif;
-  ixITipo = linhas.tipo;
-  ixIMes = linhas.mes;
-  ixIValor = linhas.valor;
+  GuardarPosicoesRascunho(linhas);
   ixIDesc = linhas.extra;
 
   if (!resultado->Eof()) {
     const agregacao::PosicoesChave chaveD = agregacao::LocalizarChave(*resultado, FQuebra);
-    ixDCodigoEmpresa = chaveD.empresa;
-    ixDCodigoestab = chaveD.estab;
-    ixDClassifOrgan = chaveD.classif;
+    GuardarPosicoesResultado(chaveD);
     ixDCompet = resultado->FieldIndex("Compet");
     ixDValor = resultado->FieldIndex("Valor");
     const int ixEvento = resultado->FieldIndex("CodigoEvento");

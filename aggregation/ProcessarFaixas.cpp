@@ -47,19 +47,12 @@ void TkvrIndicadores::ProcessarFaixas(std::unique_ptr<nrw::TnClientDataSet>& _AT
 
   const agregacao::PosicoesLinhasMes linhas =
       agregacao::LocalizarLinhasMes(*rascunho, FQuebra, "Faixa");
-  ixICodigoEmpresa = linhas.chave.empresa;
-  ixICodigoEstab = linhas.chave.estab;
-  ixIClassifOrgan = linhas.chave.classif;
-  ixITipo = linhas.tipo;
-  ixIMes = linhas.mes;
-  ixIValor = linhas.valor;
+  GuardarPosicoesRascunho(linhas);
   ixIFaixa = linhas.extra;
 
   if (!resultado->Eof()) {
     const agregacao::PosicoesChave chaveD = agregacao::LocalizarChave(*resultado, FQuebra);
-    ixDCodigoEmpresa = chaveD.empresa;
-    ixDCodigoestab = chaveD.estab;
-    ixDClassifOrgan = chaveD.classif;
+    GuardarPosicoesResultado(chaveD);
     ixDCompet = resultado->FieldIndex("Compet");
     if (porIdade)
       ixDDataNasc = resultado->FieldIndex("DataNasc");

@@ -101,18 +101,11 @@ void TkvrIndicadores::ProcessarIndicador(int _ATipo) {
   rascunho->CreateDataSet();
   const agregacao::PosicoesLinhasMes linhas =
       agregacao::LocalizarLinhasMes(*rascunho, FQuebra, nullptr);
-  ixICodigoEmpresa = linhas.chave.empresa;
-  ixICodigoEstab = linhas.chave.estab;
-  ixIClassifOrgan = linhas.chave.classif;
-  ixITipo = linhas.tipo;
-  ixIMes = linhas.mes;
-  ixIValor = linhas.valor;
+  GuardarPosicoesRascunho(linhas);
 
   if (!resultado->Eof()) {
     const agregacao::PosicoesChave chave = agregacao::LocalizarChave(*resultado, FQuebra);
-    ixDCodigoEmpresa = chave.empresa;
-    ixDCodigoestab = chave.estab;
-    ixDClassifOrgan = chave.classif;
+    GuardarPosicoesResultado(chave);
     const int ixData = resultado->FieldIndex(leitura.data);
     const int ixValorDoTipo = resultado->FieldIndex(leitura.valor);
     const int ixFuncs = leitura.tipoDerivado != 0 ? resultado->FieldIndex("Funcs") : -1;

@@ -22,19 +22,12 @@ void TkvrIndicadores::ProcessarSexo(int _ATipo) {
 
   const agregacao::PosicoesLinhasMes linhas =
       agregacao::LocalizarLinhasMes(*rascunho, FQuebra, "Sexo");
-  ixICodigoEmpresa = linhas.chave.empresa;
-  ixICodigoEstab = linhas.chave.estab;
-  ixIClassifOrgan = linhas.chave.classif;
-  ixITipo = linhas.tipo;
-  ixIMes = linhas.mes;
-  ixIValor = linhas.valor;
+  GuardarPosicoesRascunho(linhas);
   ixISexo = linhas.extra;
 
   if (!resultado->Eof()) {
     const agregacao::PosicoesChave chaveD = agregacao::LocalizarChave(*resultado, FQuebra);
-    ixDCodigoEmpresa = chaveD.empresa;
-    ixDCodigoestab = chaveD.estab;
-    ixDClassifOrgan = chaveD.classif;
+    GuardarPosicoesResultado(chaveD);
     ixDCompet = resultado->FieldIndex("Compet");
     ixDSexo = resultado->FieldIndex("Sexo");
     ixDValor = resultado->FieldIndex("Valor");

@@ -1,4 +1,7 @@
-// The demo payroll database generator behind `nrw demo-db`.
+// The demo payroll database generator behind `nrw demo-db`: a realistic Brazilian payroll
+// (companies, establishments, units, contracts with their location history, monthly
+// payslips, holidays and leaves) in the payroll schema, reproducible from a seed.
+// docs/schema.md describes what it contains.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +11,10 @@ namespace payroll {
 
 struct DemoOptions {
   std::string path;
-  int companies = 3;
-  int employees = 400;  // in all companies together
+  int companies = 3;    // 1 to 999
+  int employees = 400;  // contracts of all companies together, partners included; at least
+                        // one per company, at most 10 000 000
+  // The competences generated, at most 600 months, years 1950 to 2100.
   int firstYear = 2023, firstMonth = 1;
   int lastYear = 2025, lastMonth = 12;
   uint64_t seed = 1;
@@ -17,7 +22,8 @@ struct DemoOptions {
 };
 
 // Writes a complete database at options.path. The same options give a byte-for-byte
-// identical file. Raises nrw::Exception on failure, leaving no file behind.
+// identical file. Raises nrw::Exception (with a message for the user) for invalid options,
+// for an existing file without `force`, and on failure, leaving no file behind.
 void GenerateDemoDatabase(const DemoOptions& options);
 
 }  // namespace payroll

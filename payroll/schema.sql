@@ -1,6 +1,8 @@
 -- Payroll schema read by the report (the host application's tables, as far as the report and
 -- its demo database need them). Dates are ISO text 'YYYY-MM-DD' (SQLite) or DATE
--- (PostgreSQL); an empty date is NULL. Money and hours are NUMERIC(15,2).
+-- (PostgreSQL); an empty date is NULL. Money and hours are NUMERIC(15,2). Standard types and
+-- syntax only, so the same text creates the tables on PostgreSQL. docs/schema.md describes
+-- every table, key and code.
 
 CREATE TABLE Empresa (
   CodigoEmpresa   INTEGER     NOT NULL,
@@ -51,7 +53,9 @@ CREATE TABLE FuncLocal (
   CodigoEstab     INTEGER     NOT NULL,
   ClassifOrgan    VARCHAR(25) NOT NULL,
   PRIMARY KEY (CodigoEmpresa, CodigoFuncContr, DataTransf),
-  FOREIGN KEY (CodigoEmpresa, CodigoFuncContr) REFERENCES Funcionario (CodigoEmpresa, CodigoFuncContr)
+  FOREIGN KEY (CodigoEmpresa, CodigoFuncContr) REFERENCES Funcionario (CodigoEmpresa, CodigoFuncContr),
+  FOREIGN KEY (CodigoEmpresa, CodigoEstab, ClassifOrgan)
+    REFERENCES Organograma (CodigoEmpresa, CodigoEstab, ClassifOrgan)
 );
 
 CREATE TABLE PeriodoCalculo (
@@ -67,7 +71,10 @@ CREATE TABLE FuncPerCalculo (
   CodigoPerCalculo INTEGER NOT NULL,
   CodigoFuncContr  INTEGER NOT NULL,
   DataLocal        DATE    NOT NULL,
-  PRIMARY KEY (CodigoEmpresa, CodigoPerCalculo, CodigoFuncContr)
+  PRIMARY KEY (CodigoEmpresa, CodigoPerCalculo, CodigoFuncContr),
+  FOREIGN KEY (CodigoEmpresa, CodigoPerCalculo) REFERENCES PeriodoCalculo (CodigoEmpresa, CodigoPerCalculo),
+  FOREIGN KEY (CodigoEmpresa, CodigoFuncContr, DataLocal)
+    REFERENCES FuncLocal (CodigoEmpresa, CodigoFuncContr, DataTransf)
 );
 
 CREATE TABLE Evento (
@@ -85,7 +92,9 @@ CREATE TABLE CalculoEvento (
   CodigoEvento     INTEGER       NOT NULL REFERENCES Evento (CodigoEvento),
   ReferEvento      NUMERIC(15,2) NOT NULL,
   ValorEvento      NUMERIC(15,2) NOT NULL,
-  PRIMARY KEY (CodigoEmpresa, CodigoPerCalculo, CodigoFuncContr, CodigoEvento)
+  PRIMARY KEY (CodigoEmpresa, CodigoPerCalculo, CodigoFuncContr, CodigoEvento),
+  FOREIGN KEY (CodigoEmpresa, CodigoPerCalculo, CodigoFuncContr)
+    REFERENCES FuncPerCalculo (CodigoEmpresa, CodigoPerCalculo, CodigoFuncContr)
 );
 
 CREATE TABLE ReciboFerias (
@@ -94,7 +103,8 @@ CREATE TABLE ReciboFerias (
   DataInicial       DATE    NOT NULL,
   DataInicialFerias DATE    NOT NULL,
   TipoRecibo        INTEGER NOT NULL,
-  PRIMARY KEY (CodigoEmpresa, CodigoFuncContr, DataInicial, DataInicialFerias)
+  PRIMARY KEY (CodigoEmpresa, CodigoFuncContr, DataInicial, DataInicialFerias),
+  FOREIGN KEY (CodigoEmpresa, CodigoFuncContr) REFERENCES Funcionario (CodigoEmpresa, CodigoFuncContr)
 );
 
 CREATE TABLE FeriasEvento (
@@ -104,7 +114,9 @@ CREATE TABLE FeriasEvento (
   DataInicialFerias DATE          NOT NULL,
   CodigoEvento      INTEGER       NOT NULL REFERENCES Evento (CodigoEvento),
   ValorEvento       NUMERIC(15,2) NOT NULL,
-  PRIMARY KEY (CodigoEmpresa, CodigoFuncContr, DataInicial, DataInicialFerias, CodigoEvento)
+  PRIMARY KEY (CodigoEmpresa, CodigoFuncContr, DataInicial, DataInicialFerias, CodigoEvento),
+  FOREIGN KEY (CodigoEmpresa, CodigoFuncContr, DataInicial, DataInicialFerias)
+    REFERENCES ReciboFerias (CodigoEmpresa, CodigoFuncContr, DataInicial, DataInicialFerias)
 );
 
 CREATE TABLE Situacao (
@@ -120,12 +132,19 @@ CREATE TABLE Afastamento (
   DataAfast       DATE    NOT NULL,
   CodigoSit       INTEGER NOT NULL REFERENCES Situacao (CodigoSit),
   DataTermino     DATE,
-  PRIMARY KEY (CodigoEmpresa, CodigoFuncContr, DataAfast)
+  PRIMARY KEY (CodigoEmpresa, CodigoFuncContr, DataAfast),
+  FOREIGN KEY (CodigoEmpresa, CodigoFuncContr) REFERENCES Funcionario (CodigoEmpresa, CodigoFuncContr)
 );
 
--- Covering indexes for the report's statements.
+-- Indexes, created by the demo generator after the rows are loaded. The primary keys
+-- already answer the correlated "latest location row before a date" subqueries
+-- (CodigoEmpresa, CodigoFuncContr, DataTransf < ...); the indexes below cover the columns
+-- each statement reads, so that the joins never visit the table rows.
 CREATE INDEX FuncLocal_Latest ON FuncLocal
   (CodigoEmpresa, CodigoFuncContr, DataTransf, CodigoEstab, ClassifOrgan, TipoTransf);
+-- The day headcounts: the latest location row of transfer kind 1 after a date.
+CREATE INDEX FuncLocal_Tipo ON FuncLocal
+  (CodigoEmpresa, CodigoFuncContr, TipoTransf, DataTransf);
 CREATE INDEX FuncPerCalculo_Local ON FuncPerCalculo
   (CodigoEmpresa, CodigoPerCalculo, CodigoFuncContr, DataLocal);
 CREATE INDEX CalculoEvento_Evento ON CalculoEvento

@@ -14,6 +14,11 @@
 #include "nrw/Connection.h"
 #include "nrw/DateTime.h"
 
+namespace agregacao {
+struct PosicoesChave;
+struct PosicoesLinhasMes;
+}  // namespace agregacao
+
 class TkvrIndicadores : public nrw::TnrwBaseDll {
  public:
   explicit TkvrIndicadores(nrw::TnrwReport& AReport);
@@ -103,6 +108,11 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
   nrw::TnQueryPtr FListaQuebra;
   // Names of the group being printed, from its row of the grouping list.
   std::string FNomeEmpresa, FNomeEstab, FDescrOrgan;
+
+  // Keep the positions of an aggregation step's scratch table and statement result in the
+  // ixI... and ixD... fields.
+  void GuardarPosicoesRascunho(const agregacao::PosicoesLinhasMes& _APosicoes);
+  void GuardarPosicoesResultado(const agregacao::PosicoesChave& _APosicoes);
 
   // Steps of the print pass.
   void LerParametros(std::string& _ACodigoEmpresa, std::string& _ACodigoEstab,

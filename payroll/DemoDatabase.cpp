@@ -1,0 +1,214 @@
+// GenerateDemoDatabase: checks the options, builds the demo payroll in a temporary file
+// beside the target (tables, rows, then indexes and statistics) and moves it into place
+// only when it is complete. The file depends on nothing but the options: every random
+// number comes from the seed, the page size is fixed, nothing records a time.
+#include "payroll/DemoDatabase.h"
+
+#include <fcntl.h>
+#include <stdio.h>  // renameat2
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "nrw/Exception.h"
+#include "payroll/DemoCompanies.h"
+#include "payroll/DemoEmployees.h"
+#include "payroll/DemoRows.h"
+#include "payroll/DemoTimeOff.h"
+#include "payroll/Schema.h"
+#include "payroll/SqliteWriter.h"
+
+namespace payroll {
+
+namespace {
+
+constexpr int kMaxCompanies = 999;
+constexpr int kMaxEmployees = 10'000'000;
+constexpr int kMaxMonths = 600;
+
+void CheckOptions(const DemoOptions& options) {
+  if (options.path.empty())
+    throw nrw::Exception("Informe o arquivo do banco de demonstração.");
+  if (options.companies < 1 || options.companies > kMaxCompanies)
+    throw nrw::Exception("O número de empresas deve estar entre 1 e " +
+                         std::to_string(kMaxCompanies) + ".");
+  if (options.employees < options.companies || options.employees > kMaxEmployees)
+    throw nrw::Exception("O número de funcionários deve estar entre o número de empresas e " +
+                         std::to_string(kMaxEmployees) + ".");
+  auto validMonth = [](int year, int month) {
+    return year >= 1950 && year <= 2100 && month >= 1 && month <= 12;
+  };
+  if (!validMonth(options.firstYear, options.firstMonth) ||
+      !validMonth(options.lastYear, options.lastMonth))
+    throw nrw::Exception("Competência inválida (ano de 1950 a 2100, mês de 1 a 12).");
+  const int months = Competence::Of(options.lastYear, options.lastMonth).index -
+                     Competence::Of(options.firstYear, options.firstMonth).index + 1;
+  if (months < 1)
+    throw nrw::Exception("A competência inicial não pode ser posterior à final.");
+  if (months > kMaxMonths)
+    throw nrw::Exception("O período gerado pode ter no máximo " + std::to_string(kMaxMonths) +
+                         " competências.");
+}
+
+// The statements of the schema, split at ';', comments dropped: tables first, indexes
+// (created after the rows are in) separately.
+struct SchemaParts {
+  std::vector<std::string> tables, indexes;
+};
+
+SchemaParts SplitSchema(std::string_view ddl) {
+  SchemaParts parts;
+  std::string statement;
+  size_t pos = 0;
+  while (pos < ddl.size()) {
+    size_t end = ddl.find('\n', pos);
+    if (end == std::string_view::npos)
+      end = ddl.size();
+    std::string_view line = ddl.substr(pos, end - pos);
+    pos = end + 1;
+    if (const size_t comment = line.find("--"); comment != std::string_view::npos)
+      line = line.substr(0, comment);
+    statement.append(line);
+    statement.push_back('\n');
+    for (size_t semicolon; (semicolon = statement.find(';')) != std::string::npos;) {
+      std::string text = statement.substr(0, semicolon);
+      statement.erase(0, semicolon + 1);
+      const size_t first = text.find_first_not_of(" \t\r\n");
+      if (first == std::string::npos)
+        continue;
+      text.erase(0, first);
+      const bool index =
+          text.rfind("CREATE INDEX", 0) == 0 || text.rfind("CREATE UNIQUE INDEX", 0) == 0;
+      (index ? parts.indexes : parts.tables).push_back(std::move(text));
+    }
+  }
+  return parts;
+}
+
+// The temporary file: removed when the generation does not complete.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::filesystem::path& target) {
+    std::string pattern =
+        (target.parent_path() / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0)
+      throw nrw::Exception("Não foi possível criar um arquivo temporário em '" +
+                           target.parent_path().string() + "': " + std::strerror(errno));
+    fchmod(fd, 0644);  // mkstemp makes it private; the database is an ordinary file
+    close(fd);
+    path_ = pattern;
+  }
+  ~TemporaryFile() {
+    if (!path_.empty())
+      std::remove(path_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  const std::string& path() const { return path_; }
+  void Release() { path_.clear(); }
+
+ private:
+  std::string path_;
+};
+
+void FlushToDisk(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0 || fsync(fd) != 0) {
+    const int error = errno;
+    if (fd >= 0)
+      close(fd);
+    throw nrw::Exception("Não foi possível gravar '" + path + "': " + std::strerror(error));
+  }
+  close(fd);
+}
+
+// Moves the finished file into place; without `replace`, fails if the target exists.
+void MoveIntoPlace(const std::string& from, const std::string& to, bool replace) {
+  int rc;
+  if (replace) {
+    rc = std::rename(from.c_str(), to.c_str());
+  } else {
+    rc = renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+      // A file system without RENAME_NOREPLACE: link() refuses an existing name too.
+      rc = link(from.c_str(), to.c_str());
+      if (rc == 0)
+        unlink(from.c_str());
+    }
+  }
+  if (rc != 0) {
+    if (errno == EEXIST)
+      throw nrw::Exception("O arquivo '" + to +
+                           "' já existe; para substituí-lo, use a opção de forçar.");
+    throw nrw::Exception("Não foi possível gravar '" + to + "': " + std::strerror(errno));
+  }
+}
+
+void Generate(const DemoOptions& options, const std::string& path) {
+  const DemoSpan span{Competence::Of(options.firstYear, options.firstMonth),
+                      Competence::Of(options.lastYear, options.lastMonth)};
+  const SchemaParts schema = SplitSchema(SqliteSchemaDdl());
+  SqliteWriter db(path);
+  db.Exec(
+      "PRAGMA page_size = 4096; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
+      "PRAGMA locking_mode = EXCLUSIVE; PRAGMA cache_size = -262144; PRAGMA threads = 4;");
+  for (const std::string& statement : schema.tables)
+    db.Exec(statement);
+  {
+    DemoRows rows(db);
+    db.Exec("BEGIN");
+    rows.WriteCatalogues();
+    const std::vector<DemoCompany> companies =
+        BuildCompanies(options.companies, options.employees, span, options.seed);
+    for (const DemoCompany& company : companies)
+      rows.WriteCompany(company);
+    for (const DemoCompany& company : companies) {
+      std::vector<Employee> employees;
+      employees.reserve(static_cast<size_t>(company.employees));
+      for (int code = 1; code <= company.employees; ++code) {
+        Employee employee = MakeEmployee(company, code, span, options.seed);
+        DrawHolidays(company, employee, span, options.seed);
+        DrawLeaves(company, employee, span, options.seed);
+        rows.WriteEmployee(company, employee);
+        employees.push_back(std::move(employee));
+      }
+      rows.WritePayroll(company, employees, span, options.seed);
+    }
+    db.Exec("COMMIT");
+  }
+  for (const std::string& statement : schema.indexes)
+    db.Exec(statement);
+  db.Exec("PRAGMA analysis_limit = 1000; ANALYZE;");
+  db.Close();
+}
+
+}  // namespace
+
+void GenerateDemoDatabase(const DemoOptions& options) {
+  CheckOptions(options);
+  const std::filesystem::path target = std::filesystem::absolute(options.path);
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(target, error);
+  if (std::filesystem::is_directory(status))
+    throw nrw::Exception("'" + options.path + "' é uma pasta, não um arquivo.");
+  if (std::filesystem::exists(status) && !options.force)
+    throw nrw::Exception("O arquivo '" + options.path +
+                         "' já existe; para substituí-lo, use a opção de forçar.");
+  if (!std::filesystem::is_directory(target.parent_path()))
+    throw nrw::Exception("A pasta de '" + options.path + "' não existe.");
+
+  TemporaryFile temporary(target);
+  Generate(options, temporary.path());
+  FlushToDisk(temporary.path());
+  MoveIntoPlace(temporary.path(), target.string(), options.force);
+  temporary.Release();
+}
+
+}  // namespace payroll

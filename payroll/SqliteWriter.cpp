@@ -1,0 +1,182 @@
+// The generator's writable SQLite handle and its prepared statements.
+#include "payroll/SqliteWriter.h"
+
+#include <sqlite3.h>
+
+#include "nrw/Exception.h"
+
+namespace payroll {
+
+namespace {
+
+[[noreturn]] void Fail(sqlite3* db, std::string_view sql) {
+  std::string message = "Erro do SQLite: ";
+  message += db ? sqlite3_errmsg(db) : "sem memória";
+  if (!sql.empty()) {
+    message += " em \"";
+    message += sql.substr(0, 120);
+    message += "\"";
+  }
+  throw nrw::EDatabaseError(message);
+}
+
+}  // namespace
+
+void SqliteStatement::Finalizer::operator()(sqlite3_stmt* statement) const noexcept {
+  sqlite3_finalize(statement);
+}
+
+SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) : db_(db), sql_(sql) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v3(db, sql_.data(), static_cast<int>(sql_.size()), SQLITE_PREPARE_PERSISTENT,
+                         &statement, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(statement);
+    Fail(db, sql_);
+  }
+  statement_.reset(statement);
+}
+
+void SqliteStatement::Run(std::initializer_list<SqlValue> values) {
+  int index = 1;
+  for (const SqlValue& value : values)
+    Bind(index++, value);
+  Step();
+}
+
+void SqliteStatement::Bind(int index, const SqlValue& value) {
+  sqlite3_stmt* statement = statement_.get();
+  int rc = SQLITE_OK;
+  {
+    switch (value.kind()) {
+      case SqlValue::Kind::kNull:
+        rc = sqlite3_bind_null(statement, index);
+        break;
+      case SqlValue::Kind::kInteger:
+        rc = sqlite3_bind_int64(statement, index, value.integer());
+        break;
+      case SqlValue::Kind::kReal:
+        rc = sqlite3_bind_double(statement, index, value.real());
+        break;
+      case SqlValue::Kind::kText:
+        // The text outlives the step below, which is all SQLite needs of it.
+        rc = sqlite3_bind_text(statement, index, value.text().data(),
+                               static_cast<int>(value.text().size()), SQLITE_STATIC);
+        break;
+    }
+    if (rc != SQLITE_OK)
+      Fail(db_, sql_);
+  }
+}
+
+void SqliteStatement::Step() {
+  const int rc = sqlite3_step(statement_.get());
+  sqlite3_reset(statement_.get());
+  if (rc != SQLITE_DONE)
+    Fail(db_, sql_);
+}
+
+namespace {
+
+std::string InsertText(std::string_view table, std::string_view columns, int columnCount,
+                       int rows) {
+  std::string group = "(";
+  for (int c = 0; c < columnCount; ++c)
+    group += c ? ", ?" : "?";
+  group += ")";
+  std::string sql = "INSERT INTO " + std::string(table) + " (" + std::string(columns) + ") VALUES ";
+  for (int r = 0; r < rows; ++r) {
+    if (r)
+      sql += ", ";
+    sql += group;
+  }
+  return sql;
+}
+
+}  // namespace
+
+SqliteBatchInsert::SqliteBatchInsert(sqlite3* db, std::string_view table, std::string_view columns,
+                                     int columnCount, int rowsPerStatement)
+    : columnCount_(columnCount),
+      rowsPerStatement_(rowsPerStatement),
+      many_(db, InsertText(table, columns, columnCount, rowsPerStatement)),
+      one_(db, InsertText(table, columns, columnCount, 1)) {
+  pending_.reserve(static_cast<size_t>(columnCount) * static_cast<size_t>(rowsPerStatement));
+}
+
+SqliteBatchInsert::~SqliteBatchInsert() {
+  try {
+    Flush();
+  } catch (...) {
+    // The transaction that holds these rows is not committed after an error anyway.
+  }
+}
+
+void SqliteBatchInsert::Add(std::initializer_list<SqlValue> row) {
+  int index = rowsBound_ * columnCount_ + 1;
+  for (const SqlValue& value : row) {
+    if (value.kind() == SqlValue::Kind::kText)
+      throw nrw::Exception("SqliteBatchInsert: text values are not kept between rows");
+    many_.Bind(index++, value);
+    pending_.push_back({value.kind(), value.integer(), value.real()});
+  }
+  if (++rowsBound_ == rowsPerStatement_) {
+    many_.Step();
+    rowsBound_ = 0;
+    pending_.clear();
+  }
+}
+
+void SqliteBatchInsert::Flush() {
+  for (int r = 0; r < rowsBound_; ++r) {
+    for (int c = 0; c < columnCount_; ++c) {
+      const PendingValue& v = pending_[static_cast<size_t>(r * columnCount_ + c)];
+      SqlValue value(std::nullopt);
+      if (v.kind == SqlValue::Kind::kInteger)
+        value = SqlValue(v.integer);
+      else if (v.kind == SqlValue::Kind::kReal)
+        value = SqlValue::Real(v.real);
+      one_.Bind(c + 1, value);
+    }
+    one_.Step();
+  }
+  rowsBound_ = 0;
+  pending_.clear();
+}
+
+void SqliteWriter::Closer::operator()(sqlite3* db) const noexcept {
+  sqlite3_close_v2(db);
+}
+
+SqliteWriter::SqliteWriter(const std::string& path) {
+  sqlite3* db = nullptr;
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  db_.reset(db);
+  if (rc != SQLITE_OK)
+    Fail(db, "");
+}
+
+SqliteBatchInsert SqliteWriter::PrepareBatch(std::string_view table, std::string_view columns,
+                                             int columnCount, int rowsPerStatement) {
+  return SqliteBatchInsert(db_.get(), table, columns, columnCount, rowsPerStatement);
+}
+
+void SqliteWriter::Exec(std::string_view sql) {
+  const std::string text(sql);
+  char* error = nullptr;
+  if (sqlite3_exec(db_.get(), text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    std::string message = "Erro do SQLite: ";
+    message += error ? error : sqlite3_errmsg(db_.get());
+    sqlite3_free(error);
+    message += " em \"" + text.substr(0, 120) + "\"";
+    throw nrw::EDatabaseError(message);
+  }
+}
+
+void SqliteWriter::Close() {
+  if (sqlite3_close(db_.get()) != SQLITE_OK)
+    Fail(db_.get(), "");
+  db_.release();
+}
+
+}  // namespace payroll

@@ -45,12 +45,13 @@ TnpqParamItem* TnpqPowerParam::Param(std::string_view name) const {
   return nullptr;
 }
 
-void TnpqPowerParam::BuildForm() {
+void TnpqPowerParam::BuildForm(const FrameFactory& makeFrame) {
   focused_ = nullptr;
   frames_->list.clear();
   int row = 0;
   for (const auto& item : items_) {
-    auto frame = std::make_unique<TnFraControle>(*this, *item);
+    std::unique_ptr<TnFraControle> frame =
+        makeFrame ? makeFrame(*this, *item) : std::make_unique<TnFraControle>(*this, *item);
     frame->SetCaption(item->Definition().caption);
     frame->SetLeft(kFormLeft);
     frame->SetTop(kFormTop + kFormRowHeight * row);

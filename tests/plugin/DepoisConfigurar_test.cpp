@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "nrw/Report.h"
 #include "plugin/kvrIndicadores.h"
@@ -114,6 +115,47 @@ TEST_F(DepoisConfigurarTest, BandWithAnItemMissingIsSkipped) {
   EXPECT_EQ(Frame("pFaixaSal8").Caption(), "à ");
   EXPECT_EQ(Frame("pFaixaSal8").Left(),
             Frame("pFaixaSal7").Left() + Frame("pFaixaSal7").Width() + 5);
+}
+
+// A frame that logs every caption and move, naming its item, so the test sees the order in
+// which the bands are laid out.
+class LoggingFrame : public nrw::TnFraControle {
+ public:
+  LoggingFrame(nrw::TnpqPowerParam& owner, nrw::TnpqParamItem& item, std::vector<std::string>& log)
+      : TnFraControle(owner, item), log_(&log) {}
+  void SetCaption(std::string caption) override {
+    log_->push_back("caption " + Item().Name());
+    TnFraControle::SetCaption(std::move(caption));
+  }
+  void SetLeft(int left) override {
+    log_->push_back("left " + Item().Name());
+    TnFraControle::SetLeft(left);
+  }
+
+ private:
+  std::vector<std::string>* log_;
+};
+
+TEST(DepoisConfigurarOrder, AgeBandThenSalaryBandForEachRow) {
+  nrw::TnrwReport report(nrwtest::BundledDefinition());
+  std::vector<std::string> log;
+  report.GetParams().BuildForm([&](nrw::TnpqPowerParam& owner, nrw::TnpqParamItem& item) {
+    return std::make_unique<LoggingFrame>(owner, item, log);
+  });
+  log.clear();
+  TkvrIndicadores(report).DepoisConfigurar(&report.GetParams().Form());
+
+  std::vector<std::string> expected;
+  for (int k = 1; k <= 4; ++k) {
+    for (const std::string prefix : {"pFaixaId", "pFaixaSal"}) {
+      const std::string lower = prefix + std::to_string(2 * k - 1);
+      const std::string upper = prefix + std::to_string(2 * k);
+      // Captions, then the alignment beside the lower frame, then the 5-pixel move.
+      expected.insert(expected.end(),
+                      {"caption " + lower, "caption " + upper, "left " + upper, "left " + upper});
+    }
+  }
+  EXPECT_EQ(log, expected);
 }
 
 }  // namespace

@@ -38,11 +38,12 @@ class TnFraControle {
   TnpqParamItem& Item() const { return *item_; }
 
   const std::string& Caption() const { return caption_; }
-  void SetCaption(std::string caption) { caption_ = std::move(caption); }
+  // Virtual, like the moves below: a front end redraws the frame when they change.
+  virtual void SetCaption(std::string caption) { caption_ = std::move(caption); }
   int Left() const { return left_; }
-  void SetLeft(int left) { left_ = left; }
+  virtual void SetLeft(int left) { left_ = left; }
   int Top() const { return top_; }
-  void SetTop(int top) { top_ = top; }
+  virtual void SetTop(int top) { top_ = top; }
   int Width() const { return width_; }
   void SetWidth(int width) { width_ = width; }
 
@@ -95,10 +96,13 @@ class TnpqPowerParam {
   TnpqParamItem* Param(std::string_view name) const;
   const std::vector<std::unique_ptr<TnpqParamItem>>& Items() const { return items_; }
 
+  using FrameFactory =
+      std::function<std::unique_ptr<TnFraControle>(TnpqPowerParam& owner, TnpqParamItem& item)>;
   // Builds one editor frame per item, in definition order, one item per row: left
   // kFormLeft, top kFormTop + kFormRowHeight * row, the definition's width (or
   // kDefaultEditorWidth), the item's caption. Building again replaces the frames.
-  void BuildForm();
+  // `makeFrame` lets a front end supply its own frames (plain TnFraControle when empty).
+  void BuildForm(const FrameFactory& makeFrame = nullptr);
   static constexpr int kFormLeft = 8;
   static constexpr int kFormTop = 8;
   static constexpr int kFormRowHeight = 28;

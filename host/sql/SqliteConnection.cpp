@@ -52,16 +52,10 @@ bool OnlyBlanksAndComments(const char* text) {
   return true;
 }
 
-// The text a value is bound as, as the trace shows it.
+// The text a text or date-time value is bound as.
 std::string BoundText(const Variant& value) {
-  switch (value.kind()) {
-    case Variant::Kind::Empty:
-      return "NULL";
-    case Variant::Kind::DateTime:
-      return DateTimeText(value.AsDateTime());
-    default:
-      return value.AsString();
-  }
+  return value.kind() == Variant::Kind::DateTime ? DateTimeText(value.AsDateTime())
+                                                 : value.AsString();
 }
 
 class SqliteConnection final : public Connection {
@@ -97,14 +91,17 @@ class SqliteConnection final : public Connection {
       sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
   }
 
-  TnQueryPtr Execute(const std::string& sql,
-                     const std::vector<std::pair<std::string, Variant>>& params) override {
-    StatementTrace trace{sql, {}};
-    trace.params.reserve(params.size());
-    for (const auto& [name, value] : params)
-      trace.params.emplace_back(BareName(name), BoundText(value));
-    Trace(trace);
+  std::string DateLiteral(TDateTime value) const override { return sqlite::DateLiteral(value); }
+  std::string DateTimeLiteral(TDateTime value) const override {
+    return sqlite::DateTimeLiteral(value);
+  }
+  std::string TextLiteral(std::string_view value) const override {
+    return sqlite::TextLiteral(value);
+  }
 
+ protected:
+  TnQueryPtr ExecuteStatement(const std::string& sql,
+                              const std::vector<std::pair<std::string, Variant>>& params) override {
     // SQLite stops reading at a NUL; what follows would be dropped without a word.
     if (sql.find('\0') != std::string::npos)
       RaiseDatabaseError("The statement contains a NUL character", StatementStart(sql));
@@ -121,11 +118,11 @@ class SqliteConnection final : public Connection {
     if (tail && !OnlyBlanksAndComments(tail))
       RaiseDatabaseError("Only one statement can be executed at a time", StatementStart(sql));
 
-    Bind(statement.get(), sql, params, trace.params);
+    Bind(statement.get(), sql, params);
     return std::make_unique<SqliteQuery>(std::move(statement), StatementStart(sql));
   }
 
-  void BeginRead() override {
+  void BeginReadTransaction() override {
     if (inRead_)
       throw Exception("A read transaction is already open");
     ExecuteSimple(db_.get(), "BEGIN");
@@ -135,19 +132,11 @@ class SqliteConnection final : public Connection {
     ExecuteSimple(db_.get(), "SELECT count(*) FROM sqlite_master");
   }
 
-  void EndRead() override {
+  void EndReadTransaction() override {
     if (!inRead_)
       return;
     inRead_ = false;
     ExecuteSimple(db_.get(), "COMMIT");
-  }
-
-  std::string DateLiteral(TDateTime value) const override { return sqlite::DateLiteral(value); }
-  std::string DateTimeLiteral(TDateTime value) const override {
-    return sqlite::DateTimeLiteral(value);
-  }
-  std::string TextLiteral(std::string_view value) const override {
-    return sqlite::TextLiteral(value);
   }
 
  private:
@@ -156,12 +145,11 @@ class SqliteConnection final : public Connection {
   }
 
   void Bind(sqlite3_stmt* statement, const std::string& sql,
-            const std::vector<std::pair<std::string, Variant>>& params,
-            const std::vector<std::pair<std::string, std::string>>& texts) {
+            const std::vector<std::pair<std::string, Variant>>& params) {
     const int count = sqlite3_bind_parameter_count(statement);
     std::vector<bool> bound(count + 1, false);
     for (size_t i = 0; i < params.size(); ++i) {
-      const std::string& name = texts[i].first;
+      const std::string name = BareName(params[i].first);
       const int index = sqlite3_bind_parameter_index(statement, (":" + name).c_str());
       if (index == 0)
         RaiseDatabaseError("The statement has no parameter :" + name, StatementStart(sql));
@@ -178,10 +166,12 @@ class SqliteConnection final : public Connection {
           rc = sqlite3_bind_double(statement, index, value.AsFloat());
           break;
         case Variant::Kind::Text:
-        case Variant::Kind::DateTime:
-          rc = sqlite3_bind_text(statement, index, texts[i].second.c_str(),
-                                 static_cast<int>(texts[i].second.size()), SQLITE_TRANSIENT);
+        case Variant::Kind::DateTime: {
+          const std::string text = BoundText(value);
+          rc = sqlite3_bind_text(statement, index, text.c_str(), static_cast<int>(text.size()),
+                                 SQLITE_TRANSIENT);
           break;
+        }
       }
       if (rc != SQLITE_OK)
         RaiseDatabaseError(db_.get(), StatementStart(sql));

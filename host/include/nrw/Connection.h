@@ -2,6 +2,7 @@
 // PostgreSQL later) before a run; the data helpers reach it as the default connection.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,39 +58,70 @@ struct StatementTrace {
   std::vector<std::pair<std::string, std::string>> params;  // name without ':', value text
 };
 
+class ReusedResults;
+
+// How much of a result a connection keeps for reuse inside a read transaction (see
+// Connection::Execute). Results the report streams row by row (one per employee and month)
+// are far above these; the grouped figures asked for twice are far below.
+struct ResultReuseLimits {
+  static constexpr size_t kMaxRows = 65536;
+  static constexpr size_t kMaxBytes = size_t{16} << 20;       // of values, per result
+  static constexpr size_t kMaxTotalBytes = size_t{64} << 20;  // of all kept results
+
+  size_t maxRows = kMaxRows;
+  size_t maxBytes = kMaxBytes;
+  size_t maxTotalBytes = kMaxTotalBytes;
+};
+
 class Connection {
  public:
-  virtual ~Connection() = default;
+  virtual ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
 
   // Runs one statement with named parameters (":name"; one value per distinct name, given
   // with or without the ':'; names inside quoted text are not parameters). Raises
   // EDatabaseError with the database's message and the start of the statement, also for a
   // parameter without a value, a value without a parameter, or a second statement.
-  virtual TnQueryPtr Execute(const std::string& sql,
-                             const std::vector<std::pair<std::string, Variant>>& params) = 0;
+  //
+  // Inside a read transaction every answer comes from one snapshot, so a result that was
+  // read to its end within ResultReuseLimits is kept, and the same text with the same bound
+  // values answers again from it, without running, until EndRead. A replay reads exactly
+  // like the streamed result (First only before the first Next, CDS to search it).
+  TnQueryPtr Execute(const std::string& sql,
+                     const std::vector<std::pair<std::string, Variant>>& params);
 
   // One read transaction around a whole run, so every figure comes from one snapshot
-  // taken at BeginRead. EndRead with none open does nothing.
-  virtual void BeginRead() = 0;
-  virtual void EndRead() = 0;
+  // taken at BeginRead. EndRead with none open does nothing; it drops every kept result.
+  void BeginRead();
+  void EndRead();
 
   // Literals in this database's syntax.
   virtual std::string DateLiteral(TDateTime value) const = 0;      // 'YYYY-MM-DD'
   virtual std::string DateTimeLiteral(TDateTime value) const = 0;  // with time, or date
   virtual std::string TextLiteral(std::string_view value) const = 0;
 
-  // Called with every executed statement when set, before it runs (a statement the
-  // database refuses is traced too). An empty value is traced as NULL.
+  // Called with every statement Execute is asked for when set, before it runs (a statement
+  // the database refuses and one answered from a kept result are traced too). An empty
+  // value is traced as NULL.
   void SetTrace(std::function<void(const StatementTrace&)> trace) { trace_ = std::move(trace); }
 
  protected:
-  void Trace(const StatementTrace& statement) const {
-    if (trace_)
-      trace_(statement);
-  }
+  Connection() = default;
+  explicit Connection(ResultReuseLimits limits) : limits_(limits) {}
+
+  // What each database does: run one statement as Execute describes, and open and close
+  // the read transaction (BeginReadTransaction raises when one is already open).
+  virtual TnQueryPtr ExecuteStatement(
+      const std::string& sql, const std::vector<std::pair<std::string, Variant>>& params) = 0;
+  virtual void BeginReadTransaction() = 0;
+  virtual void EndReadTransaction() = 0;
 
  private:
   std::function<void(const StatementTrace&)> trace_;
+  ResultReuseLimits limits_;
+  // Results kept in the open read transaction; none outside one.
+  std::shared_ptr<ReusedResults> reused_;
 };
 
 // Opens a SQLite database file read-only. Raises Exception when it cannot be opened.

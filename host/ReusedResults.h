@@ -1,0 +1,50 @@
+// The results a connection keeps inside one read transaction, by statement text and bound
+// values, for a repeated statement to be answered without running again. Lives from
+// BeginRead to EndRead; results still being read hold it weakly.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "BufferedQuery.h"
+#include "nrw/Connection.h"
+
+namespace nrw {
+
+// A statement as it is run: its text and each value bound by its name (without ':').
+struct StatementKey {
+  std::string sql;
+  std::vector<std::pair<std::string, Variant>> params;
+};
+
+StatementKey MakeStatementKey(const std::string& sql,
+                              const std::vector<std::pair<std::string, Variant>>& params);
+
+class ReusedResults {
+ public:
+  explicit ReusedResults(ResultReuseLimits limits) : limits_(limits) {}
+
+  const ResultReuseLimits& limits() const { return limits_; }
+
+  // The rows kept for the statement, null when none are.
+  std::shared_ptr<const ResultRows> Find(const StatementKey& key) const;
+  // Keeps the complete rows of a statement, `bytes` as counted while recording them,
+  // unless they would take the kept results over their total.
+  void Keep(StatementKey key, std::shared_ptr<const ResultRows> rows, size_t bytes);
+
+ private:
+  struct Kept {
+    std::vector<std::pair<std::string, Variant>> params;
+    std::shared_ptr<const ResultRows> rows;
+  };
+
+  ResultReuseLimits limits_;
+  std::unordered_map<std::string, std::vector<Kept>> bySql_;
+  size_t keptBytes_ = 0;
+};
+
+}  // namespace nrw

@@ -1,6 +1,7 @@
 // The SQLite connection: opened read-only (a missing file is never created), one read
 // snapshot per run, named parameters bound once per name, one statement per call, errors
-// that carry SQLite's message and the statement, and the statement trace.
+// that carry SQLite's message and the statement, the statement trace, and a repeated
+// statement answered inside the snapshot exactly as a fresh run answers it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -220,6 +221,112 @@ TEST(SqliteConnection, TracedDateTimeIsTheValueTheStatementSees) {
   TnQueryPtr query = connection.Execute(
       "select :d", {{"d", Variant::FromDateTime(EncodeDateTime(2024, 3, 31, 23, 59, 59, 999))}});
   EXPECT_EQ(query->AsString(0), "2024-03-31 23:59:59.999");
+}
+
+// What each reading of each cell gives, value or error, row after row to the end; the
+// first `columns` columns.
+std::vector<std::string> ReadEveryWay(TnQuery& query, int columns) {
+  std::vector<std::string> seen;
+  const auto read = [&](auto&& get) {
+    try {
+      seen.push_back(get());
+    } catch (const Exception& error) {
+      seen.push_back(std::string("error: ") + error.what());
+    }
+  };
+  for (int i = 0; i < columns; ++i)
+    seen.push_back(query.FieldName(i));
+  for (; !query.Eof(); query.Next()) {
+    for (int i = 0; i < columns; ++i) {
+      read([&] { return std::string(query.IsNull(i) ? "null" : "not null"); });
+      read([&] { return std::to_string(query.AsInteger(i)); });
+      read([&] { return std::to_string(query.AsFloat(i)); });
+      read([&] { return query.AsString(i); });
+      read([&] { return std::to_string(query.AsDateTime(i)); });
+      read([&] {
+        const Variant value = query.AsVariant(i);
+        return std::to_string(static_cast<int>(value.kind())) + ":" + value.AsString();
+      });
+    }
+  }
+  read([&] { return std::to_string(query.AsInteger(0)); });  // past the end
+  return seen;
+}
+
+class SqliteReuseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixture_.Exec(
+        "create table t (id integer, amount numeric(15,2), name varchar(20), day date, "
+        "stamp date, other);"
+        "insert into t values (1, 1234.56, 'Ana', '2024-03-15', '2024-03-31 23:59:59.999', "
+        "'abc');"
+        "insert into t values (2, null, null, null, null, null);"
+        "insert into t values (3, 7, '12', '2024-02-29', 45000.5, 2.5);");
+    connection_ = &fixture_.Open();
+    connection_->SetTrace([&](const StatementTrace& statement) { traced_.push_back(statement); });
+  }
+
+  // random() differs on every run of the statement: equal values show the result was reused.
+  TnQueryPtr Rows() {
+    return connection_->Execute(
+        "select id, amount as Amount, name, day, stamp, other, random() as r from t "
+        "where id >= :from order by id",
+        {{"from", Variant(1)}});
+  }
+
+  nrwtest::FixtureDatabase fixture_{false};
+  Connection* connection_ = nullptr;
+  std::vector<StatementTrace> traced_;
+};
+
+TEST_F(SqliteReuseTest, ReusedAnswerReadsLikeAFreshOne) {
+  connection_->BeginRead();
+  const std::vector<std::string> first = ReadEveryWay(*Rows(), 7);
+  EXPECT_EQ(ReadEveryWay(*Rows(), 7), first) << "the same random(): not run again";
+  const std::vector<std::string> reused = ReadEveryWay(*Rows(), 6);
+  connection_->EndRead();
+
+  TnQueryPtr fresh = Rows();
+  EXPECT_EQ(ReadEveryWay(*fresh, 6), reused);
+  EXPECT_NE(ReadEveryWay(*Rows(), 7), first) << "run again after EndRead";
+  EXPECT_EQ(traced_.size(), 5u) << "every call is traced";
+  // The readings cover NULLs, texts, numbers, dates and conversion errors.
+  EXPECT_THAT(reused, ::testing::Contains(HasSubstr("error: ")));
+  EXPECT_THAT(reused, ::testing::Contains("null"));
+}
+
+TEST_F(SqliteReuseTest, ReusedAnswerWalksAndSearchesLikeAStreamedOne) {
+  connection_->BeginRead();
+  TnQueryPtr streamed = Rows();
+  std::string streamedError;
+  streamed->Next();
+  try {
+    streamed->First();
+  } catch (const Exception& error) {
+    streamedError = error.what();
+  }
+  ASSERT_FALSE(streamedError.empty());
+  while (!streamed->Eof())
+    streamed->Next();
+
+  TnQueryPtr reused = Rows();
+  reused->Next();
+  EXPECT_THAT([&] { reused->First(); }, ThrowsMessage<Exception>(streamedError));
+  EXPECT_THROW(reused->Locate({Variant(2)}), Exception) << "search needs CDS";
+
+  TnQueryPtr buffered = Rows();
+  TnQuery& cds = CDS(buffered);
+  ASSERT_TRUE(cds.Locate({Variant(3)}));
+  EXPECT_EQ(cds.AsString(cds.FieldIndex("name")), "12");
+  EXPECT_EQ(cds.AsDateTime(cds.FieldIndex("day")), EncodeDate(2024, 2, 29));
+  ASSERT_TRUE(cds.Locate({Variant(2), Variant()}));
+  EXPECT_TRUE(cds.IsNull(cds.FieldIndex("Amount")));
+  EXPECT_FALSE(cds.Locate({Variant(4)}));
+  cds.First();
+  EXPECT_EQ(cds.AsInteger(0), 1);
+  EXPECT_DOUBLE_EQ(cds.AsFloat(1), 1234.56);
+  EXPECT_EQ(traced_.size(), 3u);
 }
 
 }  // namespace

@@ -107,9 +107,9 @@ Variant BufferedQuery::AsVariant(int index) const {
 }
 
 int BufferedQuery::CompareKey(uint32_t row, const std::vector<Variant>& values) const {
-  const Variant* cells = &rows_->cells[row * rows_->names.size()];
+  const size_t start = row * rows_->names.size();
   for (size_t i = 0; i < values.size(); ++i) {
-    const int order = Variant::Compare(cells[i], values[i]);
+    const int order = Variant::Compare(rows_->cells[start + i], values[i]);
     if (order != 0)
       return order;
   }
@@ -122,7 +122,7 @@ const std::vector<uint32_t>& BufferedQuery::IndexOf(size_t keyCount) {
     return found->second;
   std::vector<uint32_t> order(rows_->rowCount - first_);
   std::iota(order.begin(), order.end(), static_cast<uint32_t>(first_));
-  const std::vector<Variant>& cells = rows_->cells;
+  const std::deque<Variant>& cells = rows_->cells;
   const size_t width = rows_->names.size();
   std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
     for (size_t i = 0; i < keyCount; ++i) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,10 +14,11 @@
 
 namespace nrw {
 
-// The rows of a result, cell by cell, row after row.
+// The rows of a result, cell by cell, row after row. A deque grows without moving what it
+// holds, so reading a result in costs no more than the result itself at any moment.
 struct ResultRows {
   std::vector<std::string> names;
-  std::vector<Variant> cells;
+  std::deque<Variant> cells;
   size_t rowCount = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include <bit>  // std::bit_cast
 #include <cstdint>
+#include <iterator>  // std::prev
 
 namespace nrw {
 namespace {
@@ -52,25 +53,42 @@ StatementKey MakeStatementKey(const std::string& sql,
   return key;
 }
 
-std::shared_ptr<const ResultRows> ReusedResults::Find(const StatementKey& key) const {
-  const auto found = bySql_.find(key.sql);
-  if (found == bySql_.end())
-    return nullptr;
-  for (const Kept& kept : found->second) {
-    if (SameParams(kept.params, key.params))
-      return kept.rows;
+ReusedResults::KeptList::const_iterator ReusedResults::FindKept(const StatementKey& key) const {
+  const auto [first, last] = bySql_.equal_range(key.sql);
+  for (auto found = first; found != last; ++found) {
+    if (SameParams(found->second->key.params, key.params))
+      return found->second;
   }
-  return nullptr;
+  return kept_.end();
+}
+
+std::shared_ptr<const ResultRows> ReusedResults::Find(const StatementKey& key) const {
+  const auto found = FindKept(key);
+  return found == kept_.end() ? nullptr : found->rows;
+}
+
+void ReusedResults::DropOldest() {
+  const auto oldest = kept_.begin();
+  const auto [first, last] = bySql_.equal_range(oldest->key.sql);
+  for (auto entry = first; entry != last; ++entry) {
+    if (entry->second == oldest) {
+      bySql_.erase(entry);
+      break;
+    }
+  }
+  keptBytes_ -= oldest->bytes;
+  kept_.pop_front();
 }
 
 void ReusedResults::Keep(StatementKey key, std::shared_ptr<const ResultRows> rows, size_t bytes) {
-  if (keptBytes_ + bytes > limits_.maxTotalBytes)
-    return;
   // Two readings of the same statement may both finish; the first kept one serves.
-  if (Find(key))
+  if (bytes > limits_.maxTotalBytes || FindKept(key) != kept_.end())
     return;
+  while (keptBytes_ + bytes > limits_.maxTotalBytes)
+    DropOldest();
+  kept_.push_back(Kept{std::move(key), std::move(rows), bytes});
   keptBytes_ += bytes;
-  bySql_[std::move(key.sql)].push_back(Kept{std::move(key.params), std::move(rows)});
+  bySql_.emplace(kept_.back().key.sql, std::prev(kept_.end()));
 }
 
 }  // namespace nrw

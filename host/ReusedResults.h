@@ -1,11 +1,14 @@
 // The results a connection keeps inside one read transaction, by statement text and bound
 // values, for a repeated statement to be answered without running again. Lives from
-// BeginRead to EndRead; results still being read hold it weakly.
+// BeginRead to EndRead; results still being read hold it weakly. When the kept results
+// would take more than their total, the oldest make room.
 #pragma once
 
 #include <cstddef>
+#include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -33,17 +36,23 @@ class ReusedResults {
   // The rows kept for the statement, null when none are.
   std::shared_ptr<const ResultRows> Find(const StatementKey& key) const;
   // Keeps the complete rows of a statement, `bytes` as counted while recording them,
-  // unless they would take the kept results over their total.
+  // dropping the oldest kept results while the total would be passed.
   void Keep(StatementKey key, std::shared_ptr<const ResultRows> rows, size_t bytes);
 
  private:
   struct Kept {
-    std::vector<std::pair<std::string, Variant>> params;
+    StatementKey key;
     std::shared_ptr<const ResultRows> rows;
+    size_t bytes;
   };
+  using KeptList = std::list<Kept>;
+
+  KeptList::const_iterator FindKept(const StatementKey& key) const;
+  void DropOldest();
 
   ResultReuseLimits limits_;
-  std::unordered_map<std::string, std::vector<Kept>> bySql_;
+  KeptList kept_;  // oldest first
+  std::unordered_multimap<std::string_view, KeptList::const_iterator> bySql_;
   size_t keptBytes_ = 0;
 };
 

@@ -287,16 +287,20 @@ TEST(ConnectionReuse, ResultOverTheLimitsIsNotReused) {
     EXPECT_EQ(connection.executions, c.reused ? 1 : 2);
   }
 
-  // Within its own limit but not within what all kept results may take together.
+  // Within its own limit but not within what all kept results may take together: the
+  // older result makes room for the newer.
   FakeConnection connection({3, kOneResult, kOneResult + kCells / 2});
   connection.SetRows("select 3", kThreeRows);
   connection.SetRows("select three", kThreeRows);
   connection.BeginRead();
-  for (int i = 0; i < 2; ++i) {
-    RunAndReadAll(connection, "select 3");
-    RunAndReadAll(connection, "select three");
-  }
-  EXPECT_EQ(connection.executions, 3) << "the first is kept, the second is not";
+  RunAndReadAll(connection, "select 3");
+  RunAndReadAll(connection, "select three");
+  RunAndReadAll(connection, "select three");
+  EXPECT_EQ(connection.executions, 2) << "the newer result is kept";
+  RunAndReadAll(connection, "select 3");
+  EXPECT_EQ(connection.executions, 3) << "the older result was dropped";
+  RunAndReadAll(connection, "select 3");
+  EXPECT_EQ(connection.executions, 3);
 }
 
 TEST(ConnectionReuse, RecordingIsReleasedAsSoonAsItGoesOverTheLimits) {

@@ -60,13 +60,15 @@ struct StatementTrace {
 
 class ReusedResults;
 
-// How much of a result a connection keeps for reuse inside a read transaction (see
-// Connection::Execute). Results the report streams row by row (one per employee and month)
-// are far above these; the grouped figures asked for twice are far below.
+// How much a connection keeps for reuse inside a read transaction (see Connection::Execute).
+// A result over kMaxRows or kMaxBytes of values (each cell as a Variant, and its text) is not
+// kept, and its recording is freed as soon as it passes them: results streamed one row per
+// employee and month on a large payroll are far above, the grouped figures asked for twice
+// far below. When all kept results would pass kMaxTotalBytes, the oldest are dropped.
 struct ResultReuseLimits {
   static constexpr size_t kMaxRows = 65536;
-  static constexpr size_t kMaxBytes = size_t{16} << 20;       // of values, per result
-  static constexpr size_t kMaxTotalBytes = size_t{64} << 20;  // of all kept results
+  static constexpr size_t kMaxBytes = size_t{16} << 20;
+  static constexpr size_t kMaxTotalBytes = size_t{32} << 20;
 
   size_t maxRows = kMaxRows;
   size_t maxBytes = kMaxBytes;

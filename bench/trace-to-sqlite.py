@@ -28,9 +28,9 @@ def main(argv):
     if len(paths) != 1:
         sys.exit(__doc__)
     out = sys.stdout
-    out.write("PRAGMA threads=4;\n")
     if not explain:
-        out.write(".output /dev/null\n")
+        # The same sorter threads as the report's own connection.
+        out.write("PRAGMA threads=4;\n.output /dev/null\n")
     with open(paths[0], encoding="utf-8") as trace:
         for number, line in enumerate(trace, 1):
             statement = json.loads(line)

@@ -1,0 +1,128 @@
+// The report of the default demo database for 2025, as the README's main command prints it:
+// every indicator row and every breakdown is there, in pt-BR and in en-US.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/NrwProcess.h"
+
+namespace nrwtest {
+namespace {
+
+struct PrintedReport {
+  std::set<std::string> rowTitles;  // C1 of every indicator row
+  std::vector<std::string> months;  // R2.. of the first heading
+  std::vector<std::string> values;  // every month value of the rows
+};
+
+PrintedReport PrintReport(const std::string& database, const std::string& locale) {
+  const ProcessResult result =
+      RunNrw({"run", "--db", database, "--locale", locale, "--today", "2026-01-15", "--format",
+              "jsonl", "-p", "pDataInicial=2025-01-01", "-p", "pDataFinal=2025-12-31"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  PrintedReport report;
+  std::istringstream lines(result.out);
+  for (std::string line; std::getline(lines, line);) {
+    const nlohmann::json section = nlohmann::json::parse(line);
+    const nlohmann::json& values = section["values"];
+    if (section["section"] == 11) {
+      report.rowTitles.insert(values.value("C1", ""));
+      for (int column = 2; column <= 13; ++column) {
+        const std::string value = values.value("C" + std::to_string(column), "");
+        if (!value.empty())
+          report.values.push_back(value);
+      }
+    }
+    if (section["section"] == 8 && report.months.empty()) {
+      for (int column = 2; column <= 13; ++column)
+        report.months.push_back(values.value("R" + std::to_string(column), ""));
+    }
+  }
+  return report;
+}
+
+class DemoReport : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TempFolder;
+    const ProcessResult made = RunNrw({"demo-db", "-o", folder_->File("payroll.db")});
+    ASSERT_EQ(made.status, 0) << made.err;
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+  static std::string Database() { return folder_->File("payroll.db"); }
+
+ private:
+  static TempFolder* folder_;
+};
+
+TempFolder* DemoReport::folder_ = nullptr;
+
+TEST_F(DemoReport, EveryIndicatorRowAndBreakdownIsPrinted) {
+  const PrintedReport report = PrintReport(Database(), "pt-BR");
+  const char* const expected[] = {"Funcionários no Primeiro Dia do Mês",
+                                  "Admissões no Mês",
+                                  "Demitidos no Mês",
+                                  "Funcionários no Ultimo dia do Mês",
+                                  "Sexo - Masculino ",
+                                  "Sexo - Feminino  ",
+                                  "Sem Faixa Etária ",
+                                  "Faixa Etária 00 - 17",
+                                  "Faixa Etária 18 - 25",
+                                  "Faixa Etária 26 - 40",
+                                  "Faixa Etária 41 - 99",
+                                  "Salário Nominal - Func. Ativos",
+                                  "Salário Médio - por Func. Ativos",
+                                  "Faixa Salarial   00 - 01",
+                                  "Faixa Salarial   01 - 03",
+                                  "Faixa Salarial   03 - 10",
+                                  "Faixa Salarial   10 - 99",
+                                  "Horas Faltas no Mês",
+                                  "Valor das horas Faltas no Mês",
+                                  "Funcionários em Férias (Horas)",
+                                  "Dispêndio com Pagamento de Férias",
+                                  "Func. em Auxílio Doença/Ac Trabalho",
+                                  "Func. Afastados s/ Ônus para Empresa",
+                                  "Horas Extras no Mês",
+                                  "Valor das Horas Extras no Mês",
+                                  "Proventos",
+                                  "Vantagens",
+                                  "Descontos",
+                                  "Líquidos",
+                                  "Salário Família",
+                                  "INSS",
+                                  "IRRF",
+                                  "FGTS",
+                                  "PIS",
+                                  "Outros ",
+                                  "Sócios Ativos",
+                                  "Pró-Labore"};
+  for (const char* title : expected)
+    EXPECT_TRUE(report.rowTitles.count(title)) << "no row \"" << title << "\"";
+  EXPECT_EQ(report.months.front(), "janeiro");
+  EXPECT_EQ(report.months.back(), "dezembro");
+}
+
+TEST_F(DemoReport, EnglishLocaleUsesItsMonthNamesAndSeparators) {
+  const PrintedReport portuguese = PrintReport(Database(), "pt-BR");
+  const PrintedReport english = PrintReport(Database(), "en-US");
+  EXPECT_EQ(english.months.front(), "January");
+  EXPECT_EQ(english.months.back(), "December");
+  ASSERT_EQ(english.values.size(), portuguese.values.size());
+  // Same figures, separators swapped: 1.234,56 in pt-BR is 1,234.56 in en-US.
+  for (size_t i = 0; i < english.values.size(); ++i) {
+    std::string swapped = portuguese.values[i];
+    for (char& c : swapped)
+      c = c == ',' ? '.' : c == '.' ? ',' : c;
+    EXPECT_EQ(english.values[i], swapped);
+  }
+}
+
+}  // namespace
+}  // namespace nrwtest

@@ -21,6 +21,7 @@
 #include "TableRows.h"
 #include "nrw/Exception.h"
 #include "nrw/Format.h"
+#include "nrw/NameCompare.h"
 
 namespace nrw {
 
@@ -28,20 +29,6 @@ using rows::kEmpty;
 using rows::Row;
 
 namespace {
-
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i]))
-      return false;
-  }
-  return true;
-}
 
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
@@ -308,7 +295,7 @@ struct TnClientDataSet::Impl {
 
   int Find(std::string_view name) const {
     for (size_t i = 0; i < fields.size(); ++i) {
-      if (EqualsIgnoringCase(fields[i].name, name))
+      if (SameName(fields[i].name, name))
         return static_cast<int>(i);
     }
     return -1;

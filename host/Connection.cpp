@@ -8,29 +8,19 @@
 #include "RecordingQuery.h"
 #include "ReusedResults.h"
 #include "nrw/Exception.h"
+#include "nrw/NameCompare.h"
 
 namespace nrw {
 namespace {
 
 Connection* defaultConnection = nullptr;
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const unsigned char x = a[i], y = b[i];
-    if (x != y && !((x ^ y) == 0x20 && ((x | 0x20) >= 'a' && (x | 0x20) <= 'z')))
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int TnQuery::FindField(std::string_view name) const {
   const int count = FieldCount();
   for (int i = 0; i < count; ++i) {
-    if (EqualIgnoringCase(FieldName(i), name))
+    if (SameName(FieldName(i), name))
       return i;
   }
   return -1;

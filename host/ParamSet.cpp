@@ -2,7 +2,7 @@
 // of the layout. Items and named values share one name space, items first.
 #include <algorithm>
 
-#include "NameCompare.h"
+#include "nrw/NameCompare.h"
 #include "nrw/Report.h"
 
 namespace nrw {

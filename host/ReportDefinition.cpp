@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "NameCompare.h"
 #include "nrw/Exception.h"
+#include "nrw/NameCompare.h"
 
 namespace nrw {
 namespace {

@@ -8,20 +8,10 @@
 
 #include "nrw/DateTime.h"
 #include "nrw/Exception.h"
+#include "nrw/NameCompare.h"
 #include "plugin/kvrIndicadores.h"
 
 namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i]))
-      return false;
-  }
-  return true;
-}
 
 // One kind of band: the prefix of its eight items and its messages.
 struct TipoFaixa {
@@ -86,10 +76,10 @@ void TkvrIndicadores::DoParamExit(void*, nrw::TnpqParamItem* _AParam) {
   if (_AParam == nullptr)
     return;
   const std::string& nome = _AParam->Name();
-  if (SameName(nome, "pFaixaId8"))
+  if (nrw::SameName(nome, "pFaixaId8"))
     VerificarFaixas(GetParams(), kFaixaEtaria);
-  if (SameName(nome, "pFaixaSal8"))
+  if (nrw::SameName(nome, "pFaixaSal8"))
     VerificarFaixas(GetParams(), kFaixaSalarial);
-  if (SameName(nome, "pDataFinal"))
+  if (nrw::SameName(nome, "pDataFinal"))
     VerificarPeriodo(GetParams());
 }

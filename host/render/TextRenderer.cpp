@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "../NameCompare.h"
+#include "nrw/NameCompare.h"
 #include "nrw/Render.h"
 
 namespace nrw {

@@ -1,5 +1,6 @@
-// Comparison of item and value names, which match regardless of letter case. Names are
-// identifiers written in ASCII, so only ASCII letters fold.
+// Comparison of names that match regardless of letter case (parameter items, named values,
+// table fields and result columns). Names are identifiers written in ASCII, so only ASCII
+// letters fold.
 #pragma once
 
 #include <algorithm>

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "SqliteErrors.h"
-#include "SqliteHandles.h"
-#include "SqliteLiterals.h"
-#include "SqliteQuery.h"
 #include "nrw/Connection.h"
 #include "nrw/Exception.h"
+#include "sql/SqliteErrors.h"
+#include "sql/SqliteHandles.h"
+#include "sql/SqliteLiterals.h"
+#include "sql/SqliteQuery.h"
 
 namespace nrw {
 namespace sqlite {

@@ -1,6 +1,6 @@
 // Database errors of SQLite: the message a user sees carries SQLite's own message and the
 // start of the statement, enough to find the statement in a --trace-sql file.
-#include "SqliteErrors.h"
+#include "sql/SqliteErrors.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
 // SQL literals in SQLite's syntax: dates and date-times as quoted ISO text, texts quoted
 // with their quotes doubled.
-#include "SqliteLiterals.h"
+#include "sql/SqliteLiterals.h"
 
 namespace nrw::sqlite {
 

@@ -1,13 +1,13 @@
 // Streaming SQLite result. Values are read in SQLite's own storage class of each cell
 // (dates are ISO text); NULL reads as 0, 0.0, empty text or the date 0. Numeric reads
 // allocate nothing.
-#include "SqliteQuery.h"
+#include "sql/SqliteQuery.h"
 
 #include <cmath>
 
-#include "../FieldText.h"
-#include "SqliteErrors.h"
+#include "data/FieldText.h"
 #include "nrw/Exception.h"
+#include "sql/SqliteErrors.h"
 
 namespace nrw::sqlite {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "SqliteHandles.h"
 #include "nrw/Connection.h"
+#include "sql/SqliteHandles.h"
 
 namespace nrw::sqlite {
 

@@ -13,7 +13,8 @@ nrw::TDateTime FixtureToday() {
 }
 
 nrw::ReportDefinition BundledDefinition() {
-  return nrw::ReportDefinition::Load(NRW_SOURCE_DIR "/reports/kvrIndicadores.json", FixtureToday());
+  return nrw::ReportDefinition::Load(NRW_SOURCE_DIR "/plugins/kvrIndicadores/kvrIndicadores.json",
+                                     FixtureToday());
 }
 
 std::unique_ptr<nrw::TnrwReport> MakeReport() {

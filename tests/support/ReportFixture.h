@@ -1,4 +1,4 @@
-// Host reports for tests: built from the bundled report definition (reports/), with
+// Host reports for tests: built from the bundled report definition (plugins/kvrIndicadores/), with
 // "today" fixed so the date defaults do not depend on the day the tests run.
 #pragma once
 
@@ -13,7 +13,7 @@ namespace nrwtest {
 // The day the fixtures take as today: 2026-01-15.
 nrw::TDateTime FixtureToday();
 
-// reports/kvrIndicadores.json, loaded with FixtureToday().
+// plugins/kvrIndicadores/kvrIndicadores.json, loaded with FixtureToday().
 nrw::ReportDefinition BundledDefinition();
 
 // A host report from the bundled definition; its parameter items hold their defaults.

@@ -1,0 +1,88 @@
+// What every result shares (finding columns by name, case ignored), what every connection
+// does around its database (tracing each statement, answering a repeated one inside a read
+// transaction from its kept result) and the default connection that the data helpers use.
+#include "nrw/Connection.h"
+
+#include "data/BufferedQuery.h"
+#include "data/DefaultConnectionAccess.h"
+#include "data/RecordingQuery.h"
+#include "data/ReusedResults.h"
+#include "nrw/Exception.h"
+#include "nrw/NameCompare.h"
+
+namespace nrw {
+namespace {
+
+Connection* defaultConnection = nullptr;
+
+}  // namespace
+
+int TnQuery::FindField(std::string_view name) const {
+  const int count = FieldCount();
+  for (int i = 0; i < count; ++i) {
+    if (SameName(FieldName(i), name))
+      return i;
+  }
+  return -1;
+}
+
+int TnQuery::FieldIndex(std::string_view name) const {
+  const int index = FindField(name);
+  if (index < 0)
+    throw Exception("Field '" + std::string(name) + "' not found");
+  return index;
+}
+
+bool TnQuery::Locate(const std::vector<Variant>&) {
+  throw Exception("Locate needs a buffered result (use CDS)");
+}
+
+Connection::~Connection() = default;
+
+TnQueryPtr Connection::Execute(const std::string& sql,
+                               const std::vector<std::pair<std::string, Variant>>& params) {
+  if (trace_) {
+    StatementTrace trace{sql, {}};
+    trace.params.reserve(params.size());
+    for (const auto& [name, value] : params) {
+      trace.params.emplace_back(!name.empty() && name[0] == ':' ? name.substr(1) : name,
+                                value.IsEmpty() ? "NULL" : value.AsString());
+    }
+    trace_(trace);
+  }
+  if (!reused_)
+    return ExecuteStatement(sql, params);
+  StatementKey key = MakeStatementKey(sql, params);
+  if (std::shared_ptr<const ResultRows> rows = reused_->Find(key))
+    return BufferedQuery::Replay(std::move(rows));
+  TnQueryPtr result = ExecuteStatement(sql, params);
+  if (!result)
+    return result;
+  return std::make_unique<RecordingQuery>(std::move(result), reused_, std::move(key));
+}
+
+void Connection::BeginRead() {
+  BeginReadTransaction();
+  reused_ = std::make_shared<ReusedResults>(limits_);
+}
+
+void Connection::EndRead() {
+  reused_.reset();
+  EndReadTransaction();
+}
+
+Connection* FindDefaultConnection() {
+  return defaultConnection;
+}
+
+void SetDefaultConnection(Connection* connection) {
+  defaultConnection = connection;
+}
+
+Connection& DefaultConnection() {
+  if (!defaultConnection)
+    throw Exception("No database connection is open");
+  return *defaultConnection;
+}
+
+}  // namespace nrw

@@ -1,0 +1,114 @@
+// ProcessarFaixas: the headcount by age band (type 6, FSQLIdade into cdsFaixasid) and by
+// salary band (type 9, FSQLFaixaSalarial into cdsFaixasSal). Every result row (one employee
+// in one competence) is placed in the first band of its kind that holds it, or in no band
+// (the empty key), counted per group, band and calendar month in a scratch month-row table,
+// and copied into one band-table row per group and band key.
+#include <string>
+#include <vector>
+
+#include "aggregation/CopiarMesesParaColunas.h"
+#include "aggregation/LimitesFaixas.h"
+#include "aggregation/SomarNaLinha.h"
+#include "frame/kvrIndicadores.h"
+#include "nrw/DataHelpers.h"
+#include "nrw/Locale.h"
+
+namespace {
+
+// The minimum wage: the value of event 5015 for a company and competence, 0 when there is
+// none. When several calculation periods of the competence carry it, the first row counts.
+double BuscarValorEvento(int _AEmpresa, nrw::TDateTime _ACompet) {
+  const std::string sql =
+      std::string(
+          " select ce.CodigoEmpresa, ce.ValorEvento from CalculoEvento ce join PeriodoCalculo p "
+          "on (p.CodigoEmpresa = ce.CodigoEmpresa and p.CodigoPerCalculo = ce.CodigoPerCalculo) "
+          "where p.Compet = :pCompet and ce.CodigoEvento = ") +
+      nrw::ValorParaSQL(nrw::Variant(5015)) + " " + "and ce.CodigoEmpresa = :pCodigoEmpresa ";
+  nrw::TnQueryPtr resultado = nrw::ExecutarSQL(
+      sql, {nrw::Variant::FromDateTime(_ACompet), nrw::Variant(_AEmpresa)}, true, true);
+  const double valor =
+      resultado->Eof() ? 0.0 : resultado->AsFloat(resultado->FieldIndex("ValorEvento"));
+  nrw::DestruirSQL(resultado);
+  return valor;
+}
+
+}  // namespace
+
+void TkvrIndicadores::ProcessarFaixas(std::unique_ptr<nrw::TnClientDataSet>& _ATabela, int _ATipo) {
+  const bool porIdade = _ATipo == 6;
+  nrw::TnQueryPtr resultado =
+      nrw::ExecutarSQL(porIdade ? FSQLIdade : FSQLFaixaSalarial, true, false);
+
+  std::unique_ptr<nrw::TnClientDataSet> rascunho;
+  CriarTabela(rascunho, ";Faixa;Mes;Tipo", 4);
+  rascunho->CreateDataSet();
+  CriarTabela(_ATabela, ";Faixa;Tipo", 3);
+  _ATabela->CreateDataSet();
+
+  const agregacao::PosicoesLinhasMes linhas =
+      agregacao::LocalizarLinhasMes(*rascunho, FQuebra, "Faixa");
+  GuardarPosicoesRascunho(linhas);
+  ixIFaixa = linhas.extra;
+
+  if (!resultado->Eof()) {
+    const agregacao::PosicoesChave chaveD = agregacao::LocalizarChave(*resultado, FQuebra);
+    GuardarPosicoesResultado(chaveD);
+    ixDCompet = resultado->FieldIndex("Compet");
+    if (porIdade)
+      ixDDataNasc = resultado->FieldIndex("DataNasc");
+    else
+      ixDValor = resultado->FieldIndex("Valor");
+
+    agregacao::LimitesFaixas faixas(porIdade ? "pFaixaId" : "pFaixaSal",
+                                    [this](std::string_view nome) { return RepParam(nome); });
+    const nrw::TDateTime emissao = porIdade ? nrw::StrToDateDef(RepParam("pDataEmissao"), 0) : 0;
+    const std::string semFaixa;
+    bool referenciaLida = false;
+    double referencia = 0;
+
+    // The scratch index: key fields, Faixa, Mes, Tipo.
+    const std::vector<int> posicoesIndice =
+        agregacao::PosicoesDoIndice(linhas.chave, {ixIFaixa, ixIMes, ixITipo});
+    std::vector<nrw::Variant> chave;
+    chave.reserve(posicoesIndice.size());
+
+    for (; !resultado->Eof(); resultado->Next()) {
+      const nrw::TDateTime compet = resultado->AsDateTime(ixDCompet);
+      const int mes = nrw::MonthOf(compet);
+
+      int faixa = -1;
+      if (porIdade) {
+        const int idade = nrw::TimeStampDiff(nrw::TnSQLTimeStampInterval::Year,
+                                             resultado->AsDateTime(ixDDataNasc), emissao);
+        faixa = faixas.ClassificarIdade(idade);
+      } else {
+        if (!referenciaLida) {
+          const int empresa =
+              chaveD.quebra != 0 ? static_cast<int>(resultado->AsInteger(ixDCodigoEmpresa)) : 0;
+          referencia = BuscarValorEvento(empresa, compet);
+          referenciaLida = true;
+        }
+        // Without a minimum wage the ratio means nothing: such rows are counted in no band.
+        if (referencia != 0)
+          faixa = faixas.Classificar(resultado->AsFloat(ixDValor) / referencia);
+      }
+
+      chave.clear();
+      agregacao::AcrescentarChave(chave, *resultado, chaveD);
+      chave.emplace_back(faixa >= 0 ? faixas.Chave(faixa) : semFaixa);
+      chave.emplace_back(mes);
+      chave.emplace_back(_ATipo);
+      agregacao::SomarNaLinha(*rascunho, chave, posicoesIndice, ixIValor, 1.0);
+    }
+  }
+
+  const agregacao::PosicoesColunasMes colunas =
+      agregacao::LocalizarColunasMes(*_ATabela, FQuebra, "Faixa");
+  ixFCodigoEmpresa = colunas.chave.empresa;
+  ixFCodigoEstab = colunas.chave.estab;
+  ixFClassifOrgan = colunas.chave.classif;
+  ixFFaixas = colunas.extra;
+  ixFTipo = colunas.tipo;
+  agregacao::CopiarMesesParaColunas(*rascunho, linhas, *_ATabela, colunas);
+  _ATabela->First();
+}

@@ -1,0 +1,18 @@
+// ProximoMudouQuebra: moves a work table to its next row and tells whether the grouping key
+// changed. It serves every work table (the aggregation steps' and the printers'), so it finds
+// the key fields of the table it is given by name at each call; the aggregation steps' own
+// walks over many rows compare keys by positions cached once per table instead.
+#include "aggregation/ChaveGrupo.h"
+#include "frame/kvrIndicadores.h"
+
+bool TkvrIndicadores::ProximoMudouQuebra(nrw::TnClientDataSet& _ATabela) {
+  const agregacao::PosicoesChave posicoes = agregacao::LocalizarChave(_ATabela, FQuebra);
+  agregacao::ChaveGrupo anterior;
+  anterior.Ler(_ATabela, posicoes);
+  _ATabela.Next();
+  if (_ATabela.Eof() || posicoes.quebra == 0)
+    return false;
+  agregacao::ChaveGrupo atual;
+  atual.Ler(_ATabela, posicoes);
+  return !(atual == anterior);
+}

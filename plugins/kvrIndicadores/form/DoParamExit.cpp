@@ -1,0 +1,85 @@
+// Validation as the focus leaves a form item: the age and salary bands must be in order
+// (checked on leaving their last item) and the period may not span twelve months or more
+// (checked on leaving its final date). Values are read from the editors, not from the
+// stored parameters.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "frame/kvrIndicadores.h"
+#include "nrw/DateTime.h"
+#include "nrw/Exception.h"
+#include "nrw/NameCompare.h"
+
+namespace {
+
+// One kind of band: the prefix of its eight items and its messages.
+struct TipoFaixa {
+  const char* prefixo;  // "pFaixaId": items pFaixaId1 .. pFaixaId8
+  const char* nome;     // "A Faixa Etária "
+  const char* mensagemVizinhas;
+  // Leads the user to the earlier band's upper limit before the neighbour error shows.
+  bool focarLimiteAnterior;
+};
+
+constexpr TipoFaixa kFaixaEtaria{
+    "pFaixaId", "A Faixa Etária ",
+    "As Faixas Etárias iniciais não podem ser inferiores que as finais anteriores!", false};
+constexpr TipoFaixa kFaixaSalarial{
+    "pFaixaSal", "A Faixa Salarial ",
+    "As Faixas Salariais iniciais não podem ser inferiores que as finais anteriores!", true};
+
+// Band k (1..4) has its lower limit in item 2k-1 and its upper limit in item 2k. An item
+// without an editor has no value: the comparisons that need it are skipped.
+void VerificarFaixas(nrw::TnpqPowerParam& params, const TipoFaixa& tipo) {
+  const auto item = [&](int numero) { return tipo.prefixo + std::to_string(numero); };
+  const auto valor = [&](int numero) -> std::optional<int> {
+    const nrw::TnFraControle* frame = params.EdFindFieldControl(item(numero));
+    if (frame == nullptr)
+      return std::nullopt;
+    return frame->GetAsInteger();
+  };
+
+  for (int k = 1; k <= 4; ++k) {
+    const std::optional<int> inicial = valor(2 * k - 1), final = valor(2 * k);
+    if (inicial && final && *inicial > *final) {
+      throw nrw::EnParam(params.Param(item(2 * k - 1)), tipo.nome + std::to_string(2 * k - 1) +
+                                                            " não pode ser superior a Faixa " +
+                                                            std::to_string(2 * k) + "!");
+    }
+  }
+  for (int k = 1; k <= 3; ++k) {
+    const std::optional<int> finalAnterior = valor(2 * k), inicialSeguinte = valor(2 * k + 1);
+    if (finalAnterior && inicialSeguinte && *finalAnterior > *inicialSeguinte) {
+      if (tipo.focarLimiteAnterior)
+        params.EdFindFieldControl(item(2 * k))->SetFocus();
+      throw nrw::Exception(tipo.mensagemVizinhas);
+    }
+  }
+}
+
+void VerificarPeriodo(nrw::TnpqPowerParam& params) {
+  const nrw::TnFraControle* inicial = params.EdFindFieldControl("pDataInicial");
+  const nrw::TnFraControle* final = params.EdFindFieldControl("pDataFinal");
+  if (inicial == nullptr || final == nullptr)
+    return;
+  if (nrw::TimeStampDiff(nrw::TnSQLTimeStampInterval::Month, inicial->GetAsDate(),
+                         final->GetAsDate()) >= 12) {
+    throw nrw::EnParam(params.Param("pDataFinal"),
+                       "As Competências Inicial e Final devem estar compreendidas entre 12 meses!");
+  }
+}
+
+}  // namespace
+
+void TkvrIndicadores::DoParamExit(void*, nrw::TnpqParamItem* _AParam) {
+  if (_AParam == nullptr)
+    return;
+  const std::string& nome = _AParam->Name();
+  if (nrw::SameName(nome, "pFaixaId8"))
+    VerificarFaixas(GetParams(), kFaixaEtaria);
+  if (nrw::SameName(nome, "pFaixaSal8"))
+    VerificarFaixas(GetParams(), kFaixaSalarial);
+  if (nrw::SameName(nome, "pDataFinal"))
+    VerificarPeriodo(GetParams());
+}

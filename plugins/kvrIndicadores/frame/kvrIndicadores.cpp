@@ -1,0 +1,31 @@
+// The report class's own small operations and its registration at load time.
+#include "frame/kvrIndicadores.h"
+
+#include "frame/nrwBaseDllReg.h"
+
+namespace {
+
+std::unique_ptr<nrw::TnrwBaseDll> CreateReport(nrw::TnrwReport& report) {
+  return std::make_unique<TkvrIndicadores>(report);
+}
+
+// Runs when the library is loaded, after the run-time start-up.
+__attribute__((constructor)) void RegisterReportClass() {
+  FClassDll = &TkvrIndicadores::ClassInfo;
+}
+
+}  // namespace
+
+const nrw::TnrwBaseDllClass TkvrIndicadores::ClassInfo{"TkvrIndicadores", &CreateReport};
+
+TkvrIndicadores::TkvrIndicadores(nrw::TnrwReport& AReport) : nrw::TnrwBaseDll(AReport) {}
+
+TkvrIndicadores::~TkvrIndicadores() = default;
+
+std::string TkvrIndicadores::Versao() {
+  return "[versao: 1.1.1.0]";
+}
+
+void TkvrIndicadores::DoParamChange(void*, nrw::TnpqParamItem*) {}
+
+void TkvrIndicadores::DoParamEnter(void*, nrw::TnpqParamItem*) {}

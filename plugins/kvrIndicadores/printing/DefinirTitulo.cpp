@@ -1,0 +1,54 @@
+// The indicator catalogue as the printed rows see it: the title of each type and how one
+// month value of a main row is written.
+#include <array>
+#include <cmath>
+
+#include "frame/kvrIndicadores.h"
+#include "nrw/Format.h"
+
+namespace {
+
+// Titles by type 1..20; type 9 has none (its rows carry band labels only).
+constexpr std::array<const char*, 21> kTitulos = {
+    nullptr,
+    "Funcionários no Primeiro Dia do Mês",
+    "Admissões no Mês",
+    "Demitidos no Mês",
+    "Funcionários no Ultimo dia do Mês",
+    "Funcionários por Sexo",
+    "Funcionários por Faixa Etária",
+    "Salário Nominal - Func. Ativos",
+    "Salário Médio - por Func. Ativos",
+    nullptr,
+    "Horas Faltas no Mês",
+    "Valor das horas Faltas no Mês",
+    "Funcionários em Férias (Horas)",
+    "Dispêndio com Pagamento de Férias",
+    "Func. em Auxílio Doença/Ac Trabalho",
+    "Func. Afastados s/ Ônus para Empresa",
+    "Horas Extras no Mês",
+    "Valor das Horas Extras no Mês",
+    "Custos e Encargos",
+    "Sócios Ativos",
+    "Pró-Labore",
+};
+
+bool EhTipoDeHoras(int tipo) {
+  return tipo == 10 || tipo == 12 || tipo == 16;
+}
+
+}  // namespace
+
+void TkvrIndicadores::DefinirTitulo(int _ATipo) {
+  if (_ATipo < 1 || _ATipo > 20 || kTitulos[_ATipo] == nullptr)
+    return;
+  GetParams().SetValues("C1", kTitulos[_ATipo]);
+}
+
+std::string TkvrIndicadores::ValorDoMes(int _ATipo, double _AValor) const {
+  if (_AValor == 0)
+    return {};
+  if (EhTipoDeHoras(_ATipo))
+    return nrw::FormatTime(std::llround(_AValor), "00", "0");
+  return nrw::FormatFloat("##0.00", _AValor);
+}

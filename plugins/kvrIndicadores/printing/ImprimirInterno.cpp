@@ -1,0 +1,264 @@
+// One complete report run: read the parameters, build the statements, aggregate every
+// indicator into the work tables, then print group by group: opening lines, one row per
+// indicator type with the breakdowns in their places, closing lines, optional page end.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "frame/kvrIndicadores.h"
+#include "nrw/DataHelpers.h"
+#include "nrw/Format.h"
+#include "nrw/Locale.h"
+
+namespace {
+
+// Runs the clean-up when the run's scope ends, however it ends.
+template <typename F>
+class AoSair {
+ public:
+  explicit AoSair(F f) : f_(std::move(f)) {}
+  ~AoSair() { f_(); }
+  AoSair(const AoSair&) = delete;
+  AoSair& operator=(const AoSair&) = delete;
+
+ private:
+  F f_;
+};
+
+constexpr int kMaximoDeMeses = 12;
+// Above every indicator type: every breakdown is due.
+constexpr int kAlemDoUltimoTipo = 21;
+
+int MesesDoPeriodo(nrw::TDateTime inicial, nrw::TDateTime final) {
+  int meses = 0;
+  for (nrw::TDateTime data = inicial; data < final && meses <= kMaximoDeMeses;
+       data = nrw::IncMonth(data, 1)) {
+    ++meses;
+  }
+  return meses;
+}
+
+std::string Codigo(int codigo) {
+  return nrw::FormatFloat("0000", codigo);
+}
+
+}  // namespace
+
+void TkvrIndicadores::ImprimirInterno() {
+  Report().SetSectionEvent(
+      [this](void* sender, int section) { DoCabecalhoSection(sender, section); });
+
+  std::string codigoEmpresa, codigoEstab, classifOrgan;
+  LerParametros(codigoEmpresa, codigoEstab, classifOrgan);
+
+  cdsFaixasid.reset();
+  cdsFaixasSal.reset();
+  cdsSexo.reset();
+  if (FQuebraPagina > FQuebra)
+    FQuebraPagina = FQuebra;
+
+  CriarTabela(cdsPrincipal, ";Tipo", 1);
+  cdsPrincipal->CreateDataSet();
+  const AoSair limpeza([this] {
+    cdsPrincipal.reset();
+    nrw::DestruirSQL(FListaQuebra);
+    cdsFaixasid.reset();
+    cdsFaixasSal.reset();
+    cdsCustos.reset();
+    cdsSexo.reset();
+  });
+
+  MontarSQLs(codigoEmpresa, codigoEstab, classifOrgan, ADataInicial, ADataFinal);
+  Agregar();
+
+  nrw::TnpqPowerParam& params = GetParams();
+  const int total = cdsPrincipal->RecordCount();
+  int posicao = 0;
+  FNovoGrupo = true;
+  FImprimiuSexo = FImprimiuFaixaEtaria = FImprimiuFaixaSalarial = FImprimiuCustos = false;
+  FGrupoEmpresa = 0;
+  FGrupoEstab = 0;
+  FGrupoClassifOrgan.clear();
+
+  FListaQuebra = nrw::ExecutarSQL(FSQLQuebra, true, true);
+  nrw::CDS(FListaQuebra).First();
+  cdsPrincipal->First();
+  LocalizarColunas();
+
+  const std::array<int, 12> ixMes = {ixJan, ixFev, ixMar, ixAbr, ixMai, ixJun,
+                                     ixJul, ixAgo, ixSet, ixOut, ixNov, ixDez};
+  while (!cdsPrincipal->Eof()) {
+    params.SetValues("pControleCustoEmpresa",
+                     std::to_string(cdsPrincipal->Fields(ixPCodigoEmpresa).AsInteger()));
+    FGrupoEmpresa = cdsPrincipal->Fields(ixPCodigoEmpresa).AsInteger();
+    if (FQuebra >= 2)
+      FGrupoEstab = cdsPrincipal->Fields(ixPCodigoEstab).AsInteger();
+    if (FQuebra >= 3)
+      FGrupoClassifOrgan = cdsPrincipal->Fields(ixPClassifOrgan).AsString();
+
+    if (FNovoGrupo)
+      AbrirGrupo();
+
+    const int tipo = cdsPrincipal->Fields(ixPTipo).AsInteger();
+    ImprimirDetalhamentosDevidos(tipo);
+
+    DefinirTitulo(tipo);
+    for (int coluna = 2; coluna <= 13; ++coluna)
+      params.SetValues("C" + std::to_string(coluna), "");
+    PreencherMeses(
+        [&](int mes) { return ValorDoMes(tipo, cdsPrincipal->Fields(ixMes[mes - 1]).AsFloat()); });
+    RepPrintSection(11);
+
+    cdsPrincipal->Next();
+    FNovoGrupo =
+        cdsPrincipal->Fields(ixPCodigoEmpresa).AsInteger() != FGrupoEmpresa ||
+        (FQuebra >= 2 && cdsPrincipal->Fields(ixPCodigoEstab).AsInteger() != FGrupoEstab) ||
+        (FQuebra >= 3 && cdsPrincipal->Fields(ixPClassifOrgan).AsString() != FGrupoClassifOrgan);
+    if (FNovoGrupo || cdsPrincipal->Eof())
+      FecharGrupo();
+
+    params.SetValues("C14", "");
+    Report().CSLShowProgress(++posicao, total);
+  }
+}
+
+void TkvrIndicadores::LerParametros(std::string& _ACodigoEmpresa, std::string& _ACodigoEstab,
+                                    std::string& _AClassifOrgan) {
+  nrw::TnpqPowerParam& params = GetParams();
+  FQuebra = nrw::StrToIntDef(params.GetValues("pQuebra"), 1);
+  FQuebraPagina = nrw::StrToIntDef(params.GetValues("pQuebraPag"), 1);
+  ADataInicial = nrw::StrToDateDef(params.GetValues("pDataInicial"), 0);
+  ADataFinal = nrw::StrToDateDef(params.GetValues("pDataFinal"), 0);
+  _ACodigoEmpresa = params.GetValues("pCodigoEmpresa");
+  _ACodigoEstab = params.GetValues("pCodigoEstab");
+  _AClassifOrgan = params.GetValues("pClassifOrgan");
+  ADataFinal = nrw::EndOfTheMonth(ADataFinal);
+
+  // The report has twelve month columns; a longer period would write its thirteenth month
+  // over the opening and closing lines' value and share a work-table column.
+  if (MesesDoPeriodo(ADataInicial, ADataFinal) > kMaximoDeMeses) {
+    throw nrw::EnParam(params.Param("pDataFinal"),
+                       "As Competências Inicial e Final devem estar compreendidas entre 12 "
+                       "meses!");
+  }
+}
+
+void TkvrIndicadores::Agregar() {
+  for (int tipo = 1; tipo <= 4; ++tipo)
+    ProcessarIndicador(tipo);
+  ProcessarSexo(5);
+  ProcessarFaixas(cdsFaixasid, 6);
+  ProcessarIndicador(7);
+  ProcessarFaixas(cdsFaixasSal, 9);
+  for (int tipo = 10; tipo <= 17; ++tipo)
+    ProcessarIndicador(tipo);
+  ProcessarCustos(FSQLEventoCustos, 18);
+  ProcessarIndicador(20);
+}
+
+void TkvrIndicadores::LocalizarColunas() {
+  const nrw::TnQuery& lista = *FListaQuebra;
+  ixQCodigoEmpresa = lista.FieldIndex("CodigoEmpresa");
+  ixQNomeEmpresa = lista.FieldIndex("NomeEmpresa");
+  if (FQuebra >= 2) {
+    ixQCodigoEstab = lista.FieldIndex("CodigoEstab");
+    ixQNomeEstab = lista.FieldIndex("NomeEstab");
+  }
+  if (FQuebra >= 3) {
+    ixQClassifOrgan = lista.FieldIndex("ClassifOrgan");
+    ixQDescrOrgan = lista.FieldIndex("DescrOrgan");
+  }
+
+  ixPCodigoEmpresa = cdsPrincipal->FieldIndex("CodigoEmpresa");
+  if (FQuebra >= 2)
+    ixPCodigoEstab = cdsPrincipal->FieldIndex("CodigoEstab");
+  if (FQuebra >= 3)
+    ixPClassifOrgan = cdsPrincipal->FieldIndex("ClassifOrgan");
+  ixPTipo = cdsPrincipal->FieldIndex("Tipo");
+
+  int* const meses[] = {&ixJan, &ixFev, &ixMar, &ixAbr, &ixMai, &ixJun,
+                        &ixJul, &ixAgo, &ixSet, &ixOut, &ixNov, &ixDez};
+  const char* const nomes[] = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun",
+                               "Jul", "Ago", "Set", "Out", "Nov", "Dez"};
+  for (int i = 0; i < 12; ++i)
+    *meses[i] = cdsPrincipal->FieldIndex(nomes[i]);
+}
+
+std::string TkvrIndicadores::CabecalhoEmpresa() const {
+  return Codigo(FGrupoEmpresa) + "-" + FNomeEmpresa;
+}
+
+void TkvrIndicadores::AbrirGrupo() {
+  nrw::TnQuery& lista = *FListaQuebra;
+  std::vector<nrw::Variant> chave{FGrupoEmpresa};
+  if (FQuebra >= 2)
+    chave.emplace_back(FGrupoEstab);
+  if (FQuebra >= 3)
+    chave.emplace_back(FGrupoClassifOrgan);
+  // A group missing from the list gets empty names rather than the previous group's.
+  const bool achou = lista.Locate(chave);
+  FNomeEmpresa = achou ? lista.AsString(ixQNomeEmpresa) : std::string();
+  FNomeEstab = achou && FQuebra >= 2 ? lista.AsString(ixQNomeEstab) : std::string();
+  FDescrOrgan = achou && FQuebra >= 3 ? lista.AsString(ixQDescrOrgan) : std::string();
+
+  nrw::TnpqPowerParam& params = GetParams();
+  params.SetValues("pEmpresaCabecalho", CabecalhoEmpresa());
+  if (FQuebra >= 2) {
+    params.SetValues("C14", "    Filial: " + Codigo(FGrupoEstab) + "-" + FNomeEstab);
+    RepPrintSection(10);
+  }
+  if (FQuebra >= 3) {
+    params.SetValues("C14", "       Organograma: " + FGrupoClassifOrgan + "-" + FDescrOrgan);
+    RepPrintSection(10);
+  }
+  if (FQuebra >= 2)
+    RepPrintSection(9);
+}
+
+void TkvrIndicadores::FecharGrupo() {
+  ImprimirDetalhamentosDevidos(kAlemDoUltimoTipo);
+  RepPrintSection(9);
+
+  nrw::TnpqPowerParam& params = GetParams();
+  if (FQuebra >= 3) {
+    params.SetValues("C14",
+                     "        Total do Organograma: " + FGrupoClassifOrgan + "-" + FDescrOrgan);
+    RepPrintSection(10);
+  }
+  if (FQuebra >= 2) {
+    params.SetValues("C14", "    Total da Filial: " + Codigo(FGrupoEstab) + "-" + FNomeEstab);
+    RepPrintSection(10);
+  }
+  params.SetValues("C14", "Total da Empresa: " + Codigo(FGrupoEmpresa) + "-" + FNomeEmpresa);
+  params.SetValues("pEmpresaCabecalho", CabecalhoEmpresa());
+  RepPrintSection(10);
+  RepPrintSection(9);
+
+  if (FQuebra == FQuebraPagina)
+    RepEndOfPage(true);
+  FImprimiuSexo = FImprimiuFaixaEtaria = FImprimiuFaixaSalarial = FImprimiuCustos = false;
+}
+
+void TkvrIndicadores::ImprimirDetalhamentosDevidos(int _ATipo) {
+  if (_ATipo > 4 && !FImprimiuSexo)
+    ImprimirSexo();
+  if (_ATipo > 5 && !FImprimiuFaixaEtaria)
+    ImprimirFaixaEtaria();
+  if (_ATipo > 8 && !FImprimiuFaixaSalarial)
+    ImprimirFaixaSalarial();
+  if (_ATipo > 17 && !FImprimiuCustos)
+    ImprimirCustos();
+}
+
+void TkvrIndicadores::PreencherMeses(const std::function<std::string(int _AMes)>& _ATexto) {
+  nrw::TnpqPowerParam& params = GetParams();
+  FColuna = 2;
+  ADataAux = ADataInicial;
+  while (ADataAux < ADataFinal) {
+    const std::string coluna = "C" + std::to_string(FColuna);
+    params.SetValues(coluna, "");
+    params.SetValues(coluna, _ATexto(nrw::MonthOf(ADataAux)));
+    ADataAux = nrw::IncMonth(ADataAux, 1);
+    ++FColuna;
+  }
+}

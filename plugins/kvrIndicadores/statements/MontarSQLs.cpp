@@ -1,0 +1,63 @@
+// MontarSQLs: every statement text of one run, from the user's unit filters, the period and
+// the grouping level. All texts are built first and only then stored, so a call that fails
+// (an unknown level, a malformed filter) leaves the report object's texts as they were.
+#include "frame/kvrIndicadores.h"
+#include "statements/PartesSQL.h"
+#include "statements/Statements.h"
+
+void TkvrIndicadores::MontarSQLs(const std::string& _ACodigoEmpresa,
+                                 const std::string& _ACodigoEstab,
+                                 const std::string& _AClassifOrgan, nrw::TDateTime _ADataInicial,
+                                 nrw::TDateTime _ADataFinal) {
+  using nrw::TnpqTypeInclusionEx;
+  kvrSQL::ValidarNivelQuebra(FQuebra);
+
+  kvrSQL::TPartesSQL p;
+  p.Filtros =
+      kvrSQL::FiltroUnidade("fl.CodigoEmpresa", _ACodigoEmpresa, TnpqTypeInclusionEx::Codigo) +
+      kvrSQL::FiltroUnidade("fl.CodigoEstab", _ACodigoEstab, TnpqTypeInclusionEx::Codigo) +
+      kvrSQL::FiltroUnidade("fl.ClassifOrgan", _AClassifOrgan, TnpqTypeInclusionEx::Classificacao);
+  p.Cabecalhos = kvrSQL::CabecalhosQuebra(FQuebra);
+  p.ComPeriodo = _ADataInicial != 0 && _ADataFinal != 0;
+  if (p.ComPeriodo)
+    p.DataInicial = kvrSQL::LiteralData(_ADataInicial);
+  p.DataFinal = kvrSQL::LiteralData(_ADataFinal);
+  p.DataHoraFinal = kvrSQL::LiteralDataHora(_ADataFinal);
+
+  std::string adm = kvrSQL::SQLADM(p);
+  std::string dem = kvrSQL::SQLDEM(p);
+  std::string funcPrim = kvrSQL::SQLFUNCPRIM(p);
+  std::string funUlt = kvrSQL::SQLFUNULT(p);
+  std::string sexo = kvrSQL::SQLSEXO(p);
+  std::string idade = kvrSQL::SQLIdade(p);
+  std::string salarios = kvrSQL::SQLSalarios(p);
+  std::string faixaSalarial = kvrSQL::SQLFaixaSalarial(p);
+  std::string horaFaltas = kvrSQL::SQLHoraFaltas(p);
+  std::string horaExtras = kvrSQL::SQLHoraExtras(p);
+  std::string socios = kvrSQL::SQLSocios(p);
+  std::string eventoCustos = kvrSQL::SQLEventoCustos(p);
+  std::string ferias = kvrSQL::SQLFerias(p);
+  std::string afastamento = kvrSQL::SQLAfastamento(p);
+
+  std::string quebra = kvrSQL::SQLQuebra(
+      FQuebra,
+      kvrSQL::FiltroUnidade("emp.CodigoEmpresa", _ACodigoEmpresa, TnpqTypeInclusionEx::Codigo),
+      kvrSQL::FiltroUnidade("e.CodigoEstab", _ACodigoEstab, TnpqTypeInclusionEx::Codigo),
+      kvrSQL::FiltroUnidade("o.ClassifOrgan", _AClassifOrgan, TnpqTypeInclusionEx::Classificacao));
+
+  FSQLADM = std::move(adm);
+  FSQLDEM = std::move(dem);
+  FSQLFUNCPRIM = std::move(funcPrim);
+  FSQLFUNULT = std::move(funUlt);
+  FSQLSEXO = std::move(sexo);
+  FSQLIdade = std::move(idade);
+  FSQLSalarios = std::move(salarios);
+  FSQLFaixaSalarial = std::move(faixaSalarial);
+  FSQLHoraFaltas = std::move(horaFaltas);
+  FSQLHoraExtras = std::move(horaExtras);
+  FSQLSocios = std::move(socios);
+  FSQLEventoCustos = std::move(eventoCustos);
+  FSQLFerias = std::move(ferias);
+  FSQLAfastamento = std::move(afastamento);
+  FSQLQuebra = std::move(quebra);
+}

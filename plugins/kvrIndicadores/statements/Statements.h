@@ -1,0 +1,32 @@
+// Builders of the statement texts of a run: the fourteen indicator statements, each from the
+// pieces `p` of the run, and the grouping list.
+#pragma once
+
+#include <string>
+
+#include "statements/PartesSQL.h"
+
+namespace kvrSQL {
+
+std::string SQLFUNCPRIM(const TPartesSQL& p);
+std::string SQLFUNULT(const TPartesSQL& p);
+std::string SQLADM(const TPartesSQL& p);
+std::string SQLDEM(const TPartesSQL& p);
+std::string SQLSEXO(const TPartesSQL& p);
+std::string SQLIdade(const TPartesSQL& p);
+std::string SQLSalarios(const TPartesSQL& p);
+std::string SQLFaixaSalarial(const TPartesSQL& p);
+std::string SQLHoraFaltas(const TPartesSQL& p);
+std::string SQLHoraExtras(const TPartesSQL& p);
+std::string SQLSocios(const TPartesSQL& p);
+std::string SQLEventoCustos(const TPartesSQL& p);
+std::string SQLFerias(const TPartesSQL& p);
+std::string SQLAfastamento(const TPartesSQL& p);
+
+// The grouping list of a level accepted by ValidarNivelQuebra. The filters are the grouping
+// filters that apply (empty when their text is empty); those finer than the level are not
+// used.
+std::string SQLQuebra(int _ANivel, const std::string& _AFiltroEmpresa,
+                      const std::string& _AFiltroEstab, const std::string& _AFiltroOrgan);
+
+}  // namespace kvrSQL

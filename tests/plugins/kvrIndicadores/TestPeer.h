@@ -1,0 +1,53 @@
+// Test access to the private state of TkvrIndicadores. Every test of the plug-in reaches
+// the report object's fields through this one peer.
+#pragma once
+
+#include "frame/kvrIndicadores.h"
+
+struct TkvrIndicadoresTestPeer {
+#define NRW_PEER_FIELD(name)              \
+  static auto& name(TkvrIndicadores& r) { \
+    return r.name;                        \
+  }
+  NRW_PEER_FIELD(FSQLQuebra)
+  NRW_PEER_FIELD(FSQLADM)
+  NRW_PEER_FIELD(FSQLDEM)
+  NRW_PEER_FIELD(FSQLFUNCPRIM)
+  NRW_PEER_FIELD(FSQLFUNULT)
+  NRW_PEER_FIELD(FSQLSEXO)
+  NRW_PEER_FIELD(FSQLIdade)
+  NRW_PEER_FIELD(FSQLSalarios)
+  NRW_PEER_FIELD(FSQLFerias)
+  NRW_PEER_FIELD(FSQLAfastamento)
+  NRW_PEER_FIELD(FSQLFaixaSalarial)
+  NRW_PEER_FIELD(FSQLHoraFaltas)
+  NRW_PEER_FIELD(FSQLHoraExtras)
+  NRW_PEER_FIELD(FSQLEventoCustos)
+  NRW_PEER_FIELD(FSQLSocios)
+  NRW_PEER_FIELD(FQuebra)
+  NRW_PEER_FIELD(AMes)
+  NRW_PEER_FIELD(ASexo)
+  NRW_PEER_FIELD(ADataAux)
+  NRW_PEER_FIELD(ADataInicial)
+  NRW_PEER_FIELD(ADataFinal)
+  NRW_PEER_FIELD(cdsPrincipal)
+  NRW_PEER_FIELD(cdsFaixasSal)
+  NRW_PEER_FIELD(cdsFaixasid)
+  NRW_PEER_FIELD(cdsSexo)
+  NRW_PEER_FIELD(cdsCustos)
+  NRW_PEER_FIELD(FGrupoEmpresa)
+  NRW_PEER_FIELD(FGrupoEstab)
+  NRW_PEER_FIELD(FGrupoClassifOrgan)
+  NRW_PEER_FIELD(FNovoGrupo)
+  NRW_PEER_FIELD(FImprimiuSexo)
+  NRW_PEER_FIELD(FImprimiuFaixaEtaria)
+  NRW_PEER_FIELD(FImprimiuFaixaSalarial)
+  NRW_PEER_FIELD(FImprimiuCustos)
+  NRW_PEER_FIELD(FColuna)
+  NRW_PEER_FIELD(FQuebraPagina)
+  NRW_PEER_FIELD(FListaQuebra)
+  NRW_PEER_FIELD(ixJan)
+  NRW_PEER_FIELD(ixDez)
+  NRW_PEER_FIELD(ixPTipo)
+#undef NRW_PEER_FIELD
+};

@@ -1,4 +1,5 @@
-// Checking the demo-db options and handing them to the generator.
+// Checking the demo-db options and handing them to the generator (a SQLite file, or a
+// PostgreSQL database).
 #include "app/DemoDbCommand.h"
 
 #include <charconv>
@@ -6,6 +7,8 @@
 
 #include "app/OutputFile.h"
 #include "app/UsageError.h"
+#include "nrw/Postgres.h"
+#include "payroll/PostgresLoader.h"
 
 namespace nrw::app {
 namespace {
@@ -38,10 +41,22 @@ void MakeDemoDatabase(const DemoDbOptions& options) {
     throw UsageError("--to " + options.to + " is before --from " + options.from);
   if (options.employees < 1 || options.companies < 1)
     throw UsageError("--employees and --companies must be at least 1");
-  OutputFile::CheckWritable(options.output);
-  std::error_code error;
-  if (!options.force && std::filesystem::exists(options.output, error))
-    throw UsageError(options.output + " already exists (--force replaces it)");
+  if (options.output.empty() == options.database.empty())
+    throw UsageError("give either -o FILE (SQLite) or --db postgresql://... (PostgreSQL)");
+  if (!options.database.empty()) {
+    if (!nrw::IsPostgresConnectionString(options.database))
+      throw UsageError("--db: not a PostgreSQL connection (postgresql://... or key=value)");
+    try {
+      nrw::CheckPostgresConnectionString(options.database);
+    } catch (const Exception& error) {
+      throw UsageError(std::string("--db: ") + error.what());
+    }
+  } else {
+    OutputFile::CheckWritable(options.output);
+    std::error_code error;
+    if (!options.force && std::filesystem::exists(options.output, error))
+      throw UsageError(options.output + " already exists (--force replaces it)");
+  }
 
   payroll::DemoOptions demo;
   demo.path = options.output;
@@ -53,7 +68,10 @@ void MakeDemoDatabase(const DemoDbOptions& options) {
   demo.lastYear = to.year;
   demo.lastMonth = to.month;
   demo.force = options.force;
-  payroll::GenerateDemoDatabase(demo);
+  if (!options.database.empty())
+    payroll::GenerateDemoPostgres(demo, options.database);
+  else
+    payroll::GenerateDemoDatabase(demo);
 }
 
 }  // namespace nrw::app

@@ -7,11 +7,13 @@
 #include <optional>
 #include <sstream>
 
+#include "app/Duration.h"
 #include "app/OutputFile.h"
 #include "app/ProgressBar.h"
 #include "app/SqlTrace.h"
 #include "app/UsageError.h"
 #include "nrw/Connection.h"
+#include "nrw/Postgres.h"
 #include "nrw/Render.h"
 
 namespace nrw::app {
@@ -23,7 +25,7 @@ void CheckDatabaseFile(const std::string& database) {
   if (database.empty())
     throw UsageError("--db: no database file given");
   if (database.find("://") != std::string::npos)
-    throw UsageError("--db " + database + ": only SQLite database files are supported");
+    throw UsageError("--db: only SQLite files and postgresql:// connections are supported");
   std::error_code error;
   if (!fs::exists(database, error))
     throw UsageError("database file not found: " + database);
@@ -31,10 +33,33 @@ void CheckDatabaseFile(const std::string& database) {
     throw UsageError("not a database file: " + database);
 }
 
+void CheckDatabase(const RunOptions& options) {
+  if (IsPostgresConnectionString(options.database)) {
+    try {
+      CheckPostgresConnectionString(options.database);
+    } catch (const Exception& error) {
+      throw UsageError(std::string("--db: ") + error.what());
+    }
+    return;
+  }
+  if (!options.statementTimeout.empty())
+    throw UsageError("--statement-timeout applies to a PostgreSQL database only");
+  CheckDatabaseFile(options.database);
+}
+
 // SQLite reads a name beginning with "file:" as a URI with options; a path that begins with
 // "/" or "./" is always a plain file name.
 std::string PlainFilePath(const std::string& path) {
   return path.front() == '/' ? path : "./" + path;
+}
+
+std::unique_ptr<Connection> OpenDatabase(const RunOptions& options) {
+  if (!IsPostgresConnectionString(options.database))
+    return OpenSqlite(PlainFilePath(options.database));
+  PostgresOptions postgres;
+  if (!options.statementTimeout.empty())
+    postgres.statementTimeoutMs = ParseDuration(options.statementTimeout);
+  return OpenPostgres(options.database, postgres);
 }
 
 // An output may not overwrite the database or the other output.
@@ -45,13 +70,16 @@ void CheckDistinct(const std::string& output, const std::string& other, const ch
 }
 
 void CheckOutputs(const RunOptions& options) {
+  const bool databaseFile = !IsPostgresConnectionString(options.database);
   if (!options.output.empty()) {
     OutputFile::CheckWritable(options.output);
-    CheckDistinct(options.output, options.database, "database");
+    if (databaseFile)
+      CheckDistinct(options.output, options.database, "database");
   }
   if (!options.traceSql.empty()) {
     OutputFile::CheckWritable(options.traceSql);
-    CheckDistinct(options.traceSql, options.database, "database");
+    if (databaseFile)
+      CheckDistinct(options.traceSql, options.database, "database");
     if (!options.output.empty())
       CheckDistinct(options.traceSql, options.output, "report output");
   }
@@ -123,7 +151,9 @@ void Render(const RunOptions& options, const TnrwReport& report, std::ostream& o
 void RunReport(const RunOptions& options, std::ostream& standardOutput) {
   if (options.format != "text" && options.format != "jsonl")
     throw UsageError("unknown format '" + options.format + "' (text or jsonl)");
-  CheckDatabaseFile(options.database);
+  CheckDatabase(options);
+  if (!options.statementTimeout.empty())
+    ParseDuration(options.statementTimeout);
   CheckOutputs(options);
 
   PreparedReport prepared = PrepareReport(options.form);
@@ -134,7 +164,7 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput) {
   std::ostringstream trace;
   SqlTraceWriter traceWriter(trace);
 
-  const std::unique_ptr<Connection> connection = OpenSqlite(PlainFilePath(options.database));
+  const std::unique_ptr<Connection> connection = OpenDatabase(options);
   const DefaultConnectionScope defaultConnection(*connection);
   if (!options.traceSql.empty())
     connection->SetTrace([&](const StatementTrace& statement) { traceWriter.Write(statement); });

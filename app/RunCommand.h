@@ -11,10 +11,12 @@ namespace nrw::app {
 
 struct RunOptions {
   FormOptions form;
-  std::string database;         // path of a SQLite database file
-  std::string format = "text";  // text | jsonl
-  std::string output;           // empty: standard output
-  std::string traceSql;         // empty: no trace
+  std::string database;          // path of a SQLite database file, or a PostgreSQL URI or
+                                 // key=value connection string
+  std::string statementTimeout;  // PostgreSQL only: "30s", "5min", "1500ms"; empty: none
+  std::string format = "text";   // text | jsonl
+  std::string output;            // empty: standard output
+  std::string traceSql;          // empty: no trace
 };
 
 // Raises UsageError for bad options or parameters (before anything runs) and Exception

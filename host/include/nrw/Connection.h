@@ -1,5 +1,6 @@
-// Database connections and statement results. The host opens one connection (SQLite now,
-// PostgreSQL later) before a run; the data helpers reach it as the default connection.
+// Database connections and statement results. The host opens one connection (SQLite, or
+// PostgreSQL through nrw/Postgres.h) before a run; the data helpers reach it as the default
+// connection.
 #pragma once
 
 #include <cstddef>
@@ -118,6 +119,10 @@ class Connection {
       const std::string& sql, const std::vector<std::pair<std::string, Variant>>& params) = 0;
   virtual void BeginReadTransaction() = 0;
   virtual void EndReadTransaction() = 0;
+  // What the trace records of a statement: by default its text and named values; a
+  // database that rewrites statements records what it sends.
+  virtual StatementTrace TraceStatement(
+      const std::string& sql, const std::vector<std::pair<std::string, Variant>>& params) const;
 
  private:
   std::function<void(const StatementTrace&)> trace_;

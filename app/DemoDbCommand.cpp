@@ -68,10 +68,15 @@ void MakeDemoDatabase(const DemoDbOptions& options) {
   demo.lastYear = to.year;
   demo.lastMonth = to.month;
   demo.force = options.force;
-  if (!options.database.empty())
-    payroll::GenerateDemoPostgres(demo, options.database);
-  else
+  if (!options.database.empty()) {
+    try {
+      payroll::GenerateDemoPostgres(demo, options.database);
+    } catch (const payroll::DatabaseNotEmpty& error) {
+      throw UsageError(error.what());
+    }
+  } else {
     payroll::GenerateDemoDatabase(demo);
+  }
 }
 
 }  // namespace nrw::app

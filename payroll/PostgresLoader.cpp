@@ -211,10 +211,10 @@ void CheckExistingTables(Server& server, const SchemaParts& schema, bool force) 
   if (force)
     return;
   if (!others.empty())
-    throw nrw::Exception("O banco PostgreSQL já contém outras tabelas (" + others +
+    throw DatabaseNotEmpty("O banco PostgreSQL já contém outras tabelas (" + others +
                          "); para carregar a demonstração mesmo assim, use a opção de forçar.");
   if (payroll)
-    throw nrw::Exception(
+    throw DatabaseNotEmpty(
         "O banco PostgreSQL já contém as tabelas da folha; para substituí-las, use a opção de "
         "forçar.");
 }

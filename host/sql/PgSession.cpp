@@ -129,6 +129,13 @@ void PgSession::EndRead() {
   if (!inRead_)
     return;
   inRead_ = false;
+  // COMMIT of a transaction that a failed statement aborted answers ROLLBACK without an
+  // error; the run must not end as if every statement had been answered.
+  if (PQtransactionStatus(connection_.get()) == PQTRANS_INERROR) {
+    PQclear(PQexec(connection_.get(), "ROLLBACK"));
+    throw EDatabaseError(
+        "PostgreSQL: the read transaction was aborted by a failed statement\nSQL: COMMIT");
+  }
   Exec("COMMIT");
 }
 

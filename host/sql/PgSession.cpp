@@ -19,6 +19,11 @@ std::string Trimmed(const char* text) {
   return message;
 }
 
+std::string FirstLine(const char* text) {
+  const std::string message = Trimmed(text);
+  return message.substr(0, message.find('\n'));
+}
+
 }  // namespace
 
 void FinishConnection::operator()(pg_conn* connection) const noexcept {
@@ -39,9 +44,11 @@ void CheckResult(pg_conn* connection, const pg_result* result, bool expectRows,
   if (state && *state)
     message += std::string(" [") + state + "]";
   message += ": ";
+  const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
   if (PQstatus(connection) == CONNECTION_BAD) {
+    // The server's own reason when it sent one (a shutdown), else libpq's first line.
     message += "the connection to the server was lost: ";
-    message += Trimmed(result ? PQresultErrorMessage(result) : PQerrorMessage(connection));
+    message += primary ? Trimmed(primary) : FirstLine(PQerrorMessage(connection));
   } else if (result && PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)) {
     message += Trimmed(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
     if (const char* detail = PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL))
@@ -66,6 +73,10 @@ PgSession::PgSession(const std::string& conninfo) {
   if (PQstatus(connection_.get()) != CONNECTION_OK)
     throw Exception("Cannot connect to the PostgreSQL server: " +
                     Trimmed(PQerrorMessage(connection_.get())));
+  // The server's notices and warnings (a shutdown announced, say) would land on standard
+  // error beside nrw's own message; the error that follows them says what happened.
+  PQsetNoticeProcessor(
+      connection_.get(), [](void*, const char*) {}, nullptr);
 }
 
 ResultHandle PgSession::Exec(const std::string& sql, std::string_view quoted) {

@@ -39,8 +39,8 @@ class PgConnectionTest : public ::testing::Test {
     Write("SET client_min_messages = warning");
     Write("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE; CREATE SCHEMA " + schema_);
     Write("CREATE SEQUENCE " + Table("s"));
-    Write("CREATE TABLE " + Table("t") +
-          " (d DATE, n INTEGER, v NUMERIC(15,2)); INSERT INTO " + Table("t") +
+    Write("CREATE TABLE " + Table("t") + " (d DATE, n INTEGER, v NUMERIC(15,2)); INSERT INTO " +
+          Table("t") +
           " VALUES ('2025-01-31', 1, 10.10), ('2025-02-01', 2, 20.25), (NULL, 3, 5.00)");
   }
   void TearDown() override {
@@ -191,9 +191,9 @@ TEST_F(PgConnectionTest, TheStatementTimeoutCancelsALongStatement) {
   PostgresOptions options;
   options.statementTimeoutMs = 100;
   const auto connection = OpenPostgres(uri_, options);
-  EXPECT_THAT([&] { connection->Execute("select pg_sleep(10)", {}); },
-              ThrowsMessage<EDatabaseError>(
-                  AllOf(HasSubstr("[57014]"), HasSubstr("statement timeout"))));
+  EXPECT_THAT(
+      [&] { connection->Execute("select pg_sleep(10)", {}); },
+      ThrowsMessage<EDatabaseError>(AllOf(HasSubstr("[57014]"), HasSubstr("statement timeout"))));
 }
 
 TEST_F(PgConnectionTest, TheTraceRecordsWhatWasSentWithTheNumberedValues) {

@@ -65,8 +65,8 @@ TEST(PgStatement, ValuesAreBoundAsTextWithTheirTypes) {
        {"t", Variant::FromDateTime(Day(2025, 1, 31) + (86399999.0 / 86400000.0))},
        {"s", Variant("O'Brien")},
        {"e", Variant()}});
-  EXPECT_THAT(statement.values,
-              ElementsAre("5002", "1234.5", "2025-01-31", "2025-01-31 23:59:59.999", "O'Brien", ""));
+  EXPECT_THAT(statement.values, ElementsAre("5002", "1234.5", "2025-01-31",
+                                            "2025-01-31 23:59:59.999", "O'Brien", ""));
   // bigint, numeric, date, timestamp, untyped (the server infers it, as for a quoted literal)
   EXPECT_THAT(statement.types, ElementsAre(20u, 1700u, 1082u, 1114u, 0u, 0u));
   EXPECT_THAT(statement.nulls, ElementsAre(false, false, false, false, false, true));
@@ -78,11 +78,16 @@ TEST(PgStatement, ValuesAreBoundAsTextWithTheirTypes) {
 }
 
 TEST(PgStatement, MismatchedParametersAndValuesAreRefusedWithTheStatement) {
-  EXPECT_THAT([] { BindNamedParameters("select :a, :b", {{"a", Variant(1)}}); },
-              ThrowsMessage<EDatabaseError>(
-                  AllOf(HasSubstr("No value given for the parameter :b"), HasSubstr("SQL: select"))));
   EXPECT_THAT(
-      [] { BindNamedParameters("select ':a'", {{"a", Variant(1)}}); },
+      [] {
+        BindNamedParameters("select :a, :b", {{"a", Variant(1)}});
+      },
+      ThrowsMessage<EDatabaseError>(
+          AllOf(HasSubstr("No value given for the parameter :b"), HasSubstr("SQL: select"))));
+  EXPECT_THAT(
+      [] {
+        BindNamedParameters("select ':a'", {{"a", Variant(1)}});
+      },
       ThrowsMessage<EDatabaseError>(HasSubstr("The statement has no parameter :a")));
 }
 
@@ -116,9 +121,9 @@ TEST(PostgresConnectionString, APasswordIsRefusedWithoutRepeatingIt) {
                                "host=localhost password=s3cr3t-pw dbname=payroll",
                                "postgresql://report@localhost/payroll?password=s3cr3t-pw"}) {
     SCOPED_TRACE(conninfo);
-    EXPECT_THAT([&] { CheckPostgresConnectionString(conninfo); },
-                ThrowsMessage<Exception>(
-                    AllOf(HasSubstr("PGPASSWORD"), Not(HasSubstr("s3cr3t-pw")))));
+    EXPECT_THAT(
+        [&] { CheckPostgresConnectionString(conninfo); },
+        ThrowsMessage<Exception>(AllOf(HasSubstr("PGPASSWORD"), Not(HasSubstr("s3cr3t-pw")))));
     EXPECT_THAT([&] { OpenPostgres(conninfo); },
                 ThrowsMessage<Exception>(Not(HasSubstr("s3cr3t-pw"))));
   }

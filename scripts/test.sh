@@ -20,3 +20,10 @@ for flavour in release asan; do
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
 done
+
+# == PostgreSQL ==============================================================================
+# The PostgreSQL tests (end-to-end, release build only) against a private cluster that
+# scripts/with-postgres.sh starts in a temporary folder and removes afterwards; outside it
+# they are skipped.
+echo "== tests (PostgreSQL, release)"
+scripts/with-postgres.sh ctest --test-dir build -R "^(postgres_|PgConnectionTest\.)" --output-on-failure -j 2

@@ -2,7 +2,8 @@
 # A private, throw-away PostgreSQL cluster in a folder of its own, for tests and benchmarks.
 #
 #   pg-cluster.sh start DIR [PRIMARY_DIR]   initdb + pg_ctl start; with PRIMARY_DIR, a hot
-#                                           standby of that cluster (pg_basebackup -R).
+#                                           standby of that cluster (pg_basebackup -R); a
+#                                           DIR that holds a cluster is started again.
 #                                           Prints the connection URI on standard output.
 #   pg-cluster.sh stop DIR [fast|immediate] stops it (default fast); DIR stays.
 #   pg-cluster.sh uri DIR                   the connection URI again.
@@ -49,7 +50,11 @@ start() {
   mkdir -p "$dir/socket"
   chmod 700 "$dir/socket"
   [ "$owner" = "$(id -un)" ] || chown -R "$owner" "$dir"
-  if [ -z "$primary" ]; then
+  local existing=
+  [ -f "$dir/data/PG_VERSION" ] && existing=1
+  if [ -n "$existing" ]; then
+    :
+  elif [ -z "$primary" ]; then
     as_owner "$bindir/initdb" -D "$dir/data" -U "$owner" --auth=trust --no-locale -E UTF8 \
       --no-sync >"$dir/initdb.log"
   else
@@ -60,7 +65,7 @@ start() {
   as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
     -o "-c listen_addresses='' -c unix_socket_directories='$dir/socket' -p $port -c fsync=off" \
     start >/dev/null
-  if [ -z "$primary" ]; then
+  if [ -z "$primary" ] && [ -z "$existing" ]; then
     as_owner "$bindir/createdb" -h "$dir/socket" -p "$port" -U "$owner" nrw
   fi
   uri "$dir"

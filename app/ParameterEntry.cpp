@@ -7,21 +7,14 @@
 #include "nrw/DateTime.h"
 #include "nrw/Exception.h"
 #include "nrw/Format.h"
+#include "nrw/Strings.h"
 
 namespace nrw::app {
 namespace {
 
-std::string Trimmed(const std::string& text) {
-  const size_t begin = text.find_first_not_of(" \t");
-  if (begin == std::string::npos)
-    return {};
-  const size_t end = text.find_last_not_of(" \t");
-  return text.substr(begin, end - begin + 1);
-}
-
 // "Competência Inicial (pDataInicial)", or the name alone for an item without caption.
 std::string Describe(const TnpqParamItem& item) {
-  const std::string caption = Trimmed(item.Definition().caption);
+  const std::string caption(StripBlanks(item.Definition().caption));
   return caption.empty() ? item.Name() : caption + " (" + item.Name() + ")";
 }
 

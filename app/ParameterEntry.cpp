@@ -18,10 +18,6 @@ std::string Describe(const TnpqParamItem& item) {
   return caption.empty() ? item.Name() : caption + " (" + item.Name() + ")";
 }
 
-bool TryIsoDate(const std::string& text, TDateTime& value) {
-  return text.size() == 10 && TryParseIso(text, value);
-}
-
 std::string AsWholeNumber(const TnpqParamItem& item, const std::string& value) {
   try {
     return std::to_string(StrToInt(value));
@@ -33,7 +29,7 @@ std::string AsWholeNumber(const TnpqParamItem& item, const std::string& value) {
 std::string AsDate(const TnpqParamItem& item, const std::string& value,
                    const LocaleSettings& locale) {
   TDateTime date = 0;
-  if (!TryIsoDate(value, date)) {
+  if (!TryParseIsoDate(value, date)) {
     try {
       date = StrToDate(value, locale);
     } catch (const EConvertError&) {
@@ -72,7 +68,7 @@ void FillDefaults(TnpqPowerParam& params, const LocaleSettings& locale) {
   for (const auto& item : params.Items()) {
     std::string value = item->Definition().defaultValue;
     TDateTime date = 0;
-    if (item->Definition().editor == EditorKind::Date && TryIsoDate(value, date))
+    if (item->Definition().editor == EditorKind::Date && TryParseIsoDate(value, date))
       value = DateToStr(date, locale);
     item->SetAsString(value);
   }

@@ -14,6 +14,7 @@
 
 #include "nrw/Exception.h"
 #include "nrw/NameCompare.h"
+#include "nrw/Report.h"
 
 namespace nrw {
 namespace {
@@ -142,7 +143,7 @@ std::string ResolveDate(const std::string& text, TDateTime today, const std::str
     resolved = digits + resolved.substr(close + 1);
   }
   TDateTime value = 0;
-  if (resolved.size() != 10 || !TryParseIso(resolved, value))
+  if (!TryParseIsoDate(resolved, value))
     Fail(where, "data padrão inválida \"" + text + "\" (AAAA-MM-DD, {year}, {today})");
   return resolved;
 }
@@ -154,8 +155,9 @@ ParamDef ParseParameter(const json& node, const std::string& where, TDateTime to
   parameter.name = TextOf(node, "name", where, true);
   const std::string place = where + " '" + parameter.name + "'";
   OnlyKeys(node, {"name", "caption", "editor", "default", "choices", "width"}, place);
-  if (parameter.name.empty() || parameter.name.size() > 128)
-    Fail(where, "nome de parâmetro deve ter de 1 a 128 caracteres");
+  if (!TnpqPowerParam::IsValidName(parameter.name))
+    Fail(where, "nome de parâmetro deve ter de 1 a " +
+                    std::to_string(TnpqPowerParam::kMaxNameLength) + " caracteres");
   parameter.caption = TextOf(node, "caption", place, false);
   parameter.editor = EditorOf(TextOf(node, "editor", place, false, "text"), place);
   parameter.width = IntegerOf(node, "width", place, 0, 0);

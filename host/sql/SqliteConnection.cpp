@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/NamedParameters.h"
 #include "nrw/Connection.h"
 #include "nrw/Exception.h"
 #include "sql/SqliteErrors.h"
@@ -140,16 +141,12 @@ class SqliteConnection final : public Connection {
   }
 
  private:
-  static std::string BareName(const std::string& name) {
-    return !name.empty() && name[0] == ':' ? name.substr(1) : name;
-  }
-
   void Bind(sqlite3_stmt* statement, const std::string& sql,
             const std::vector<std::pair<std::string, Variant>>& params) {
     const int count = sqlite3_bind_parameter_count(statement);
     std::vector<bool> bound(count + 1, false);
     for (size_t i = 0; i < params.size(); ++i) {
-      const std::string name = BareName(params[i].first);
+      const std::string name(BareParameterName(params[i].first));
       const int index = sqlite3_bind_parameter_index(statement, (":" + name).c_str());
       if (index == 0)
         RaiseDatabaseError("The statement has no parameter :" + name, StatementStart(sql));

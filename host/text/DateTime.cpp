@@ -219,6 +219,10 @@ bool TryParseIso(std::string_view text, TDateTime& value) {
   return true;
 }
 
+bool TryParseIsoDate(std::string_view text, TDateTime& value) {
+  return text.size() == 10 && TryParseIso(text, value);
+}
+
 TDateTime Today() {
   const auto now = floor<days>(system_clock::now());
   return static_cast<double>((now - kEpoch).count());

@@ -3,9 +3,10 @@
 // the date defaults are resolved against the given day.
 #include "nrw/ReportDefinition.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -138,9 +139,7 @@ std::string ResolveDate(const std::string& text, TDateTime today, const std::str
     const int year = DecodeDateTime(today).year + offset;
     if (year < 1 || year > 9999)
       Fail(where, "data padrão fora do calendário \"" + text + "\"");
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%04d", year);
-    resolved = digits + resolved.substr(close + 1);
+    resolved = fmt::format("{:04}", year) + resolved.substr(close + 1);
   }
   TDateTime value = 0;
   if (!TryParseIsoDate(resolved, value))

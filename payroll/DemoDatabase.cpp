@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "nrw/Exception.h"
+#include "nrw/Strings.h"
 #include "payroll/DemoCompanies.h"
 #include "payroll/DemoEmployees.h"
 #include "payroll/DemoRows.h"

@@ -18,6 +18,7 @@
 #include "nrw/Exception.h"
 #include "nrw/Postgres.h"
 #include "payroll/Schema.h"
+#include "sql/SqliteDatabase.h"
 
 namespace payroll {
 namespace {
@@ -27,12 +28,6 @@ struct Finish {
 };
 struct Clear {
   void operator()(PGresult* result) const noexcept { PQclear(result); }
-};
-struct CloseSqlite {
-  void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
-};
-struct Finalize {
-  void operator()(sqlite3_stmt* statement) const noexcept { sqlite3_finalize(statement); }
 };
 using Result = std::unique_ptr<PGresult, Clear>;
 
@@ -212,7 +207,7 @@ void CheckExistingTables(Server& server, const SchemaParts& schema, bool force) 
     return;
   if (!others.empty())
     throw DatabaseNotEmpty("O banco PostgreSQL já contém outras tabelas (" + others +
-                         "); para carregar a demonstração mesmo assim, use a opção de forçar.");
+                           "); para carregar a demonstração mesmo assim, use a opção de forçar.");
   if (payroll)
     throw DatabaseNotEmpty(
         "O banco PostgreSQL já contém as tabelas da folha; para substituí-las, use a opção de "
@@ -235,11 +230,8 @@ std::string ColumnList(sqlite3_stmt* rows, std::vector<bool>& money, sqlite3* db
 }
 
 void Load(Server& server, const SchemaParts& schema, const std::string& sqlitePath, bool force) {
-  sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(sqlitePath.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-  std::unique_ptr<sqlite3, CloseSqlite> db(raw);
-  if (rc != SQLITE_OK)
-    throw nrw::Exception("Não foi possível ler o banco de demonstração gerado.");
+  const nrw::sqlite::DatabaseHandle db =
+      nrw::sqlite::OpenDatabase(sqlitePath, SQLITE_OPEN_READONLY);
 
   server.Exec("BEGIN");
   if (force) {
@@ -249,13 +241,8 @@ void Load(Server& server, const SchemaParts& schema, const std::string& sqlitePa
   for (const std::string& statement : schema.tables)
     server.Exec(statement);
   for (const std::string& table : schema.tableNames) {
-    sqlite3_stmt* statement = nullptr;
-    const std::string select = "SELECT * FROM " + table + " ORDER BY rowid";
-    if (sqlite3_prepare_v2(db.get(), select.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-      sqlite3_finalize(statement);
-      throw nrw::Exception(std::string("Erro do SQLite: ") + sqlite3_errmsg(db.get()));
-    }
-    std::unique_ptr<sqlite3_stmt, Finalize> rows(statement);
+    const nrw::sqlite::StatementHandle rows =
+        nrw::sqlite::PrepareStatement(db.get(), "SELECT * FROM " + table + " ORDER BY rowid");
     std::vector<bool> money;
     const std::string columns = ColumnList(rows.get(), money, db.get(), table);
     server.Copy(table, columns, rows.get(), money);

@@ -26,10 +26,6 @@ constexpr unsigned kUntyped = 0;
   throw EDatabaseError(message + "\nSQL: " + StatementStart(sql));
 }
 
-std::string BareName(const std::string& name) {
-  return !name.empty() && name[0] == ':' ? name.substr(1) : name;
-}
-
 void BindValue(const Variant& value, unsigned& type, std::string& text, bool& null) {
   null = false;
   switch (value.kind()) {
@@ -94,7 +90,7 @@ PgStatement BindNamedParameters(const std::string& sql,
   statement.nulls.assign(count, true);
   std::vector<bool> bound(count, false);
   for (const auto& [given, value] : params) {
-    const std::string name = BareName(given);
+    const std::string name(BareParameterName(given));
     const auto found = std::find(statement.names.begin(), statement.names.end(), name);
     if (found == statement.names.end())
       Fail("The statement has no parameter :" + name, sql);

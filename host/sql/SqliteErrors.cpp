@@ -9,6 +9,8 @@
 namespace nrw::sqlite {
 
 void RaiseDatabaseError(std::string_view message, std::string_view statementStart) {
+  if (statementStart.empty())
+    throw EDatabaseError(std::string(message));
   throw EDatabaseError(std::string(message) + "\nSQL: " + std::string(statementStart));
 }
 

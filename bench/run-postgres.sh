@@ -73,8 +73,10 @@ for n in "${sizes[@]}"; do
     echo "   $n employees, run $((i + 1)): SQLite ${sqlite_t[-1]} s, PostgreSQL ${pg_t[-1]} s," \
          "psql replay ${replay_t[-1]} s" >&2
   done
-  results+=("$n $(printf '%s\n' "${sqlite_t[@]}" | median) $(printf '%s\n' "${pg_t[@]}" | median)
-             $(printf '%s\n' "${replay_t[@]}" | median)")
+  sqlite_m=$(printf '%s\n' "${sqlite_t[@]}" | median)
+  pg_m=$(printf '%s\n' "${pg_t[@]}" | median)
+  replay_m=$(printf '%s\n' "${replay_t[@]}" | median)
+  results+=("$n $sqlite_m $pg_m $replay_m")
 done
 
 section=$(

@@ -34,6 +34,10 @@ void ClearResult::operator()(pg_result* result) const noexcept {
   PQclear(result);
 }
 
+void FreeCancel::operator()(pg_cancel* cancel) const noexcept {
+  PQfreeCancel(cancel);
+}
+
 void CheckResult(pg_conn* connection, const pg_result* result, bool expectRows,
                  std::string_view quoted) {
   const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
@@ -77,6 +81,13 @@ PgSession::PgSession(const std::string& conninfo) {
   // error beside nrw's own message; the error that follows them says what happened.
   PQsetNoticeProcessor(
       connection_.get(), [](void*, const char*) {}, nullptr);
+  // Made now: PQgetCancel is not safe where Cancel is called from.
+  cancel_.reset(PQgetCancel(connection_.get()));
+}
+
+bool PgSession::Cancel() const noexcept {
+  char error[256];
+  return cancel_ && PQcancel(cancel_.get(), error, sizeof error) == 1;
 }
 
 ResultHandle PgSession::Exec(const std::string& sql, std::string_view quoted) {

@@ -14,6 +14,7 @@
 
 struct pg_conn;
 struct pg_result;
+struct pg_cancel;
 
 namespace nrw::pg {
 
@@ -23,8 +24,12 @@ struct FinishConnection {
 struct ClearResult {
   void operator()(pg_result* result) const noexcept;
 };
+struct FreeCancel {
+  void operator()(pg_cancel* cancel) const noexcept;
+};
 using ConnectionHandle = std::unique_ptr<pg_conn, FinishConnection>;
 using ResultHandle = std::unique_ptr<pg_result, ClearResult>;
+using CancelHandle = std::unique_ptr<pg_cancel, FreeCancel>;
 
 class PgSession {
  public:
@@ -52,10 +57,16 @@ class PgSession {
   void EndRead();
   bool InRead() const { return inRead_; }
 
+  // Asks the server to cancel the statement running now; the statement then fails with
+  // SQLSTATE 57014. Safe from another thread or a signal handler (it only sends the
+  // request on a connection of its own). False when the request could not be sent.
+  bool Cancel() const noexcept;
+
   pg_conn* Raw() const { return connection_.get(); }
 
  private:
   ConnectionHandle connection_;
+  CancelHandle cancel_;
   unsigned long cursorNumber_ = 0;
   int openCursors_ = 0;
   bool inRead_ = false;

@@ -2,19 +2,24 @@
 // puts its URI in NRW_TEST_PG; without it every test here is skipped): values read by their
 // server types, parameters compared with DATE columns as on SQLite, results streamed in
 // batches while other statements run, errors with SQLSTATE and statement, one read-only
-// snapshot per run, the statement timeout and the trace of what was sent.
+// snapshot per run, the statement timeout, a cancel from another thread and the trace of
+// what was sent.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "nrw/Connection.h"
 #include "nrw/Exception.h"
 #include "nrw/Postgres.h"
+#include "sql/PgConnection.h"
 
 namespace nrw {
 namespace {
@@ -194,6 +199,27 @@ TEST_F(PgConnectionTest, TheStatementTimeoutCancelsALongStatement) {
   EXPECT_THAT(
       [&] { connection->Execute("select pg_sleep(10)", {}); },
       ThrowsMessage<EDatabaseError>(AllOf(HasSubstr("[57014]"), HasSubstr("statement timeout"))));
+}
+
+TEST_F(PgConnectionTest, ARunningStatementCanBeCancelledFromAnotherThread) {
+  const auto connection = OpenPostgres(uri_);
+  pg::PgSession& session = dynamic_cast<pg::PgConnection&>(*connection).Session();
+  std::atomic<bool> failed{false};
+  std::thread canceller([&] {
+    // Bounded: a request every 100 ms until the statement fails (one sent before it starts
+    // finds the session idle and is dropped).
+    for (int i = 0; i < 100 && !failed; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (!failed)
+        session.Cancel();
+    }
+  });
+  EXPECT_THAT(
+      [&] { connection->Execute("select pg_sleep(30)", {}); },
+      ThrowsMessage<EDatabaseError>(AllOf(HasSubstr("[57014]"), HasSubstr("user request"))));
+  failed = true;
+  canceller.join();
+  EXPECT_EQ(connection->Execute("select 1", {})->AsInteger(0), 1);
 }
 
 TEST_F(PgConnectionTest, TheTraceRecordsWhatWasSentWithTheNumberedValues) {

@@ -205,13 +205,13 @@ void CheckExistingTables(Server& server, const SchemaParts& schema, bool force) 
   }
   if (force)
     return;
-  if (!others.empty())
-    throw DatabaseNotEmpty("O banco PostgreSQL já contém outras tabelas (" + others +
-                           "); para carregar a demonstração mesmo assim, use a opção de forçar.");
   if (payroll)
     throw DatabaseNotEmpty(
         "O banco PostgreSQL já contém as tabelas da folha; para substituí-las, use a opção de "
         "forçar.");
+  if (!others.empty())
+    throw DatabaseNotEmpty("O banco PostgreSQL já contém outras tabelas (" + others +
+                           "); para carregar a demonstração mesmo assim, use a opção de forçar.");
 }
 
 std::string ColumnList(sqlite3_stmt* rows, std::vector<bool>& money, sqlite3* db,
@@ -233,6 +233,7 @@ void Load(Server& server, const SchemaParts& schema, const std::string& sqlitePa
   const nrw::sqlite::DatabaseHandle db =
       nrw::sqlite::OpenDatabase(sqlitePath, SQLITE_OPEN_READONLY);
 
+  server.Exec("SET client_min_messages = warning");  // no notice per table not yet there
   server.Exec("BEGIN");
   if (force) {
     for (auto name = schema.tableNames.rbegin(); name != schema.tableNames.rend(); ++name)

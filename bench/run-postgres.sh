@@ -83,7 +83,7 @@ section=$(
   echo "## PostgreSQL beside SQLite"
   echo
   echo "Level-3 run of 2025-01 to 2025-12 on the demo payrolls of 36 monthly competences;"
-  echo "median of $runs runs; $(nproc) cores; $(date -u +%Y-%m-%d); $(psql "$base" -Atc 'show server_version' | cut -d' ' -f1)"
+  echo "median of $runs runs; $(nproc) cores; $(date -u +%Y-%m-%d); PostgreSQL $(psql "$base" -Atc 'show server_version' | cut -d' ' -f1)"
   echo "on a local unix socket, default settings, fsync off; SQLite $(sqlite3 --version | cut -d' ' -f1)."
   echo "\"psql replay\" is the server's own time for the run's statements (bench/trace-to-psql.py)."
   echo

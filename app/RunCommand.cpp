@@ -35,8 +35,14 @@ void CheckDatabaseFile(const std::string& database) {
     throw UsageError("not a database file: " + database);
 }
 
+// A connection string, unless a file of that name exists ("dbname=x.db" can be both).
+bool IsPostgres(const std::string& database) {
+  std::error_code error;
+  return IsPostgresConnectionString(database) && !fs::exists(database, error);
+}
+
 void CheckDatabase(const RunOptions& options) {
-  if (IsPostgresConnectionString(options.database)) {
+  if (IsPostgres(options.database)) {
     try {
       CheckPostgresConnectionString(options.database);
     } catch (const Exception& error) {
@@ -56,7 +62,7 @@ std::string PlainFilePath(const std::string& path) {
 }
 
 std::unique_ptr<Connection> OpenDatabase(const RunOptions& options) {
-  if (!IsPostgresConnectionString(options.database))
+  if (!IsPostgres(options.database))
     return OpenSqlite(PlainFilePath(options.database));
   PostgresOptions postgres;
   if (!options.statementTimeout.empty())
@@ -72,7 +78,7 @@ void CheckDistinct(const std::string& output, const std::string& other, const ch
 }
 
 void CheckOutputs(const RunOptions& options) {
-  const bool databaseFile = !IsPostgresConnectionString(options.database);
+  const bool databaseFile = !IsPostgres(options.database);
   if (!options.output.empty()) {
     OutputFile::CheckWritable(options.output);
     if (databaseFile)

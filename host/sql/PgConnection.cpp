@@ -21,13 +21,16 @@ struct FreeOptions {
 
 // What the report's values and texts need of the session, whatever the server's defaults:
 // ISO dates, UTC, standard strings, shortest exact floats; no write even outside the run's
-// transaction; and plans for whole results, as without a cursor.
+// transaction; and plans for whole results, as without a cursor. A statement timeout set
+// for the role or database stays in force unless --statement-timeout replaces it.
 std::string SessionSettings(const PostgresOptions& options) {
-  return "SET DateStyle = 'ISO, YMD'; SET TimeZone = 'UTC'; SET IntervalStyle = 'postgres'; "
-         "SET standard_conforming_strings = on; SET extra_float_digits = 1; "
-         "SET default_transaction_read_only = on; SET cursor_tuple_fraction = 1.0; "
-         "SET statement_timeout = " +
-         std::to_string(options.statementTimeoutMs);
+  std::string settings =
+      "SET DateStyle = 'ISO, YMD'; SET TimeZone = 'UTC'; SET IntervalStyle = 'postgres'; "
+      "SET standard_conforming_strings = on; SET extra_float_digits = 1; "
+      "SET default_transaction_read_only = on; SET cursor_tuple_fraction = 1.0";
+  if (options.statementTimeoutMs > 0)
+    settings += "; SET statement_timeout = " + std::to_string(options.statementTimeoutMs);
+  return settings;
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ bool IsPostgresConnectionString(std::string_view text);
 void CheckPostgresConnectionString(const std::string& conninfo);
 
 struct PostgresOptions {
-  // Milliseconds a statement may run before the server cancels it; 0: no limit.
+  // Milliseconds a statement may run before the server cancels it; 0: the server's own
+  // setting for the role or database (none by default).
   int64_t statementTimeoutMs = 0;
 };
 

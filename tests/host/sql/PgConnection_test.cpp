@@ -199,6 +199,10 @@ TEST_F(PgConnectionTest, TheStatementTimeoutCancelsALongStatement) {
   EXPECT_THAT(
       [&] { connection->Execute("select pg_sleep(10)", {}); },
       ThrowsMessage<EDatabaseError>(AllOf(HasSubstr("[57014]"), HasSubstr("statement timeout"))));
+  // Without the option, a timeout the server sets for the session stays in force.
+  const auto preset = OpenPostgres(uri_ + "&options=-cstatement_timeout%3D100");
+  EXPECT_THAT([&] { preset->Execute("select pg_sleep(10)", {}); },
+              ThrowsMessage<EDatabaseError>(HasSubstr("[57014]")));
 }
 
 TEST_F(PgConnectionTest, ARunningStatementCanBeCancelledFromAnotherThread) {

@@ -105,7 +105,7 @@ TEST(Presets, RunStartsFromAPresetAndTheParametersComeAfterIt) {
   EXPECT_NE(trace.find("2024-03-31"), std::string::npos);
   EXPECT_EQ(trace, nrwtest::ReadFile(config.File("parameters.jsonl")));
 
-  const auto overridden = run({"--preset", "errado", "-p", "pFaixaId1=10"});
+  const auto overridden = run({"--preset", "errado", "-p", "pFaixaId1=10", "-p", "pFaixaId2=17"});
   EXPECT_EQ(overridden.status, 0) << overridden.err;
   const auto refused = run({"--preset", "errado"});
   EXPECT_EQ(refused.status, 2);

@@ -28,17 +28,17 @@ constexpr const char* kForm = "application/x-www-form-urlencoded";
 constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
 
 // One company with one establishment and unit, all named to break out of markup, and one
-// employee, so a run prints their names.
+// employee admitted in the period, so a run prints their names.
 void WriteHostilePayroll(FixtureDatabase& db) {
   db.Exec(
       "INSERT INTO Empresa VALUES (1, '<script>alert(\"x\")</script> & ''Co''');"
       "INSERT INTO ESTAB VALUES (1, 1, '<img src=x onerror=alert(1)>');"
       "INSERT INTO Organograma VALUES (1, 1, '01', '</pre><b>unit</b>');"
       "INSERT INTO TipoContrato VALUES (1, 'CLT', 1);"
-      "INSERT INTO Funcionario VALUES (1, 101, 'Ana', 2, '1990-05-10', '2020-03-02', NULL, 1);"
-      "INSERT INTO FuncLocal VALUES (1, 101, '2020-03-02', 1, 1, '01');"
+      "INSERT INTO Funcionario VALUES (1, 101, 'Ana', 2, '1990-05-10', '2024-03-04', NULL, 1);"
+      "INSERT INTO FuncLocal VALUES (1, 101, '2024-03-04', 1, 1, '01');"
       "INSERT INTO PeriodoCalculo VALUES (1, 1, '2024-01-01', 'Mensal 2024-01');"
-      "INSERT INTO FuncPerCalculo VALUES (1, 1, 101, '2020-03-02');");
+      "INSERT INTO FuncPerCalculo VALUES (1, 1, 101, '2024-03-04');");
 }
 
 std::string ManyFields(int count) {
@@ -233,13 +233,13 @@ TEST_F(WebServerTest, MalformedRequestsGetA4xxWithAClearMessage) {
       {"not a form", "/run", csrf, "application/json", 415, "must be a form"},
       {"a bad escape", "/run", csrf + "&pQuebra=%zz", kForm, 400, "malformed"},
       {"text that is not UTF-8", "/run", csrf + "&pCodigoEmpresa=%C3%28", kForm, 400, "malformed"},
-      {"an unknown parameter", "/run", csrf + "&pNada=1", kForm, 400, "unknown parameter 'pNada'"},
+      {"an unknown parameter", "/run", csrf + "&pNada=1", kForm, 400, "unknown parameter &#39;pNada&#39;"},
       {"a parameter twice", "/run", csrf + "&pQuebra=1&pQuebra=2", kForm, 400, "given twice"},
       {"too many fields", "/run", csrf + ManyFields(300), kForm, 400, "malformed"},
       {"a body too large", "/run", csrf + "&pCodigoEmpresa=" + std::string(70 * 1024, '1'), kForm,
        413, "larger than 65536 bytes"},
       {"a check of no item", "/check", csrf + "&_item=pNada", kForm, 400,
-       "unknown parameter 'pNada'"},
+       "unknown parameter &#39;pNada&#39;"},
       {"a path outside the routes", "/etc/passwd", csrf, kForm, 404, "nada neste endereço"},
       {"a run that does not exist", "/runs/0123456789abcdef0123456789abcdef/cancel", csrf, kForm,
        404, "no such run"},
@@ -264,9 +264,6 @@ TEST_F(WebServerTest, MalformedRequestsGetA4xxWithAClearMessage) {
 
 TEST_F(WebServerTest, LeavingAnItemRunsItsCheckAndPlacesTheRefusal) {
   Start();
-  const std::string bands =
-      "pFaixaId1=0&pFaixaId2=17&pFaixaId3=18&pFaixaId4=25&pFaixaId5=26&"
-      "pFaixaId6=40&pFaixaId7=41&pFaixaId8=99";
   const struct {
     const char* what;
     std::string fields;
@@ -278,7 +275,7 @@ TEST_F(WebServerTest, LeavingAnItemRunsItsCheckAndPlacesTheRefusal) {
       {"reversed age band, leaving another item", "_item=pFaixaId3&pFaixaId1=30&pFaixaId2=20",
        nullptr, nullptr},
       {"overlapping age bands: no item bound, shown at the item left",
-       "_item=pFaixaId8&" + bands + "&pFaixaId3=16", "pFaixaId8",
+       "_item=pFaixaId8&pFaixaId1=0&pFaixaId2=17&pFaixaId3=16&pFaixaId4=25", "pFaixaId8",
        "As Faixas Etárias iniciais não podem ser inferiores que as finais anteriores!"},
       {"reversed salary band 3", "_item=pFaixaSal8&pFaixaSal5=10&pFaixaSal6=5", "pFaixaSal5",
        "A Faixa Salarial 5 não pode ser superior a Faixa 6!"},

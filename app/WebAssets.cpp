@@ -16,6 +16,7 @@ form#report-form { background: #fff; border: 1px solid #d3dae1; border-radius: 4
 .field { display: grid; grid-template-columns: 12rem auto; align-items: center;
   column-gap: 0.5rem; }
 .field label { text-align: right; }
+.field input, .field select { justify-self: start; }
 .field .message { grid-column: 2; color: #a1261b; font-size: 0.9rem; }
 .field .message:empty { display: none; }
 .field.refused input, .field.refused select { border-color: #a1261b; background: #fff4f2; }
@@ -26,7 +27,8 @@ button { padding: 0.3rem 1rem; border: 1px solid #24455f; border-radius: 3px;
 button#cancel { background: #a1261b; border-color: #a1261b; }
 .actions { margin: 0.8rem 0 0.4rem 12.5rem; }
 fieldset.presets { margin-top: 0.8rem; border: 1px solid #d3dae1; }
-form.presets { margin-top: 0.8rem; max-width: 46rem; }
+form.presets { margin-bottom: 0.8rem; max-width: 46rem; }
+nav.downloads a.new-run { margin-left: 2rem; }
 .notice { background: #fff4d6; border: 1px solid #e0c26a; padding: 0.4rem 0.8rem;
   max-width: 46rem; }
 progress { width: 30rem; height: 1rem; }
@@ -34,7 +36,7 @@ nav.downloads { margin-bottom: 0.8rem; }
 nav.downloads a { margin-left: 0.6rem; }
 #report { background: #fff; border: 1px solid #d3dae1; padding: 0.5rem; overflow-x: auto; }
 #report pre { margin: 0; font-family: "DejaVu Sans Mono", monospace; font-size: 0.72rem; }
-@media print { header, nav, #new-run, .notice { display: none; } #report { border: none; } }
+@media print { header, nav, .new-run, .notice { display: none; } #report { border: none; } }
 )css";
 
 const std::string_view kWebScript = R"js(

@@ -66,6 +66,22 @@ std::string RenderFormPage(const WebTexts& texts, const FormPage& page) {
   if (!page.notice.empty())
     html +=
         "<p class=\"notice\" id=\"notice\" role=\"alert\">" + EscapeHtml(page.notice) + "</p>\n";
+  html += "<form class=\"presets\" id=\"load-form\" method=\"get\" action=\"/\">\n";
+  if (page.presets.empty()) {
+    html += "<p>" + EscapeHtml(texts.noPresets) + "</p>\n";
+  } else {
+    html += fmt::format(
+        "<label for=\"preset-list\">{}</label> <select id=\"preset-list\" "
+        "name=\"preset\">",
+        EscapeHtml(texts.presets));
+    for (const std::string& name : page.presets) {
+      html += fmt::format("<option value=\"{0}\"{1}>{0}</option>", EscapeHtml(name),
+                          name == page.preset ? " selected" : "");
+    }
+    html += fmt::format("</select> <button type=\"submit\" id=\"load-preset\">{}</button>\n",
+                        EscapeHtml(texts.loadPreset));
+  }
+  html += "</form>\n";
   html += "<form id=\"report-form\" method=\"post\" action=\"/run\" novalidate>\n";
   html += CsrfField(page.csrf);
   for (const std::vector<WebField>& row : page.rows) {
@@ -90,25 +106,9 @@ std::string RenderFormPage(const WebTexts& texts, const FormPage& page) {
       "maxlength=\"64\">\n"
       "<button type=\"submit\" id=\"save-preset\" formaction=\"/presets\">{}</button>\n"
       "</fieldset>\n</form>\n",
-      EscapeHtml(texts.run), EscapeHtml(texts.presets), EscapeHtml(texts.presetName),
+      EscapeHtml(texts.run), EscapeHtml(texts.savePresetAs), EscapeHtml(texts.presetName),
       EscapeHtml(page.preset), EscapeHtml(texts.savePreset));
 
-  html += "<form class=\"presets\" id=\"load-form\" method=\"get\" action=\"/\">\n";
-  if (page.presets.empty()) {
-    html += "<p>" + EscapeHtml(texts.noPresets) + "</p>\n";
-  } else {
-    html += fmt::format(
-        "<label for=\"preset-list\">{}</label> <select id=\"preset-list\" "
-        "name=\"preset\">",
-        EscapeHtml(texts.presets));
-    for (const std::string& name : page.presets) {
-      html += fmt::format("<option value=\"{0}\"{1}>{0}</option>", EscapeHtml(name),
-                          name == page.preset ? " selected" : "");
-    }
-    html += fmt::format("</select> <button type=\"submit\" id=\"load-preset\">{}</button>\n",
-                        EscapeHtml(texts.loadPreset));
-  }
-  html += "</form>\n";
   return html + kFoot;
 }
 
@@ -156,10 +156,11 @@ std::string RenderRunPage(const WebTexts& texts, const RunPage& page) {
       html += fmt::format(" <a href=\"{}\" download>{}</a>", EscapeHtml(download.href),
                           EscapeHtml(download.label));
     }
-    html += "</nav>\n";
+    html += " <a href=\"/\" class=\"new-run\">" + EscapeHtml(texts.newRun) + "</a></nav>\n";
     html += "<div id=\"report\">\n" + page.reportHtml + "</div>\n";
   }
-  html += "<p><a href=\"/\" id=\"new-run\">" + EscapeHtml(texts.newRun) + "</a></p>\n";
+  if (page.progress.state != RunState::Finished)
+    html += "<p><a href=\"/\" class=\"new-run\">" + EscapeHtml(texts.newRun) + "</a></p>\n";
   html += "</section>\n";
   return html + kFoot;
 }

@@ -22,6 +22,7 @@ struct WebTexts {
   const char* presets;
   const char* presetName;
   const char* savePreset;
+  const char* savePresetAs;
   const char* loadPreset;
   const char* noPresets;
   const char* presetSaved;

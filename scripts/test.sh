@@ -17,6 +17,8 @@ for flavour in release asan; do
   scripts/build.sh "$flavour"
   dir=build; [ "$flavour" = asan ] && dir=build-asan
   echo "== tests ($flavour)"
+  # Slow end-to-end tests (browsers, readers, servers) run in the release build only.
+  labels=(); [ "$flavour" = asan ] && labels=(-LE e2e)
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
+    ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "${labels[@]}"
 done

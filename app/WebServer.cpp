@@ -117,6 +117,15 @@ const char* StateName(RunState state) {
   return "running";
 }
 
+// The name in a Host header, without its port: "127.0.0.1", "::1".
+std::string HostName(const std::string& header) {
+  if (!header.empty() && header.front() == '[') {
+    const size_t close = header.find(']');
+    return close == std::string::npos ? header : header.substr(1, close - 1);
+  }
+  return header.substr(0, header.find(':'));
+}
+
 }  // namespace
 
 bool IsLoopback(const std::string& host) {
@@ -249,8 +258,16 @@ class WebServer::Routes {
   // The access token: from the Authorization header, the cookie, or once from ?token=,
   // which sets the cookie and sends the browser to the same page without it.
   httplib::Server::HandlerResponse Admit(const Request& request, Response& response) {
-    if (settings_.token.empty())
+    if (settings_.token.empty()) {
+      // Without a token only the loopback address is served, and only by that name: a page
+      // elsewhere whose name is made to point at 127.0.0.1 gets nothing.
+      if (request.has_header("Host") && !IsLoopback(HostName(request.get_header_value("Host")))) {
+        Refuse(request, response, 403,
+               "this server answers only to its loopback address (127.0.0.1, localhost or ::1)");
+        return httplib::Server::HandlerResponse::Handled;
+      }
       return httplib::Server::HandlerResponse::Unhandled;
+    }
     std::string offered = CookieValue(request.get_header_value("Cookie"), kTokenCookie);
     const std::string authorization = request.get_header_value("Authorization");
     if (authorization.rfind("Bearer ", 0) == 0)

@@ -148,6 +148,31 @@ TEST_F(WebServerTest, EveryAnswerCarriesTheProtectiveHeaders) {
   }
 }
 
+TEST_F(WebServerTest, WithoutATokenOnlyTheLoopbackNamesAreServed) {
+  Start();
+  const struct {
+    const char* host;
+    int status;
+  } cases[] = {
+      {"127.0.0.1:8080", 200},
+      {"localhost:8080", 200},
+      {"[::1]:8080", 200},
+      {"127.0.0.1", 200},
+      {"attacker.example:8080", 403},
+      {"10.0.0.5", 403},
+      {"127.0.0.1.attacker.example", 403},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    const auto response = client_->Get("/", {{"Host", c.host}});
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, c.status);
+    if (c.status == 403) {
+      EXPECT_NE(response->body.find("only to its loopback address"), std::string::npos);
+    }
+  }
+}
+
 TEST_F(WebServerTest, EveryRequestMustCarryTheTokenWhenOneIsSet) {
   WebServerSettings settings = Settings();
   settings.token = kToken;
@@ -233,7 +258,8 @@ TEST_F(WebServerTest, MalformedRequestsGetA4xxWithAClearMessage) {
       {"not a form", "/run", csrf, "application/json", 415, "must be a form"},
       {"a bad escape", "/run", csrf + "&pQuebra=%zz", kForm, 400, "malformed"},
       {"text that is not UTF-8", "/run", csrf + "&pCodigoEmpresa=%C3%28", kForm, 400, "malformed"},
-      {"an unknown parameter", "/run", csrf + "&pNada=1", kForm, 400, "unknown parameter &#39;pNada&#39;"},
+      {"an unknown parameter", "/run", csrf + "&pNada=1", kForm, 400,
+       "unknown parameter &#39;pNada&#39;"},
       {"a parameter twice", "/run", csrf + "&pQuebra=1&pQuebra=2", kForm, 400, "given twice"},
       {"too many fields", "/run", csrf + ManyFields(300), kForm, 400, "malformed"},
       {"a body too large", "/run", csrf + "&pCodigoEmpresa=" + std::string(70 * 1024, '1'), kForm,

@@ -125,8 +125,7 @@ FormValues WebForm::FromPreset(const FormValues& values) const {
       continue;
     std::string text = value;
     TDateTime date = 0;
-    if (item->Definition().editor == EditorKind::Date && text.size() == 10 &&
-        TryParseIso(text, date))
+    if (item->Definition().editor == EditorKind::Date && TryParseIsoDate(text, date))
       text = DateToStr(date, locale_);
     shown.emplace_back(item->Name(), std::move(text));
   }

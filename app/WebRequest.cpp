@@ -1,7 +1,7 @@
 // Form bodies, cookies and secrets.
 #include "app/WebRequest.h"
 
-#include "app/TextPieces.h"
+#include "nrw/Strings.h"
 
 namespace nrw::app {
 namespace {
@@ -84,7 +84,7 @@ std::optional<FormFields> ParseFormBody(std::string_view body, size_t maxFields)
   FormFields fields;
   if (body.empty())
     return fields;
-  for (std::string_view pair : SplitAt(body, '&')) {
+  for (std::string_view pair : SplitByAny(body, "&")) {
     if (pair.empty())
       continue;
     if (fields.size() == maxFields)
@@ -101,8 +101,8 @@ std::optional<FormFields> ParseFormBody(std::string_view body, size_t maxFields)
 }
 
 std::string CookieValue(std::string_view header, std::string_view name) {
-  for (std::string_view cookie : SplitAt(header, ';')) {
-    cookie = TrimBlanks(cookie);
+  for (std::string_view cookie : SplitByAny(header, ";")) {
+    cookie = StripBlanks(cookie);
     const size_t equals = cookie.find('=');
     if (equals != std::string_view::npos && cookie.substr(0, equals) == name)
       return std::string(cookie.substr(equals + 1));

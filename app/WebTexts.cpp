@@ -1,7 +1,8 @@
 // The front end's words and the choice of language.
 #include "app/WebTexts.h"
 
-#include "app/TextPieces.h"
+#include "nrw/NameCompare.h"
+#include "nrw/Strings.h"
 
 #include <cstdlib>
 #include <vector>
@@ -62,10 +63,17 @@ constexpr WebTexts kEnglish{
     "This page needs JavaScript to show progress; reload it to see whether the run ended.",
 };
 
+// True when `tag` is the language `language` ("en", "en-US" for "en"; not "eng").
+bool IsLanguage(std::string_view tag, std::string_view language) {
+  return tag.size() >= language.size() && SameName(tag.substr(0, language.size()), language) &&
+         (tag.size() == language.size() || tag[language.size()] == '-' ||
+          tag[language.size()] == '_');
+}
+
 }  // namespace
 
 const WebTexts& TextsFor(std::string_view localeTag) {
-  return StartsWithNoCase(localeTag, "en") ? kEnglish : kPortuguese;
+  return IsLanguage(localeTag, "en") ? kEnglish : kPortuguese;
 }
 
 std::string ChooseLocale(const std::string& fixed, std::string_view acceptLanguage) {
@@ -73,19 +81,19 @@ std::string ChooseLocale(const std::string& fixed, std::string_view acceptLangua
     return fixed;
   std::string chosen = "pt-BR";
   double best = 0;
-  for (std::string_view entry : SplitAt(acceptLanguage, ',')) {
-    const std::vector<std::string_view> parts = SplitAt(entry, ';');
-    const std::string_view language = TrimBlanks(parts[0]);
+  for (std::string_view entry : SplitByAny(acceptLanguage, ",")) {
+    const std::vector<std::string_view> parts = SplitByAny(entry, ";");
+    const std::string_view language = StripBlanks(parts[0]);
     double quality = 1;
     for (size_t i = 1; i < parts.size(); ++i) {
-      std::string_view parameter = TrimBlanks(parts[i]);
+      std::string_view parameter = StripBlanks(parts[i]);
       if (parameter.substr(0, 2) == "q=")
         quality = std::strtod(std::string(parameter.substr(2)).c_str(), nullptr);
     }
     const char* tag = nullptr;
-    if (StartsWithNoCase(language, "pt"))
+    if (IsLanguage(language, "pt"))
       tag = "pt-BR";
-    else if (StartsWithNoCase(language, "en"))
+    else if (IsLanguage(language, "en"))
       tag = "en-US";
     if (tag != nullptr && quality > best) {
       best = quality;

@@ -14,7 +14,7 @@
 namespace nrw::app {
 namespace {
 
-using nrwtest::TempFolder;
+using nrwtest::TemporaryFolder;
 
 // Sets an environment variable for the life of the object.
 class ScopedEnvironment {
@@ -52,7 +52,7 @@ TEST(Presets, FolderFollowsXdgConfigHome) {
 }
 
 TEST(Presets, SavedPresetsLoadAsTheyWereAndBadOnesAreRefused) {
-  TempFolder folder;
+  TemporaryFolder folder;
   const PresetStore store(folder.File("nrw/presets"));
   EXPECT_TRUE(store.Names().empty());
   const Preset preset{
@@ -77,7 +77,7 @@ TEST(Presets, SavedPresetsLoadAsTheyWereAndBadOnesAreRefused) {
 }
 
 TEST(Presets, RunStartsFromAPresetAndTheParametersComeAfterIt) {
-  TempFolder config;
+  TemporaryFolder config;
   const PresetStore store(config.File("nrw/presets"));
   store.Save(
       "tres",

@@ -128,7 +128,7 @@ class WebServerTest : public ::testing::Test {
   }
 
   FixtureDatabase database_;
-  TempFolder presets_;
+  TemporaryFolder presets_;
   std::unique_ptr<RunningServer> server_;
   std::unique_ptr<httplib::Client> client_;
   std::string csrf_;

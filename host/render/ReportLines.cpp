@@ -134,10 +134,17 @@ double PlainNumber(const PrintedSection& section, int column, std::string_view t
 }
 
 Month ParseMonth(const PrintedSection& section, std::string_view name, std::string_view text) {
+  const auto part = [&](size_t at, size_t length, int low, int high) {
+    int number = 0;
+    const std::string_view digits = text.substr(at, length);
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + length, number);
+    if (error != std::errc() || end != digits.data() + length || number < low || number > high)
+      Broken(section, name, text);
+    return number;
+  };
   if (text.size() != 7 || text[4] != '-')
     Broken(section, name, text);
-  return {WholeNumber(section, name, text.substr(0, 4), 1, 9999),
-          WholeNumber(section, name, text.substr(5, 2), 1, 12)};
+  return {part(0, 4, 1, 9999), part(5, 2, 1, 12)};
 }
 
 // The named values of one section, as views into its snapshot.

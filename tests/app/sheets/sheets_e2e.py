@@ -246,8 +246,9 @@ class CsvReadBack(unittest.TestCase):
         run = RUNS[3]
         out = os.path.join(run.folder, "lo-csv")
         os.makedirs(out, exist_ok=True)
-        # ';' separated, '"' quoted, UTF-8, from line 1, language pt-BR (1046).
-        soffice(run.folder, "--infilter=CSV:59,34,76,1,,1046", "--convert-to", "xlsx",
+        # ';' separated, '"' quoted, UTF-8, from line 1, the unit codes (column 5) as text,
+        # language pt-BR (1046).
+        soffice(run.folder, "--infilter=CSV:59,34,76,1,5/2,1046", "--convert-to", "xlsx",
                 "--outdir", out, run.csv_br)
         sheet = openpyxl.load_workbook(os.path.join(out, os.path.basename(run.csv_br)[:-4] +
                                                     ".xlsx")).active
@@ -260,9 +261,7 @@ class CsvReadBack(unittest.TestCase):
                          row[7], row[8].date().isoformat(), float(row[9])))
         expected = run.data_rows()
         self.assertEqual(len(rows), len(expected))
-        for got, want in zip(rows, expected):
-            self.assertEqual(got[6:], want[6:])
-            self.assertEqual(got[0], want[0])
+        self.assertEqual(rows, expected)
 
 
 class UnitsAddUpToEstablishments(unittest.TestCase):

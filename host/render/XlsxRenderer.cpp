@@ -274,14 +274,13 @@ void WriteReportSheet(lxw_worksheet* sheet, const Formats& formats,
       widths.Text(0, heading);
       ++row;
     }
+    SetOutline(sheet, row, line.HasValues() ? line.group.Depth() : line.level - 1);
     switch (line.kind) {
       case LineKind::Group:
         WriteText(sheet, row, 0, line.title, formats.bold);
-        SetOutline(sheet, row, line.level - 1);
         break;
       case LineKind::Total:
         WriteText(sheet, row, 0, line.title);
-        SetOutline(sheet, row, line.level - 1);
         break;
       case LineKind::Indicator:
       case LineKind::Detail: {
@@ -295,7 +294,6 @@ void WriteReportSheet(lxw_worksheet* sheet, const Formats& formats,
                                        line.numbers[column], format));
           widths.Number(column + 1, line.values[column]);
         }
-        SetOutline(sheet, row, line.group.Depth());
         break;
       }
     }

@@ -22,8 +22,8 @@ import unittest
 import openpyxl
 
 NRW = None
-RUN = ["-p", "pDataInicial=01/01/2025", "-p", "pDataFinal=31/12/2025", "--today", "2026-01-15"]
-AVERAGES = {8}  # the average salary is no sum over units
+RUN = ["-p", "pDataInicial=2025-01-01", "-p", "pDataFinal=2025-12-31", "--today", "2026-01-15"]
+AVERAGES = {8}  # the average salary is no sum over units; counts, money and hours are
 FORMATS = {"contagem": "0", "moeda": "#,##0.00", "horas": '#,##0.00" h"'}
 
 
@@ -63,7 +63,7 @@ class Run:
         self.csv_br = base + "-br.csv"
         nrw(*args, "--format", "csv", "-o", self.csv_br)
         self.csv_us = base + "-us.csv"
-        nrw(*args[:5], "en-US", *args[6:], "--format", "csv", "-o", self.csv_us)
+        nrw(*args[:4], "en-US", *args[5:], "--format", "csv", "-o", self.csv_us)
         self.months = self.run_months()
         self.lines = [s["values"] for s in self.trace
                       if s["section"] != 1 and s["values"].get("nrwLinha")]
@@ -146,12 +146,8 @@ class XlsxByOpenpyxl(unittest.TestCase):
             seen = 0
             for row in body:
                 level_of_row = sheet.row_dimensions[row[0].row].outlineLevel
-                if level_of_row == 0 and row[0].font.b and not str(row[0].value).startswith(" "):
-                    # a company heading of the sheet's own, or a company-level line
-                    if row[0].value.startswith("Total da Empresa"):
-                        next(lines)
-                        seen += 1
-                    continue
+                if level_of_row == 0 and row[0].font.b:
+                    continue  # the sheet's own company heading: no line of the report
                 line = next(lines)
                 seen += 1
                 self.assertEqual(row[0].value, line["nrwTitulo"].rstrip(" "))
@@ -266,10 +262,10 @@ class CsvReadBack(unittest.TestCase):
 
 class UnitsAddUpToEstablishments(unittest.TestCase):
     def test_level3_data_summed_over_units_is_the_level2_data(self):
-        def sums(run, drop_unit):
+        def sums(run):
             total = collections.defaultdict(float)
             for line in run.value_lines():
-                if line["nrwMedida"] == "horas" or int(line["nrwTipo"]) in AVERAGES:
+                if int(line["nrwTipo"]) in AVERAGES:
                     continue
                 for k, month in enumerate(run.months, start=1):
                     key = (line["nrwEmpresa"], line["nrwEstab"], line["nrwTipo"],
@@ -277,7 +273,7 @@ class UnitsAddUpToEstablishments(unittest.TestCase):
                     total[key] += float(line.get(f"nrwV{k}") or 0)
             return {k: round(v, 2) for k, v in total.items() if round(v, 2) != 0}
 
-        units, establishments = sums(RUNS[3], True), sums(RUNS[2], False)
+        units, establishments = sums(RUNS[3]), sums(RUNS[2])
         self.assertGreater(len(establishments), 100)
         differing = {k: (units.get(k), establishments.get(k))
                      for k in set(units) | set(establishments)

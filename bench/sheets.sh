@@ -17,7 +17,7 @@ nrw=build/bin/nrw
 data=bench/data
 db=${DB:-$data/payroll-$n.db}  # DB=PATH takes a database made elsewhere
 mkdir -p "$data"
-scripts/build.sh release >/dev/null
+[ -n "${NO_BUILD:-}" ] || scripts/build.sh release >/dev/null
 if [ ! -f "$db" ]; then
   echo "== generating $db" >&2
   "$nrw" demo-db -o "$db" --employees "$n" --companies $(( n >= 10000 ? 10 : 3 ))

@@ -118,17 +118,16 @@ class ColumnWidths {
   void Text(size_t column, std::string_view text) {
     widths_[column] = std::max(widths_[column], CodePoints(text));
   }
-  // A plain decimal as "#,##0.00" shows it.
+  // A plain decimal as "#,##0.00 h" shows it; blank is 0.
   void Number(size_t column, std::string_view plain) {
-    const size_t point = plain.find('.');
-    size_t digits = point == std::string_view::npos ? plain.size() : point;
-    if (plain.starts_with('-'))
-      --digits;
-    widths_[column] = std::max(
-        widths_[column], plain.starts_with('-') + digits + (digits - 1) / 3 + 3 + 2);  // ",dd h"
+    const bool negative = plain.starts_with('-');
+    const size_t point = std::min(plain.find('.'), plain.size());
+    const size_t digits = std::max<size_t>(1, point - negative);
+    const size_t shown = negative + digits + (digits - 1) / 3 + std::size(",00 h") - 1;
+    widths_[column] = std::max(widths_[column], shown);
   }
-  void Apply(lxw_worksheet* sheet, size_t first = 0) const {
-    for (size_t column = first; column < widths_.size(); ++column) {
+  void Apply(lxw_worksheet* sheet) const {
+    for (size_t column = 0; column < widths_.size(); ++column) {
       const double width = std::clamp<double>(static_cast<double>(widths_[column]) + 2, 6, 80);
       Check(worksheet_set_column(sheet, static_cast<lxw_col_t>(column),
                                  static_cast<lxw_col_t>(column), width, nullptr));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -167,6 +168,29 @@ TEST_F(XlsxRenderer, DataSheetIsATableOfOneRowPerGroupLineAndMonth) {
   EXPECT_EQ(rows[2]["cells"][6], json::parse(R"([9,"d","2026-01-01T00:00:00","yyyy-mm",false])"));
   EXPECT_EQ(rows[2]["cells"][7], json::parse(R"([10,"n",0,"0",false])"));
   EXPECT_EQ(rows[6]["cells"][7], json::parse(R"([10,"n",43.5,"#,##0.00\" h\"",false])"));
+}
+
+// Widths fit the widest text or number of a column (a blank month counts as 0), in
+// characters plus a margin of two; the file stores them with the writer's padding of a
+// fraction of a character.
+TEST_F(XlsxRenderer, ColumnWidthsFitTheirContents) {
+  struct Case {
+    const char* sheet;
+    const char* column;
+    double width;
+  } const cases[] = {
+      {"Relatório", "A", 38},  // "    Total da Filial: 0002-Filial Sul"
+      {"Relatório", "B", 16},  // "1,287,974.64 h": the widest number of the column
+      {"Relatório", "C", 14},  // "janeiro 2026", wider than "-0,50 h"
+      {"Dados", "J", 16},      // "1,287,974.64 h"
+      {"Dados", "I", 9},       // "0000-00"
+      {"Dados", "F", 26},      // the head "Descrição do Organograma"
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(std::string(test.sheet) + " " + test.column);
+    EXPECT_EQ(std::floor(Sheet(Book(), test.sheet)["widths"][test.column].get<double>()),
+              test.width);
+  }
 }
 
 TEST_F(XlsxRenderer, ParameterSheetListsEveryParameterWithItsCaptionAndChoice) {

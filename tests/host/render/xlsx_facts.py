@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Prints what openpyxl reads in an XLSX workbook, as one JSON object: per sheet the frozen
-pane, the tables, and every non-empty row with its outline level and its cells (type, value,
-number format, bold); the document properties. The tests assert on this reader's view."""
+pane, the tables, every non-empty row with its outline level and its cells (type, value,
+number format, bold), the column widths; the document properties. The tests assert on this reader's view."""
 import datetime
 import json
 import sys
@@ -39,6 +39,8 @@ def main(path):
                         "columns": [c.name for c in t.tableColumns]}
                        for t in sheet.tables.values()],
             "rows": rows,
+            "widths": {letter: dimension.width
+                       for letter, dimension in sheet.column_dimensions.items()},
         })
     json.dump(facts, sys.stdout, ensure_ascii=False)
 

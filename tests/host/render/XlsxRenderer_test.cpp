@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "app/TemporaryFolder.h"
 #include "host/render/ReportDocument.h"
 #include "nrw/Render.h"
+#include "support/TemporaryFolder.h"
 
 namespace nrw {
 namespace {

@@ -3,72 +3,27 @@
 
 #include <absl/cleanup/cleanup.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
 
-#include "app/Duration.h"
 #include "app/OutputFile.h"
 #include "app/ProgressBar.h"
+#include "app/RunDatabase.h"
 #include "app/SqlTrace.h"
 #include "app/UsageError.h"
 #include "nrw/Connection.h"
-#include "nrw/Postgres.h"
+#include "nrw/Locale.h"
 #include "nrw/Render.h"
 
 namespace nrw::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-void CheckDatabaseFile(const std::string& database) {
-  if (database.empty())
-    throw UsageError("--db: no database file given");
-  if (database.find("://") != std::string::npos)
-    throw UsageError("--db: only SQLite files and postgresql:// connections are supported");
-  std::error_code error;
-  if (!fs::exists(database, error))
-    throw UsageError("database file not found: " + database);
-  if (!fs::is_regular_file(database, error))
-    throw UsageError("not a database file: " + database);
-}
-
-// A connection string, unless a file of that name exists ("dbname=x.db" can be both).
-bool IsPostgres(const std::string& database) {
-  std::error_code error;
-  return IsPostgresConnectionString(database) && !fs::exists(database, error);
-}
-
-void CheckDatabase(const RunOptions& options) {
-  if (IsPostgres(options.database)) {
-    try {
-      CheckPostgresConnectionString(options.database);
-    } catch (const Exception& error) {
-      throw UsageError(std::string("--db: ") + error.what());
-    }
-    return;
-  }
-  if (!options.statementTimeout.empty())
-    throw UsageError("--statement-timeout applies to a PostgreSQL database only");
-  CheckDatabaseFile(options.database);
-}
-
-// SQLite reads a name beginning with "file:" as a URI with options; a path that begins with
-// "/" or "./" is always a plain file name.
-std::string PlainFilePath(const std::string& path) {
-  return path.front() == '/' ? path : "./" + path;
-}
-
-std::unique_ptr<Connection> OpenDatabase(const RunOptions& options) {
-  if (!IsPostgres(options.database))
-    return OpenSqlite(PlainFilePath(options.database));
-  PostgresOptions postgres;
-  if (!options.statementTimeout.empty())
-    postgres.statementTimeoutMs = ParseDuration(options.statementTimeout);
-  return OpenPostgres(options.database, postgres);
-}
 
 // An output may not overwrite the database or the other output.
 void CheckDistinct(const std::string& output, const std::string& other, const char* what) {
@@ -78,7 +33,7 @@ void CheckDistinct(const std::string& output, const std::string& other, const ch
 }
 
 void CheckOutputs(const RunOptions& options) {
-  const bool databaseFile = !IsPostgres(options.database);
+  const bool databaseFile = !IsPostgresDatabase(options.database);
   if (!options.output.empty()) {
     OutputFile::CheckWritable(options.output);
     if (databaseFile)
@@ -93,48 +48,53 @@ void CheckOutputs(const RunOptions& options) {
   }
 }
 
-// One read transaction around the run; ended on every path.
-class ReadTransaction {
- public:
-  explicit ReadTransaction(Connection& connection) : connection_(&connection) {
-    connection_->BeginRead();
-  }
-  ~ReadTransaction() {
-    if (connection_ == nullptr)
-      return;
-    try {
-      connection_->EndRead();
-    } catch (...) {
-      // The run already failed; its error is the one to report.
-    }
-  }
-  void End() {
-    Connection* connection = connection_;
-    connection_ = nullptr;
-    connection->EndRead();
-  }
-  ReadTransaction(const ReadTransaction&) = delete;
-  ReadTransaction& operator=(const ReadTransaction&) = delete;
+// "tab" and "\t" name the tab; anything else must be one character (UTF-8).
+std::string CsvSeparator(const std::string& text) {
+  if (text == "tab" || text == "\\t")
+    return "\t";
+  const bool oneCharacter =
+      !text.empty() && std::count_if(text.begin(), text.end(), [](char c) {
+                         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+                       }) == 1;
+  if (!oneCharacter || text == "\"" || text == "\r" || text == "\n")
+    throw UsageError("--csv-separator '" + text +
+                     "': one character other than a quote or a line break, or 'tab'");
+  return text;
+}
 
- private:
-  Connection* connection_;
-};
-
-void Render(const RunOptions& options, const TnrwReport& report, std::ostream& out) {
-  if (options.format == "jsonl")
-    RenderJsonl(report.GetDocument(), out);
-  else
-    RenderText(report.GetDocument(), report.Definition(), out);
+void Render(const RunOptions& options, TnrwReport& report, std::ostream& out) {
+  const Document& document = report.GetDocument();
+  if (options.format == "jsonl") {
+    RenderJsonl(document, out);
+  } else if (options.format == "xlsx") {
+    XlsxOptions xlsx;
+    for (const auto& item : report.GetParams().Items())
+      xlsx.parameters.emplace_back(item->Name(), item->AsString());
+    xlsx.created = std::time(nullptr);
+    xlsx.locale = CurrentLocale();
+    out << RenderXlsx(document, report.Definition(), xlsx);
+  } else if (options.format == "csv") {
+    CsvOptions csv = CsvOptions::ForLocale(CurrentLocale());
+    if (!options.csvSeparator.empty())
+      csv.separator = CsvSeparator(options.csvSeparator);
+    out << RenderCsv(document, csv);
+  } else {
+    RenderText(document, report.Definition(), out);
+  }
 }
 
 }  // namespace
 
 void RunReport(const RunOptions& options, std::ostream& standardOutput) {
-  if (options.format != "text" && options.format != "jsonl")
-    throw UsageError("unknown format '" + options.format + "' (text or jsonl)");
-  CheckDatabase(options);
-  if (!options.statementTimeout.empty())
-    ParseDuration(options.statementTimeout);
+  if (options.format != "text" && options.format != "jsonl" && options.format != "xlsx" &&
+      options.format != "csv")
+    throw UsageError("unknown format '" + options.format + "' (text, jsonl, xlsx or csv)");
+  if (!options.csvSeparator.empty()) {
+    if (options.format != "csv")
+      throw UsageError("--csv-separator applies to --format csv only");
+    CsvSeparator(options.csvSeparator);
+  }
+  CheckDatabase(options.database, options.statementTimeout);
   CheckOutputs(options);
 
   PreparedReport prepared = PrepareReport(options.form);
@@ -145,7 +105,8 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput) {
   std::ostringstream trace;
   SqlTraceWriter traceWriter(trace);
 
-  const std::unique_ptr<Connection> connection = OpenDatabase(options);
+  const std::unique_ptr<Connection> connection =
+      OpenRunDatabase(options.database, options.statementTimeout);
   SetDefaultConnection(connection.get());
   const absl::Cleanup noDefaultConnection = [] { SetDefaultConnection(nullptr); };
   if (!options.traceSql.empty())

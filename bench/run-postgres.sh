@@ -104,7 +104,7 @@ text = open(path, encoding="utf-8").read()
 head = "## PostgreSQL beside SQLite"
 start = text.find(head)
 if start >= 0:
-    end = text.find("\n## ", start + 1)
+    end = text.find("\n#", start + 1)
     text = text[:start] + (text[end + 1:] if end >= 0 else "")
 text = text.rstrip("\n") + "\n\n" + sys.argv[1] + "\n"
 open(path, "w", encoding="utf-8").write(text)

@@ -1,0 +1,61 @@
+// The payroll database of a run: checking what --db names (a SQLite file or a PostgreSQL
+// connection), opening it, and the one read transaction a run reads inside.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "nrw/Connection.h"
+
+namespace nrw::app {
+
+// Raises UsageError unless `database` names an existing regular file (SQLite).
+void CheckDatabaseFile(const std::string& database);
+
+// True for a PostgreSQL connection string, unless a file of that name exists
+// ("dbname=x.db" can be both).
+bool IsPostgresDatabase(const std::string& database);
+
+// Raises UsageError unless `database` is an existing SQLite file or a PostgreSQL connection
+// string without a password, and `statementTimeout` is empty or (PostgreSQL only) a
+// duration. Nothing is opened.
+void CheckDatabase(const std::string& database, const std::string& statementTimeout = "");
+
+// Opens the database CheckDatabase accepted: SQLite read-only, or a PostgreSQL session.
+// Raises Exception when it cannot.
+std::unique_ptr<Connection> OpenRunDatabase(const std::string& database,
+                                            const std::string& statementTimeout = "");
+
+// SQLite reads a name beginning with "file:" as a URI with options; a path that begins with
+// "/" or "./" is always a plain file name.
+std::string PlainFilePath(const std::string& path);
+
+// One read transaction around a run; ended on every path.
+class ReadTransaction {
+ public:
+  explicit ReadTransaction(Connection& connection) : connection_(&connection) {
+    connection_->BeginRead();
+  }
+  ~ReadTransaction() {
+    if (connection_ == nullptr)
+      return;
+    try {
+      connection_->EndRead();
+    } catch (...) {
+      // The run already failed; its error is the one to report.
+    }
+  }
+  // Ends the transaction, raising its error.
+  void End() {
+    Connection* connection = connection_;
+    connection_ = nullptr;
+    connection->EndRead();
+  }
+  ReadTransaction(const ReadTransaction&) = delete;
+  ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+ private:
+  Connection* connection_;
+};
+
+}  // namespace nrw::app

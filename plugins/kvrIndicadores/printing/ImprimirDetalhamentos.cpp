@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "aggregation/LimitesFaixas.h"
 #include "frame/kvrIndicadores.h"
 #include "nrw/Format.h"
 
@@ -13,16 +14,25 @@ namespace {
 constexpr std::array<const char*, 12> kMeses = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun",
                                                 "Jul", "Ago", "Set", "Out", "Nov", "Dez"};
 
-std::string RotuloSexo(const nrw::TnField& campo) {
-  return campo.AsInteger() == 1 ? "Sexo - Masculino " : "Sexo - Feminino  ";
+// The original figures label every code but 1 as female.
+std::string RotuloSexo(const nrw::TnField& campo, bool original) {
+  const int64_t codigo = campo.AsInteger();
+  if (codigo == 1)
+    return "Sexo - Masculino ";
+  if (codigo == 2 || original)
+    return "Sexo - Feminino  ";
+  return "Sexo - Não Informado";
 }
 
-// Characters 1-2 and 3-4 of a band key such as "1825" (limits written with two digits).
+// The band's own limits, as its key holds them ("18-25", "41-120").
 std::string RotuloFaixa(const std::string& prefixo, const std::string& semFaixa,
                         const std::string& faixa) {
   if (faixa.empty())
     return semFaixa;
-  return prefixo + faixa.substr(0, 2) + " - " + faixa.substr(std::min<size_t>(2, faixa.size()), 2);
+  const std::size_t separador = agregacao::SeparadorDaChave(faixa);
+  if (separador == std::string::npos)
+    return prefixo + faixa;
+  return prefixo + faixa.substr(0, separador) + " - " + faixa.substr(separador + 1);
 }
 
 std::string RotuloFaixaEtaria(const nrw::TnField& campo) {
@@ -40,7 +50,11 @@ std::string RotuloCusto(const nrw::TnField& campo) {
 }  // namespace
 
 void TkvrIndicadores::ImprimirSexo() {
-  ImprimirDetalhamento(cdsSexo.get(), "Sexo", &RotuloSexo, "00", FImprimiuSexo);
+  const bool original = FCriterio == kCriterioOriginal;
+  ImprimirDetalhamento(
+      cdsSexo.get(), "Sexo",
+      [original](const nrw::TnField& campo) { return RotuloSexo(campo, original); }, "00",
+      FImprimiuSexo);
 }
 
 void TkvrIndicadores::ImprimirFaixaEtaria() {
@@ -58,7 +72,7 @@ void TkvrIndicadores::ImprimirCustos() {
 
 void TkvrIndicadores::ImprimirDetalhamento(nrw::TnClientDataSet* _ATabela,
                                            const std::string& _ACampoRotulo,
-                                           std::string (*_ARotulo)(const nrw::TnField& _ACampo),
+                                           const TRotulo& _ARotulo,
                                            const char* _AMascara, bool& _AImprimiu) {
   std::vector<nrw::Variant> chave{FGrupoEmpresa};
   if (FQuebra >= 2)
@@ -68,10 +82,6 @@ void TkvrIndicadores::ImprimirDetalhamento(nrw::TnClientDataSet* _ATabela,
 
   if (_ATabela != nullptr && _ATabela->FindKey(chave)) {
     const int ixRotulo = _ATabela->FieldIndex(_ACampoRotulo);
-    if (_ACampoRotulo == "Sexo")
-      ixSSexo = ixRotulo;
-    if (_ACampoRotulo == "Faixa")
-      ixFFaixas = ixRotulo;
     std::array<int, 12> ixMes{};
     for (size_t i = 0; i < kMeses.size(); ++i)
       ixMes[i] = _ATabela->FieldIndex(kMeses[i]);

@@ -1,10 +1,12 @@
 // One complete report run: read the parameters, build the statements, aggregate every
 // indicator into the work tables, then print group by group: opening lines, one row per
 // indicator type with the breakdowns in their places, closing lines, optional page end.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
+#include "frame/Periodo.h"
 #include "frame/kvrIndicadores.h"
 #include "nrw/DataHelpers.h"
 #include "nrw/Format.h"
@@ -25,18 +27,8 @@ class AoSair {
   F f_;
 };
 
-constexpr int kMaximoDeMeses = 12;
 // Above every indicator type: every breakdown is due.
 constexpr int kAlemDoUltimoTipo = 21;
-
-int MesesDoPeriodo(nrw::TDateTime inicial, nrw::TDateTime final) {
-  int meses = 0;
-  for (nrw::TDateTime data = inicial; data < final && meses <= kMaximoDeMeses;
-       data = nrw::IncMonth(data, 1)) {
-    ++meses;
-  }
-  return meses;
-}
 
 std::string Codigo(int codigo) {
   return nrw::FormatFloat("0000", codigo);
@@ -114,8 +106,15 @@ void TkvrIndicadores::ImprimirInterno() {
         cdsPrincipal->Fields(ixPCodigoEmpresa).AsInteger() != FGrupoEmpresa ||
         (FQuebra >= 2 && cdsPrincipal->Fields(ixPCodigoEstab).AsInteger() != FGrupoEstab) ||
         (FQuebra >= 3 && cdsPrincipal->Fields(ixPClassifOrgan).AsString() != FGrupoClassifOrgan);
-    if (FNovoGrupo || cdsPrincipal->Eof())
-      FecharGrupo();
+    if (FNovoGrupo || cdsPrincipal->Eof()) {
+      // The original figures end a page only when the page-break level is the grouping
+      // level; the corrected ones after every group of the page-break level.
+      const bool mudouPagina =
+          cdsPrincipal->Eof() ||
+          cdsPrincipal->Fields(ixPCodigoEmpresa).AsInteger() != FGrupoEmpresa ||
+          (FQuebraPagina >= 2 && cdsPrincipal->Fields(ixPCodigoEstab).AsInteger() != FGrupoEstab);
+      FecharGrupo(FCriterio == kCriterioOriginal ? FQuebra == FQuebraPagina : mudouPagina);
+    }
 
     params.SetValues("C14", "");
     Report().CSLShowProgress(++posicao, total);
@@ -132,15 +131,20 @@ void TkvrIndicadores::LerParametros(std::string& _ACodigoEmpresa, std::string& _
   _ACodigoEmpresa = params.GetValues("pCodigoEmpresa");
   _ACodigoEstab = params.GetValues("pCodigoEstab");
   _AClassifOrgan = params.GetValues("pClassifOrgan");
+  FCriterio = nrw::StrToIntDef(params.GetValues("pCriterio"), kCriterioCorrigido) ==
+                      kCriterioOriginal
+                  ? kCriterioOriginal
+                  : kCriterioCorrigido;
   ADataFinal = nrw::EndOfTheMonth(ADataFinal);
+  // The dates are competences: with the corrected figures every statement covers whole
+  // months.
+  if (FCriterio == kCriterioCorrigido && ADataInicial != 0)
+    ADataInicial = nrw::StartOfTheMonth(ADataInicial);
 
-  // The report has twelve month columns; a longer period would write its thirteenth month
-  // over the opening and closing lines' value and share a work-table column.
-  if (MesesDoPeriodo(ADataInicial, ADataFinal) > kMaximoDeMeses) {
-    throw nrw::EnParam(params.Param("pDataFinal"),
-                       "As Competências Inicial e Final devem estar compreendidas entre 12 "
-                       "meses!");
-  }
+  // The form refuses these periods; the run checks again, since a longer period would write
+  // its thirteenth month over the opening and closing lines' value and share a work-table
+  // column.
+  kvrPeriodo::VerificarPeriodo(params, ADataInicial, ADataFinal);
 }
 
 void TkvrIndicadores::Agregar() {
@@ -215,7 +219,7 @@ void TkvrIndicadores::AbrirGrupo() {
     RepPrintSection(9);
 }
 
-void TkvrIndicadores::FecharGrupo() {
+void TkvrIndicadores::FecharGrupo(bool _ANovaPagina) {
   ImprimirDetalhamentosDevidos(kAlemDoUltimoTipo);
   RepPrintSection(9);
 
@@ -234,7 +238,7 @@ void TkvrIndicadores::FecharGrupo() {
   RepPrintSection(10);
   RepPrintSection(9);
 
-  if (FQuebra == FQuebraPagina)
+  if (_ANovaPagina)
     RepEndOfPage(true);
   FImprimiuSexo = FImprimiuFaixaEtaria = FImprimiuFaixaSalarial = FImprimiuCustos = false;
 }
@@ -252,13 +256,11 @@ void TkvrIndicadores::ImprimirDetalhamentosDevidos(int _ATipo) {
 
 void TkvrIndicadores::PreencherMeses(const std::function<std::string(int _AMes)>& _ATexto) {
   nrw::TnpqPowerParam& params = GetParams();
-  FColuna = 2;
-  ADataAux = ADataInicial;
-  while (ADataAux < ADataFinal) {
-    const std::string coluna = "C" + std::to_string(FColuna);
+  const int meses = std::min(kvrPeriodo::MesesDoPeriodo(ADataInicial, ADataFinal),
+                             kvrPeriodo::kMaximoDeMeses);
+  for (int k = 0; k < meses; ++k) {
+    const std::string coluna = "C" + std::to_string(k + 2);
     params.SetValues(coluna, "");
-    params.SetValues(coluna, _ATexto(nrw::MonthOf(ADataAux)));
-    ADataAux = nrw::IncMonth(ADataAux, 1);
-    ++FColuna;
+    params.SetValues(coluna, _ATexto(nrw::MonthOf(kvrPeriodo::InicioDoMes(ADataInicial, k))));
   }
 }

@@ -19,6 +19,7 @@ void TkvrIndicadores::MontarSQLs(const std::string& _ACodigoEmpresa,
       kvrSQL::FiltroUnidade("fl.ClassifOrgan", _AClassifOrgan, TnpqTypeInclusionEx::Classificacao);
   p.Cabecalhos = kvrSQL::CabecalhosQuebra(FQuebra);
   p.ComPeriodo = _ADataInicial != 0 && _ADataFinal != 0;
+  p.Original = FCriterio == kCriterioOriginal;
   if (p.ComPeriodo)
     p.DataInicial = kvrSQL::LiteralData(_ADataInicial);
   p.DataFinal = kvrSQL::LiteralData(_ADataFinal);

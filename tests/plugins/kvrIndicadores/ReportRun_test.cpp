@@ -38,8 +38,11 @@ std::string Trace(const nrw::TnrwReport& report) {
   return out.str();
 }
 
-void SetPeriod(nrw::TnrwReport& report, const RunCase& c) {
+// The runs below keep the figures of earlier versions (their golden traces predate the
+// corrected figures), unless a case says otherwise.
+void SetPeriod(nrw::TnrwReport& report, const RunCase& c, const char* criterio = "2") {
   nrw::TnpqPowerParam& params = report.GetParams();
+  params.SetValues("pCriterio", criterio);
   params.SetValues("pQuebra", c.quebra);
   params.SetValues("pQuebraPag", c.quebraPag);
   params.SetValues("pDataInicial", c.inicial);

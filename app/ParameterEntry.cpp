@@ -19,11 +19,14 @@ std::string Trimmed(const std::string& text) {
   return text.substr(begin, end - begin + 1);
 }
 
-// "Competência Inicial (pDataInicial)", or the name alone for an item without caption.
+}  // namespace
+
 std::string Describe(const TnpqParamItem& item) {
   const std::string caption = Trimmed(item.Definition().caption);
   return caption.empty() ? item.Name() : caption + " (" + item.Name() + ")";
 }
+
+namespace {
 
 bool TryIsoDate(const std::string& text, TDateTime& value) {
   return text.size() == 10 && TryParseIso(text, value);

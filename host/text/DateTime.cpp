@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>  // localtime_r
 
 #include "nrw/Exception.h"
 
@@ -220,8 +221,11 @@ bool TryParseIso(std::string_view text, TDateTime& value) {
 }
 
 TDateTime Today() {
-  const auto now = floor<days>(system_clock::now());
-  return static_cast<double>((now - kEpoch).count());
+  // The calendar day where the user is (the process's TZ), not the day in UTC.
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 }  // namespace nrw

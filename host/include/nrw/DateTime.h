@@ -57,7 +57,8 @@ std::string FormatIsoDateTime(TDateTime value);
 // blank). Returns false for anything else, including impossible dates.
 bool TryParseIso(std::string_view text, TDateTime& value);
 
-// Today's date as the clock gives it (the host passes it in where logic needs "today").
+// Today's date as the clock gives it in the local time zone (TZ) of the process (the host
+// passes it in where logic needs "today").
 TDateTime Today();
 
 }  // namespace nrw

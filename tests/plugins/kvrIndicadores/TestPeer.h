@@ -27,6 +27,7 @@ struct TkvrIndicadoresTestPeer {
   NRW_PEER_FIELD(FQuebra)
   NRW_PEER_FIELD(FCriterio)
   NRW_PEER_FIELD(ADataInicial)
+  NRW_PEER_FIELD(ADataFinal)
   NRW_PEER_FIELD(cdsPrincipal)
   NRW_PEER_FIELD(cdsFaixasSal)
   NRW_PEER_FIELD(cdsFaixasid)

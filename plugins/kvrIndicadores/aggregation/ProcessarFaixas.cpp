@@ -12,18 +12,13 @@
 #include "frame/kvrIndicadores.h"
 #include "nrw/DataHelpers.h"
 #include "nrw/Locale.h"
+#include "statements/Statements.h"
 
 namespace {
 
-// The minimum wage: the value of event 5015 for a company and competence, 0 when there is
-// none. When several calculation periods of the competence carry it, the first row counts.
+// The minimum wage of a company in a competence, 0 when there is none.
 double BuscarValorEvento(int _AEmpresa, nrw::TDateTime _ACompet) {
-  const std::string sql =
-      std::string(
-          " select ce.CodigoEmpresa, ce.ValorEvento from CalculoEvento ce join PeriodoCalculo p "
-          "on (p.CodigoEmpresa = ce.CodigoEmpresa and p.CodigoPerCalculo = ce.CodigoPerCalculo) "
-          "where p.Compet = :pCompet and ce.CodigoEvento = ") +
-      nrw::ValorParaSQL(nrw::Variant(5015)) + " " + "and ce.CodigoEmpresa = :pCodigoEmpresa ";
+  const std::string sql = kvrSQL::SQLValorEvento();
   nrw::TnQueryPtr resultado = nrw::ExecutarSQL(
       sql, {nrw::Variant::FromDateTime(_ACompet), nrw::Variant(_AEmpresa)}, true, true);
   const double valor =

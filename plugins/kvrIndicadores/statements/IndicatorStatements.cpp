@@ -12,8 +12,9 @@ namespace kvrSQL {
 
 namespace {
 
-// The payroll event of the base salary.
+// The payroll events of the base salary and of the minimum wage.
 constexpr int kEventoSalario = 5002;
+constexpr int kEventoSalarioMinimo = 5015;
 
 // A statement's own text over the calculation join, which may name the base salary event.
 std::string CalculoComEvento(std::string_view _AModelo) {
@@ -262,6 +263,18 @@ std::string SQLAfastamento(const TPartesSQL& p) {
       .Agrupamento = " a.DataAfast ",
       .Ordem = "order by 1,2 ",
   });
+}
+
+std::string SQLValorEvento() {
+  return Sql(R"(
+      select ce.CodigoEmpresa, ce.ValorEvento
+      from CalculoEvento ce
+      join PeriodoCalculo p
+        on (p.CodigoEmpresa = ce.CodigoEmpresa and p.CodigoPerCalculo = ce.CodigoPerCalculo)
+      where p.Compet = :pCompet and ce.CodigoEvento = {Evento}
+        and ce.CodigoEmpresa = :pCodigoEmpresa
+      )",
+             {{"Evento", nrw::ValorParaSQL(nrw::Variant(kEventoSalarioMinimo))}});
 }
 
 }  // namespace kvrSQL

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "app/PayrollSqlite.h"
-#include "plugins/kvrIndicadores/ReportStatements.h"
-#include "statements/Statements.h"
 #include "app/TemporaryFolder.h"
 #include "nrw/Exception.h"
+#include "plugins/kvrIndicadores/ReportStatements.h"
+#include "statements/Statements.h"
 
 namespace nrwtest {
 namespace {
@@ -328,8 +328,8 @@ TEST_F(DemoDatabaseTest, AgesSpreadFromYoungApprenticesToSeventyAndOverAndSomeUn
 TEST_F(DemoDatabaseTest, SalariesSpreadOverTheBandsAndBetweenThem) {
   const auto rows = Run2025("FSQLFaixaSalarial");
   ASSERT_FALSE(rows.empty());
-  const auto wage =
-      Db().Rows(kvrSQL::SQLValorEvento(), {{":pCompet", rows[0][1]}, {":pCodigoEmpresa", rows[0][0]}});
+  const auto wage = Db().Rows(kvrSQL::SQLValorEvento(),
+                              {{":pCompet", rows[0][1]}, {":pCodigoEmpresa", rows[0][0]}});
   ASSERT_EQ(wage.size(), 1u);
   const double minimum = std::stod(wage[0][1]);
   int below = 0, one = 0, fractional = 0, ten = 0, twenty = 0;

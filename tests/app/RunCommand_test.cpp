@@ -91,7 +91,8 @@ TEST_F(RunCommandTest, RefusedParametersEndWithStatus2AndWriteNothing) {
 }
 
 TEST_F(RunCommandTest, RunWithoutDataSaysSoAndSucceeds) {
-  const ProcessResult result = RunNrw(Run(Params({"pDataInicial=01/01/2025", "pDataFinal=31/12/2025"})));
+  const ProcessResult result =
+      RunNrw(Run(Params({"pDataInicial=01/01/2025", "pDataFinal=31/12/2025"})));
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "Nenhum dado para os parâmetros informados.\n");
   EXPECT_EQ(folder_.Entries(), (std::vector<std::string>{"report.txt", "trace.jsonl"}));

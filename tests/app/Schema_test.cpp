@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/PayrollSqlite.h"
-#include "plugins/kvrIndicadores/ReportStatements.h"
 #include "app/TemporaryFolder.h"
 #include "payroll/DemoDatabase.h"
+#include "plugins/kvrIndicadores/ReportStatements.h"
 #include "support/FixtureDatabase.h"
 
 namespace nrwtest {

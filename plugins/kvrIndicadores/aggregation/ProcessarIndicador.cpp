@@ -26,7 +26,7 @@ enum class Momento { Nenhum, Inicio, Fim };
 // What one indicator type reads from its statement.
 struct LeituraDoTipo {
   const std::string* sql = nullptr;
-  const char* data = nullptr;  // column whose calendar month places the value
+  const char* data = nullptr;   // column whose calendar month places the value
   const char* valor = nullptr;  // column accumulated under the type
   int tipoDerivado = 0;         // 8 for type 7, 19 for type 20
   Momento momento = Momento::Nenhum;
@@ -41,7 +41,7 @@ void TkvrIndicadores::ProcessarIndicador(int _ATipo) {
   switch (_ATipo) {
     case 1:
     case 4:
-      leitura = {_ATipo == 1 ? &FSQLFUNCPRIM : &FSQLFUNULT, "DataAdm", "Valor", 0,
+      leitura = {_ATipo == 1 ? &FSQLFUNCPRIM : &FSQLFUNULT,    "DataAdm", "Valor", 0,
                  _ATipo == 1 ? Momento::Inicio : Momento::Fim, !original};
       break;
     case 2:
@@ -69,8 +69,9 @@ void TkvrIndicadores::ProcessarIndicador(int _ATipo) {
       break;
     case 14:
     case 15:
-      leitura = {&FSQLAfastamento, "DataAfast", "CountFunc", 0,
-                 original ? Momento::Nenhum : Momento::Fim, !original};
+      leitura = {
+          &FSQLAfastamento, "DataAfast", "CountFunc", 0, original ? Momento::Nenhum : Momento::Fim,
+          !original};
       break;
     case 16:
       leitura = {&FSQLHoraExtras, "Compet", "Horas"};
@@ -129,8 +130,8 @@ void TkvrIndicadores::ProcessarIndicador(int _ATipo) {
     }
   } else if (leitura.momento != Momento::Nenhum) {
     nrw::TnQueryPtr resultado = nrw::ExecutarSQL(
-        *leitura.sql, {nrw::Variant::FromDateTime(momentoDoMes(nrw::StartOfTheMonth(ADataInicial)))},
-        true, true);
+        *leitura.sql,
+        {nrw::Variant::FromDateTime(momentoDoMes(nrw::StartOfTheMonth(ADataInicial)))}, true, true);
     acumular(*resultado, 0);
   } else {
     nrw::TnQueryPtr resultado = nrw::ExecutarSQL(*leitura.sql, true, false);
@@ -145,8 +146,8 @@ void TkvrIndicadores::ProcessarIndicador(int _ATipo) {
 
 void TkvrIndicadores::AcumularIndicador(nrw::TnClientDataSet& _AScratch,
                                         const nrw::TnQuery& _AResult,
-                                        const agregacao::PosicoesAcumulacao& _APosicoes,
-                                        int _ATipo, int _AMes, double _AValor) {
+                                        const agregacao::PosicoesAcumulacao& _APosicoes, int _ATipo,
+                                        int _AMes, double _AValor) {
   // One key list for every row of a run: only its values change.
   static thread_local std::vector<nrw::Variant> chave;
   chave.clear();

@@ -1,7 +1,7 @@
 // Validation as the focus leaves a form item: the age and salary bands must not be negative
 // and must be in order (checked on leaving their last item), and the period must run forward
-// over at most twelve calendar months (checked on leaving its final date). Values are read from the editors, not from the
-// stored parameters.
+// over at most twelve calendar months (checked on leaving its final date). Values are read from the
+// editors, not from the stored parameters.
 #include <optional>
 #include <string>
 #include <string_view>

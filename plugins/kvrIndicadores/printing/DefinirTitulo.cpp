@@ -47,7 +47,8 @@ void TkvrIndicadores::DefinirTitulo(int _ATipo) {
   if (_ATipo < 1 || _ATipo > 20 || kTitulos[_ATipo] == nullptr)
     return;
   const bool original = FCriterio == kCriterioOriginal;
-  GetParams().SetValues("C1", _ATipo == 12 && !original ? kTituloFeriasCorrigido : kTitulos[_ATipo]);
+  GetParams().SetValues("C1",
+                        _ATipo == 12 && !original ? kTituloFeriasCorrigido : kTitulos[_ATipo]);
 }
 
 std::string TkvrIndicadores::ValorDoMes(int _ATipo, double _AValor) const {

@@ -72,8 +72,8 @@ void TkvrIndicadores::ImprimirCustos() {
 
 void TkvrIndicadores::ImprimirDetalhamento(nrw::TnClientDataSet* _ATabela,
                                            const std::string& _ACampoRotulo,
-                                           const TRotulo& _ARotulo,
-                                           const char* _AMascara, bool& _AImprimiu) {
+                                           const TRotulo& _ARotulo, const char* _AMascara,
+                                           bool& _AImprimiu) {
   std::vector<nrw::Variant> chave{FGrupoEmpresa};
   if (FQuebra >= 2)
     chave.emplace_back(FGrupoEstab);

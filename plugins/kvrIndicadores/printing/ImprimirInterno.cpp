@@ -131,10 +131,10 @@ void TkvrIndicadores::LerParametros(std::string& _ACodigoEmpresa, std::string& _
   _ACodigoEmpresa = params.GetValues("pCodigoEmpresa");
   _ACodigoEstab = params.GetValues("pCodigoEstab");
   _AClassifOrgan = params.GetValues("pClassifOrgan");
-  FCriterio = nrw::StrToIntDef(params.GetValues("pCriterio"), kCriterioCorrigido) ==
-                      kCriterioOriginal
-                  ? kCriterioOriginal
-                  : kCriterioCorrigido;
+  FCriterio =
+      nrw::StrToIntDef(params.GetValues("pCriterio"), kCriterioCorrigido) == kCriterioOriginal
+          ? kCriterioOriginal
+          : kCriterioCorrigido;
   ADataFinal = nrw::EndOfTheMonth(ADataFinal);
   // The dates are competences: with the corrected figures every statement covers whole
   // months.
@@ -256,8 +256,8 @@ void TkvrIndicadores::ImprimirDetalhamentosDevidos(int _ATipo) {
 
 void TkvrIndicadores::PreencherMeses(const std::function<std::string(int _AMes)>& _ATexto) {
   nrw::TnpqPowerParam& params = GetParams();
-  const int meses = std::min(kvrPeriodo::MesesDoPeriodo(ADataInicial, ADataFinal),
-                             kvrPeriodo::kMaximoDeMeses);
+  const int meses =
+      std::min(kvrPeriodo::MesesDoPeriodo(ADataInicial, ADataFinal), kvrPeriodo::kMaximoDeMeses);
   for (int k = 0; k < meses; ++k) {
     const std::string coluna = "C" + std::to_string(k + 2);
     params.SetValues(coluna, "");

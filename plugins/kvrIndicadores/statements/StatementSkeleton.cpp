@@ -51,9 +51,9 @@ std::string LiteralDataHora(nrw::TDateTime _AData) {
 }
 
 std::string TPartesSQL::Texto(std::string_view _AModelo) const {
-  return Sql(_AModelo, {{"DataInicial", DataInicial},
-                        {"DataFinal", DataFinal},
-                        {"DataHoraFinal", DataHoraFinal}});
+  return Sql(
+      _AModelo,
+      {{"DataInicial", DataInicial}, {"DataFinal", DataFinal}, {"DataHoraFinal", DataHoraFinal}});
 }
 
 std::string TPartesSQL::Montar(const TTextoIndicador& _ATexto) const {

@@ -1,6 +1,6 @@
 // Errors in the middle of an aggregation step reach the caller with the message of their
-// fault, and the step's statement result and scratch table are released on the way out (the sanitizer build reports any
-// leak when the test binary ends).
+// fault, and the step's statement result and scratch table are released on the way out (the
+// sanitizer build reports any leak when the test binary ends).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -34,7 +34,8 @@ TEST_F(ErrosNoMeio, EveryStepReleasesWhatItHolds) {
     std::function<void()> passo;
     std::string mensagem;  // how the error's message begins
   };
-  const std::string alemDe18Digitos = "Value 1e+20 exceeds the 18 digits (2 decimals) of field 'Valor'";
+  const std::string alemDe18Digitos =
+      "Value 1e+20 exceeds the 18 digits (2 decimals) of field 'Valor'";
   const std::vector<Caso> casos = {
       {"indicator: value beyond 18 digits on row 2", [] {},
        [&] { relatorio.ProcessarIndicador(2); }, alemDe18Digitos},
@@ -69,8 +70,7 @@ TEST_F(ErrosNoMeio, EveryStepReleasesWhatItHolds) {
        },
        "Field 'CodigoEvento' not found"},
       {"statement the database refuses", [] {},
-       [&] { relatorio.ProcessarCustos("select * from nada", 18); },
-       "SQLite: no such table: nada"},
+       [&] { relatorio.ProcessarCustos("select * from nada", 18); }, "SQLite: no such table: nada"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);

@@ -109,9 +109,7 @@ TEST_F(Criterio, DayHeadcountsAndDismissals) {
       {"first day", {1}, {{"1/1 T1 Jan=200 Fev=200", "1/2 T1 Mar=100"}, {"1/1 T1 Mar=100"}}},
       // On the last moment of January 101 and 102; of February 101 in establishment 2 (102,
       // dismissed on that day, is gone); of March 101 and 105.
-      {"last day",
-       {4},
-       {{"1/1 T4 Jan=200 Mar=100", "1/2 T4 Fev=100 Mar=100"}, {"1/1 T4 Mar=100"}}},
+      {"last day", {4}, {{"1/1 T4 Jan=200 Mar=100", "1/2 T4 Fev=100 Mar=100"}, {"1/1 T4 Mar=100"}}},
       // Dismissals by their month, each placed by the location row before the final date
       // (establishment 1 for both); the original figures drop 103, admitted before the period.
       {"dismissals", {3}, {{"1/1 T3 Jan=100 Fev=100"}, {"1/1 T3 Fev=100"}}},
@@ -120,8 +118,8 @@ TEST_F(Criterio, DayHeadcountsAndDismissals) {
     for (int criterio : {kCriterioCorrigido, kCriterioOriginal}) {
       SCOPED_TRACE(fmt::format("{}, criterion {}", caso.oque, criterio));
       Montar(criterio, 2, 2025, 1, 2025, 3);
-      EXPECT_EQ(Principal(caso.tipos), criterio == kCriterioCorrigido ? caso.esperado.corrigido
-                                                                      : caso.esperado.original);
+      EXPECT_EQ(Principal(caso.tipos),
+                criterio == kCriterioCorrigido ? caso.esperado.corrigido : caso.esperado.original);
     }
   }
 }
@@ -144,10 +142,10 @@ TEST_F(Criterio, SexRowsAndAgeBandsCountEachEmployeeOncePerMonth) {
       {1, {1, 2, 3, 4, 5, 6}}, {2, {1}}, {3, {1, 2, 3, 4, 5}}};
   for (const auto& [periodo, funcionarios] : periodos) {
     for (int f : funcionarios) {
-      db.Exec(fmt::format(
-          "INSERT INTO FuncPerCalculo SELECT 1, {}, {}, DataTransf FROM FuncLocal "
-          "WHERE CodigoEmpresa = 1 AND CodigoFuncContr = {}",
-          periodo, f, f));
+      db.Exec(
+          fmt::format("INSERT INTO FuncPerCalculo SELECT 1, {}, {}, DataTransf FROM FuncLocal "
+                      "WHERE CodigoEmpresa = 1 AND CodigoFuncContr = {}",
+                      periodo, f, f));
     }
   }
   host->GetParams().SetValues("pDataEmissao", "15/01/2026");
@@ -163,17 +161,17 @@ TEST_F(Criterio, SexRowsAndAgeBandsCountEachEmployeeOncePerMonth) {
       // Six employees in January, five in February, in the sex rows as in the age rows.
       EXPECT_EQ(sexo, (Linhas_t{"1 Sexo=0 T5 Jan=200 Fev=100", "1 Sexo=1 T5 Jan=100 Fev=100",
                                 "1 Sexo=2 T5 Jan=300 Fev=300"}));
-      EXPECT_EQ(idade, (Linhas_t{"1 Faixa= T6 Jan=100", "1 Faixa=18-25 T6 Jan=200 Fev=200",
-                                 "1 Faixa=26-40 T6 Jan=200 Fev=200",
-                                 "1 Faixa=41-99 T6 Jan=100 Fev=100"}));
+      EXPECT_EQ(idade,
+                (Linhas_t{"1 Faixa= T6 Jan=100", "1 Faixa=18-25 T6 Jan=200 Fev=200",
+                          "1 Faixa=26-40 T6 Jan=200 Fev=200", "1 Faixa=41-99 T6 Jan=100 Fev=100"}));
     } else {
       // Employee 1 twice in January; 2 missing from the ages (dismissed before the final
       // date); 3 and 4 one age row; codes 0 and none share the row of code 0.
       EXPECT_EQ(sexo, (Linhas_t{"1 Sexo=0 T5 Jan=200 Fev=100", "1 Sexo=1 T5 Jan=200 Fev=100",
                                 "1 Sexo=2 T5 Jan=300 Fev=300"}));
-      EXPECT_EQ(idade, (Linhas_t{"1 Faixa= T6 Jan=100", "1 Faixa=18-25 T6 Jan=100 Fev=100",
-                                 "1 Faixa=26-40 T6 Jan=100 Fev=100",
-                                 "1 Faixa=41-99 T6 Jan=100 Fev=100"}));
+      EXPECT_EQ(idade,
+                (Linhas_t{"1 Faixa= T6 Jan=100", "1 Faixa=18-25 T6 Jan=100 Fev=100",
+                          "1 Faixa=26-40 T6 Jan=100 Fev=100", "1 Faixa=41-99 T6 Jan=100 Fev=100"}));
     }
   }
 }

@@ -3,8 +3,8 @@
 // not make plain (no rows, progress, refused periods, groups missing from the list).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -163,8 +163,8 @@ TEST(ReportRunBehaviour, PeriodsTheFormRefusesAreRefusedBeforePrinting) {
   };
   for (const auto& caso : casos) {
     for (const char* criterio : {"1", "2"}) {
-      SCOPED_TRACE(std::string(caso.periodo.inicial) + " - " + caso.periodo.final +
-                   ", criterion " + criterio);
+      SCOPED_TRACE(std::string(caso.periodo.inicial) + " - " + caso.periodo.final + ", criterion " +
+                   criterio);
       const auto report = nrwtest::MakeReport();
       SetPeriod(*report, caso.periodo, criterio);
       try {
@@ -249,7 +249,8 @@ TEST(ReportRunBehaviour, LabelsOfSexRowsAndBands) {
   for (const char* criterio : {"1", "2"}) {
     SCOPED_TRACE(criterio);
     const std::vector<std::string> lines = LinesOf(criterio, periodo, {{"pFaixaId8", "120"}});
-    const auto companyTwo = std::find(lines.begin(), lines.end(), "Total da Empresa: 0001-Alfa Indústria");
+    const auto companyTwo =
+        std::find(lines.begin(), lines.end(), "Total da Empresa: 0001-Alfa Indústria");
     ASSERT_NE(companyTwo, lines.end());
     // Company 1 has men, women and one employee of sex 0.
     const std::vector<std::string> sexo =

@@ -110,7 +110,7 @@ void TkvrIndicadores::ImprimirInterno() {
       // The original figures end a page only when the page-break level is the grouping
       // level; the corrected ones after every group of the page-break level.
       const bool mudouPagina =
-          cdsPrincipal->Eof() ||
+          cdsPrincipal->Eof() || FQuebraPagina == FQuebra ||
           cdsPrincipal->Fields(ixPCodigoEmpresa).AsInteger() != FGrupoEmpresa ||
           (FQuebraPagina >= 2 && cdsPrincipal->Fields(ixPCodigoEstab).AsInteger() != FGrupoEstab);
       FecharGrupo(FCriterio == kCriterioOriginal ? FQuebra == FQuebraPagina : mudouPagina);

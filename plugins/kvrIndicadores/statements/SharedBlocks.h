@@ -1,6 +1,7 @@
 // Blocks of SQL that several indicator statements share, written once: the calculation join,
-// the period and day headcount bodies and the competence restriction. Each is a fragment
-// without leading or trailing blank; the statements place it with {Name}.
+// the period and day headcount bodies and the competence restriction. The two bodies the
+// statements place with {Name} (JuncaoCalculo, CorpoEfetivoPeriodo) have no blank at either
+// end; the others carry the blanks they have where the skeleton puts them.
 #pragma once
 
 #include <string>

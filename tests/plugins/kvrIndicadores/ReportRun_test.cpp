@@ -277,34 +277,60 @@ TEST(ReportRunBehaviour, WholeMonthsWithTheCorrectedFigures) {
 }
 
 TEST(ReportRunBehaviour, PageEndsFollowEveryGroupOfThePageBreakLevel) {
-  for (const char* criterio : {"1", "2"}) {
-    SCOPED_TRACE(criterio);
+  const struct {
+    const char* quebra;
+    const char* quebraPag;
+    const char* criterio;
+    bool umGrupoPorPagina;  // of the page-break level
+  } casos[] = {
+      {"2", "1", "1", true},                          // a page per company
+      {"2", "1", "2", false},                         // the earlier figures end no page here
+      {"3", "2", "1", true},                          // a page per establishment
+      {"3", "2", "2", false}, {"3", "3", "1", true},  // a page per unit
+      {"3", "3", "2", true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string("level ") + c.quebra + ", page break " + c.quebraPag + ", criterion " +
+                 c.criterio);
     nrwtest::FixtureDatabase db;
     nrwtest::WriteSmallPayroll(db);
     db.Open();
     const auto report = nrwtest::MakeReport();
-    // Level 2, a new page per company.
-    SetPeriod(*report, {"", "2", "1", "01/01/2025", "31/01/2025"}, criterio);
+    SetPeriod(*report, {"", c.quebra, c.quebraPag, "01/01/2025", "30/06/2025"}, c.criterio);
     Imprimir(report.get());
-    std::map<int, std::set<std::string>> companiesOfPage;
+    // The group of the page-break level of each indicator row, from the company of the row
+    // and the opening lines before it.
+    const int nivelPagina = std::stoi(c.quebraPag);
+    std::string filial, organograma;
+    std::map<int, std::set<std::string>> gruposDaPagina;
     std::map<int, std::string> headingOfPage;
     for (const nrw::PrintedSection& s : report->GetDocument().sections) {
+      const std::string linha = Value(s, "C14");
       if (s.section == 1)
         headingOfPage[s.page] = Value(s, "pEmpresaCabecalho");
-      if (s.section == 11)
-        companiesOfPage[s.page].insert(Value(s, "pControleCustoEmpresa"));
+      if (s.section == 10 && linha.rfind("    Filial: ", 0) == 0)
+        filial = linha;
+      if (s.section == 10 && linha.rfind("       Organograma: ", 0) == 0)
+        organograma = linha;
+      if (s.section != 11)
+        continue;
+      std::string grupo = Value(s, "pControleCustoEmpresa");
+      if (nivelPagina >= 2)
+        grupo += " " + filial;
+      if (nivelPagina >= 3)
+        grupo += " " + organograma;
+      gruposDaPagina[s.page].insert(grupo);
+      // A page of one group is headed by the company whose rows it holds.
+      if (c.umGrupoPorPagina) {
+        EXPECT_EQ(headingOfPage[s.page].substr(0, 4), "000" + Value(s, "pControleCustoEmpresa"))
+            << "page " << s.page;
+      }
     }
-    bool pageWithTwoCompanies = false;
-    for (const auto& [page, companies] : companiesOfPage)
-      pageWithTwoCompanies = pageWithTwoCompanies || companies.size() > 1;
-    if (std::string(criterio) == "1") {
-      EXPECT_FALSE(pageWithTwoCompanies);
-      EXPECT_EQ(companiesOfPage.size(), 2u) << "companies 1 and 2 have data in January";
-      for (const auto& [page, companies] : companiesOfPage)
-        EXPECT_EQ(headingOfPage[page].substr(0, 4), "000" + *companies.begin()) << page;
-    } else {
-      EXPECT_TRUE(pageWithTwoCompanies) << "the earlier figures end no page here";
-    }
+    ASSERT_FALSE(gruposDaPagina.empty());
+    bool paginaComDoisGrupos = false;
+    for (const auto& [page, grupos] : gruposDaPagina)
+      paginaComDoisGrupos = paginaComDoisGrupos || grupos.size() > 1;
+    EXPECT_EQ(paginaComDoisGrupos, !c.umGrupoPorPagina);
   }
 }
 

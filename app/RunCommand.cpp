@@ -1,6 +1,8 @@
 // One report run from the command line.
 #include "app/RunCommand.h"
 
+#include <absl/cleanup/cleanup.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -10,6 +12,7 @@
 #include "app/OutputFile.h"
 #include "app/ParameterEntry.h"
 #include "app/ProgressBar.h"
+#include "app/RunDatabase.h"
 #include "app/SqlTrace.h"
 #include "app/UsageError.h"
 #include "nrw/Connection.h"
@@ -20,24 +23,6 @@ namespace nrw::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-void CheckDatabaseFile(const std::string& database) {
-  if (database.empty())
-    throw UsageError("--db: no database file given");
-  if (database.find("://") != std::string::npos)
-    throw UsageError("--db " + database + ": only SQLite database files are supported");
-  std::error_code error;
-  if (!fs::exists(database, error))
-    throw UsageError("database file not found: " + database);
-  if (!fs::is_regular_file(database, error))
-    throw UsageError("not a database file: " + database);
-}
-
-// SQLite reads a name beginning with "file:" as a URI with options; a path that begins with
-// "/" or "./" is always a plain file name.
-std::string PlainFilePath(const std::string& path) {
-  return path.front() == '/' ? path : "./" + path;
-}
 
 // An output may not overwrite the database or the other output.
 void CheckDistinct(const std::string& output, const std::string& other, const char* what) {
@@ -58,60 +43,6 @@ void CheckOutputs(const RunOptions& options) {
       CheckDistinct(options.traceSql, options.output, "report output");
   }
 }
-
-// The connection the data helpers use, for as long as this object lives.
-class DefaultConnectionScope {
- public:
-  explicit DefaultConnectionScope(Connection& connection) { SetDefaultConnection(&connection); }
-  ~DefaultConnectionScope() { SetDefaultConnection(nullptr); }
-  DefaultConnectionScope(const DefaultConnectionScope&) = delete;
-  DefaultConnectionScope& operator=(const DefaultConnectionScope&) = delete;
-};
-
-// One read transaction around the run; ended on every path.
-class ReadTransaction {
- public:
-  explicit ReadTransaction(Connection& connection) : connection_(&connection) {
-    connection_->BeginRead();
-  }
-  ~ReadTransaction() {
-    if (connection_ == nullptr)
-      return;
-    try {
-      connection_->EndRead();
-    } catch (...) {
-      // The run already failed; its error is the one to report.
-    }
-  }
-  void End() {
-    Connection* connection = connection_;
-    connection_ = nullptr;
-    connection->EndRead();
-  }
-  ReadTransaction(const ReadTransaction&) = delete;
-  ReadTransaction& operator=(const ReadTransaction&) = delete;
-
- private:
-  Connection* connection_;
-};
-
-// Feeds the report's progress to a bar on standard error when it is a terminal, for as
-// long as this object lives.
-class ProgressFeed {
- public:
-  ProgressFeed(TnrwReport& report, std::optional<ProgressBar>& bar) : report_(&report) {
-    if (!ProgressBar::IsTerminal(stderr))
-      return;
-    bar.emplace(stderr);
-    report.SetProgressCallback([&bar](int position, int total) { bar->Update(position, total); });
-  }
-  ~ProgressFeed() { report_->SetProgressCallback(nullptr); }
-  ProgressFeed(const ProgressFeed&) = delete;
-  ProgressFeed& operator=(const ProgressFeed&) = delete;
-
- private:
-  TnrwReport* report_;
-};
 
 void Render(const RunOptions& options, const TnrwReport& report, std::ostream& out) {
   if (options.format == "jsonl")
@@ -138,13 +69,20 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput,
   SqlTraceWriter traceWriter(trace);
 
   const std::unique_ptr<Connection> connection = OpenSqlite(PlainFilePath(options.database));
-  const DefaultConnectionScope defaultConnection(*connection);
+  SetDefaultConnection(connection.get());
+  const absl::Cleanup noDefaultConnection = [] { SetDefaultConnection(nullptr); };
   if (!options.traceSql.empty())
     connection->SetTrace([&](const StatementTrace& statement) { traceWriter.Write(statement); });
 
   {
+    // The progress goes to a bar on standard error when it is a terminal.
     std::optional<ProgressBar> progress;
-    const ProgressFeed feed(report, progress);
+    if (ProgressBar::IsTerminal(stderr)) {
+      progress.emplace(stderr);
+      report.SetProgressCallback(
+          [&progress](int position, int total) { progress->Update(position, total); });
+    }
+    const absl::Cleanup noProgress = [&report] { report.SetProgressCallback(nullptr); };
     ReadTransaction read(*connection);
     try {
       prepared.plugin->Imprimir(report);

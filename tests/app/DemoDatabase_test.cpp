@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "app/PayrollSqlite.h"
-#include "app/TemporaryFolder.h"
 #include "nrw/Exception.h"
 #include "plugins/kvrIndicadores/ReportStatements.h"
 #include "statements/Statements.h"
+#include "support/TemporaryFolder.h"
 
 namespace nrwtest {
 namespace {
@@ -97,7 +97,7 @@ TEST(DemoDatabaseFileTest, RefusesInvalidOptionsWithoutWritingAnything) {
   TemporaryFolder folder;
   EXPECT_THROW(payroll::GenerateDemoDatabase(SmallOptions(folder.File("missing/x.db"))),
                nrw::Exception);
-  EXPECT_THROW(payroll::GenerateDemoDatabase(SmallOptions(folder.Path().string())), nrw::Exception);
+  EXPECT_THROW(payroll::GenerateDemoDatabase(SmallOptions(folder.Path())), nrw::Exception);
   EXPECT_TRUE(folder.Entries().empty());
 }
 

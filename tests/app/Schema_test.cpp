@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "app/PayrollSqlite.h"
-#include "app/TemporaryFolder.h"
 #include "payroll/DemoDatabase.h"
 #include "plugins/kvrIndicadores/ReportStatements.h"
 #include "support/FixtureDatabase.h"
+#include "support/TemporaryFolder.h"
 
 namespace nrwtest {
 namespace {

@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "aggregation/ColunasMes.h"
 #include "aggregation/LimitesFaixas.h"
 #include "frame/kvrIndicadores.h"
 #include "nrw/Format.h"
 
 namespace {
-
-constexpr std::array<const char*, 12> kMeses = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun",
-                                                "Jul", "Ago", "Set", "Out", "Nov", "Dez"};
 
 // The original figures label every code but 1 as female.
 std::string RotuloSexo(const nrw::TnField& campo, bool original) {
@@ -83,8 +81,8 @@ void TkvrIndicadores::ImprimirDetalhamento(nrw::TnClientDataSet* _ATabela,
   if (_ATabela != nullptr && _ATabela->FindKey(chave)) {
     const int ixRotulo = _ATabela->FieldIndex(_ACampoRotulo);
     std::array<int, 12> ixMes{};
-    for (size_t i = 0; i < kMeses.size(); ++i)
-      ixMes[i] = _ATabela->FieldIndex(kMeses[i]);
+    for (size_t i = 0; i < agregacao::kColunasMes.size(); ++i)
+      ixMes[i] = _ATabela->FieldIndex(agregacao::kColunasMes[i]);
 
     while (!_ATabela->Eof()) {
       // The label is the same for every month; set once, it also stands when the period

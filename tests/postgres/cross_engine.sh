@@ -42,4 +42,8 @@ for criterion in "${criteria[@]}"; do
     done
   done
 done
+# The trace records the statements as sent: numbered parameters with the values bound.
+"$nrw" run "${period[@]}" --db "$NRW_TEST_PG" -o "$scratch/pg.txt" --trace-sql "$scratch/trace.jsonl"
+grep -q '"params":{"\$1":"2025-01-01"}' "$scratch/trace.jsonl" || fail "no \$1 value in the trace"
+grep -q ':pData' "$scratch/trace.jsonl" && fail "the trace holds a :name the server never saw"
 echo "$compared reports equal on both engines (criteria: ${criteria[*]:-the form has none})"

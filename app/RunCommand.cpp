@@ -1,17 +1,21 @@
 // One report run from the command line.
 #include "app/RunCommand.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
 
+#include <fmt/chrono.h>
+
 #include "app/OutputFile.h"
 #include "app/ProgressBar.h"
 #include "app/SqlTrace.h"
 #include "app/UsageError.h"
 #include "nrw/Connection.h"
+#include "nrw/Locale.h"
 #include "nrw/Render.h"
 
 namespace nrw::app {
@@ -111,18 +115,34 @@ class ProgressFeed {
   TnrwReport* report_;
 };
 
+// The moment the printable files say they were made, in UTC.
+std::string CreatedNow() {
+  const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  return fmt::format("{:%Y-%m-%dT%H:%M:%SZ}", now);
+}
+
 void Render(const RunOptions& options, const TnrwReport& report, std::ostream& out) {
-  if (options.format == "jsonl")
+  if (options.format == "jsonl") {
     RenderJsonl(report.GetDocument(), out);
-  else
+  } else if (options.format == "pdf" || options.format == "html") {
+    PrintOptions print;
+    print.language = CurrentLocale().tag;
+    print.created = CreatedNow();
+    if (options.format == "pdf")
+      RenderPdf(report.GetDocument(), report.Definition(), print, out);
+    else
+      RenderHtml(report.GetDocument(), report.Definition(), print, out);
+  } else {
     RenderText(report.GetDocument(), report.Definition(), out);
+  }
 }
 
 }  // namespace
 
 void RunReport(const RunOptions& options, std::ostream& standardOutput) {
-  if (options.format != "text" && options.format != "jsonl")
-    throw UsageError("unknown format '" + options.format + "' (text or jsonl)");
+  if (options.format != "text" && options.format != "jsonl" && options.format != "pdf" &&
+      options.format != "html")
+    throw UsageError("unknown format '" + options.format + "' (text, jsonl, pdf or html)");
   CheckDatabaseFile(options.database);
   CheckOutputs(options);
 

@@ -15,8 +15,10 @@ fi
 
 for flavour in release asan; do
   scripts/build.sh "$flavour"
-  dir=build; [ "$flavour" = asan ] && dir=build-asan
+  dir=build; labels=()
+  # The slow end-to-end tests (real readers, browsers, servers) run in the release build.
+  [ "$flavour" = asan ] && dir=build-asan && labels=(-LE e2e)
   echo "== tests ($flavour)"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
+    ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "${labels[@]}"
 done

@@ -214,5 +214,45 @@ TEST(HtmlRenderer, TablesGroupsEscapingAndThePolicyThatAllowsItsStyle) {
   EXPECT_EQ(Count(html, "style=\""), 0u);  // inline style attributes would be refused
 }
 
+size_t PdfPages(const std::string& pdf) {
+  return Count(pdf, "/Type /Page") - Count(pdf, "/Type /Pages");
+}
+
+TEST(PdfRenderer, PagesEndWhereAskedAndWhenFull) {
+  const PrintOptions options;
+  {
+    std::ostringstream out;
+    RenderPdf(TwoGroups(), SmallDefinition(), options, out);
+    const std::string pdf = out.str();
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(pdf.find("%%EOF", pdf.size() - 8), std::string::npos);
+    EXPECT_EQ(PdfPages(pdf), 2u);  // the second group was asked to begin a page
+  }
+  {
+    // One group of 150 rows on pages of a few dozen rows; nothing asked.
+    Document document;
+    document.sections = {Heading(1, false), Heading(1, false, 8),
+                         Group(1, "grupo", "2", "Filial: 0001-Matriz")};
+    for (int i = 0; i < 150; ++i)
+      document.sections.push_back(Row(1, "indicador", "Admissões no Mês", "1,00", "1.00"));
+    document.sections.push_back(Group(1, "total", "1", "Total da Empresa: 0001-Alfa"));
+    std::ostringstream out;
+    RenderPdf(document, SmallDefinition(), options, out);
+    EXPECT_GE(PdfPages(out.str()), 3u);
+    EXPECT_LE(PdfPages(out.str()), 5u);
+  }
+  {
+    std::ostringstream out;
+    RenderPdf(Document{}, SmallDefinition(), options, out);
+    EXPECT_EQ(PdfPages(out.str()), 1u);  // a page that says there is nothing to print
+  }
+}
+
+TEST(PdfRenderer, AFailingStreamRaises) {
+  std::ostringstream out;
+  out.setstate(std::ios::badbit);
+  EXPECT_THROW(RenderPdf(TwoGroups(), SmallDefinition(), PrintOptions{}, out), Exception);
+}
+
 }  // namespace
 }  // namespace nrw::render

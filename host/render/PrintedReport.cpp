@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "nrw/NameCompare.h"
+#include "nrw/Strings.h"
 
 namespace nrw::render {
 namespace {
@@ -42,13 +43,6 @@ size_t DecodeOne(std::string_view text, char32_t& codePoint) {
     return 0;
   codePoint = value;
   return length;
-}
-
-std::string_view Trim(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos)
-    return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // The value of `name` in a section's snapshot; empty when it is not there.
@@ -96,7 +90,7 @@ std::vector<std::string> HeadingTexts(const PrintedSection& section, const Secti
   for (const FieldLayout& field : layout->fields) {
     if (field.name == kPageNumberField || field.name == kRuleField)
       continue;
-    const std::string_view value = Trim(ValueOf(section, field.name));
+    const std::string_view value = StripBlanks(ValueOf(section, field.name));
     if (!value.empty())
       texts.push_back(CleanText(field.label) + CleanText(value));
   }
@@ -175,12 +169,12 @@ PrintedReport ReadPrintedReport(const Document& document, const ReportDefinition
       if (section.section == 8 && !haveMonthNames && monthHeading != nullptr &&
           !monthHeading->fields.empty()) {
         haveMonthNames = true;
-        const std::string_view title = Trim(ValueOf(section, monthHeading->fields[0].name));
+        const std::string_view title = StripBlanks(ValueOf(section, monthHeading->fields[0].name));
         if (!title.empty())
           report.title = CleanText(title);
         for (size_t f = 1; f < monthHeading->fields.size(); ++f)
           report.monthNames.push_back(
-              CleanText(Trim(ValueOf(section, monthHeading->fields[f].name))));
+              CleanText(StripBlanks(ValueOf(section, monthHeading->fields[f].name))));
       }
       continue;
     }
@@ -191,12 +185,12 @@ PrintedReport ReadPrintedReport(const Document& document, const ReportDefinition
                (section.section == 11 && row != nullptr && !row->fields.empty())) {
       const SectionLayout& layout = section.section == 10 ? *groupLine : *row;
       line.kind = KindOf(ValueOf(section, "nrwLinha"), section.section);
-      line.title = CleanText(Trim(ValueOf(section, layout.fields[0].name)));
+      line.title = CleanText(StripBlanks(ValueOf(section, layout.fields[0].name)));
       if (line.kind == LineKind::Group || line.kind == LineKind::Total) {
         line.level = ToInt(ValueOf(section, "nrwNivel"), 1);
       } else {
         for (size_t f = 1; f < layout.fields.size(); ++f) {
-          line.cells.push_back(CleanText(Trim(ValueOf(section, layout.fields[f].name))));
+          line.cells.push_back(CleanText(StripBlanks(ValueOf(section, layout.fields[f].name))));
           line.plain.emplace_back(ValueOf(section, "nrwV" + std::to_string(f)));
           if (!line.cells.back().empty() && columns < static_cast<int>(f))
             columns = static_cast<int>(f);

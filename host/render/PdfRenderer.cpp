@@ -343,6 +343,13 @@ class PdfReport {
   }
 
   void DrawRow(const ReportLine& line, double y) {
+    if (line.kind == LineKind::Indicator) {
+      // Main rows on a light band, so the breakdowns under them read as theirs.
+      cairo_set_source_rgb(cairo_.get(), 0.93, 0.95, 0.97);
+      cairo_rectangle(cairo_.get(), kMargin, y, TableWidth(), m_.rowHeight);
+      cairo_fill(cairo_.get());
+      cairo_set_source_rgb(cairo_.get(), 0, 0, 0);
+    }
     const double x = kMargin + (line.kind == LineKind::Detail ? m_.indent : 0);
     const double top = y + m_.size * 0.2;
     text_.Draw(line.title, m_.regular.get(), x, top);

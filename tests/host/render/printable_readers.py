@@ -12,7 +12,9 @@ pdf or html, and checks:
         that continues a group repeats its opening line; the table fits the page width,
         and a shorter period gives a narrower table (pdftotext -bbox).
   html  headless Chromium through chromedriver: no console message, no request beyond
-        the file itself, no script; the DOM's rows hold the same titles and values.
+        the file itself, no script; the DOM's rows hold the same titles and values; and
+        printed by Chromium to PDF: A4 landscape, a page per asked page end, each headed by
+        the company, the emission date and the months.
 
     printable_readers.py pdf|html NRW_BINARY
 """
@@ -254,9 +256,33 @@ def check_html(run):
             "'th[scope=col] time')).map(t => t.firstChild.textContent)")
         check(months[0] == "janeiro" and months[-1] == "dezembro" and len(months) == 12,
               "month heading: %r" % months)
-        driver.save_screenshot(os.path.join(run.work, "screen.png"))
     finally:
         driver.quit()
+
+    # Printed by the browser: A4 landscape, a page per establishment when the run ends a page
+    # after each, every page headed by the company and the months.
+    params = ["-p", "pQuebra=2", "-p", "pQuebraPag=2"]
+    establishments = [t for kind, t, _ in run.lines(params, "ends") if t.startswith("Filial:")]
+    html = run.output("html", params, "ends")
+    printed = os.path.join(run.work, "printed.pdf")
+    subprocess.run([options.binary_location, "--headless", "--disable-gpu", "--no-first-run",
+                    "--disable-background-networking", "--disable-component-update",
+                    "--disable-sync", "--user-data-dir=" + os.path.join(run.work, "print"),
+                    "--no-pdf-header-footer", "--print-to-pdf=" + printed]
+                   + (["--no-sandbox"] if os.geteuid() == 0 else [])
+                   + ["file://" + os.path.abspath(html)],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+    info = pdf_info(printed)
+    width, height = [float(x) for x in info["Page size"].split()[0:3:2]]
+    check(abs(width - 841.9) < 1 and abs(height - 595.3) < 1,
+          "printed HTML is not A4 landscape: " + info["Page size"])
+    pages = pdf_pages(printed)
+    check(len(pages) == len(establishments),
+          "printed HTML: %d pages for %d establishments" % (len(pages), len(establishments)))
+    for number, (page, establishment) in enumerate(zip(pages, establishments), 1):
+        text = "\n".join(page)
+        for piece in ["Emissão: 15/01/2026", "janeiro", "dezembro", establishment]:
+            check(piece in text, "printed HTML page %d lacks %r" % (number, piece))
 
 
 def main():

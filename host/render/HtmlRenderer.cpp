@@ -61,7 +61,7 @@ constexpr double kSparkWidth = 60, kSparkHeight = 16, kSparkPad = 2;
 
 std::string Svg(const ReportLine& line) {
   std::vector<double> values;
-  for (const std::string& plain : line.plain) {
+  for (const std::string_view plain : line.plain) {
     double value = 0;
     std::from_chars(plain.data(), plain.data() + plain.size(), value);  // "" stays 0
     values.push_back(value);
@@ -89,7 +89,7 @@ std::string Svg(const ReportLine& line) {
   std::snprintf(buffer, sizeof buffer, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"1.6\"/>",
                 x(values.size() - 1), y(values.back()));
   return "<svg width=\"60\" height=\"16\" viewBox=\"0 0 60 16\" role=\"img\" aria-label=\"" +
-         EscapeHtml("Tendência: " + line.title) +
+         EscapeHtml("Tendência: " + std::string(line.title)) +
          "\" fill=\"#2b6cb0\"><polyline fill=\"none\" stroke=\"#2b6cb0\" stroke-width=\"1.2\" "
          "points=\"" +
          points + "\"/>" + buffer + "</svg>";
@@ -130,7 +130,7 @@ class HtmlReport {
     const std::vector<ReportLine>& lines = report_.lines;
     bool inTable = false, inBody = false;
     int group = -1;
-    std::vector<std::string> heading;
+    size_t heading = 0;
     for (const ReportLine& line : lines) {
       if (line.group != group) {
         const bool newTable = !inTable || line.pageEndBefore || line.heading != heading;
@@ -160,9 +160,10 @@ class HtmlReport {
     out_ << (first.pageEndBefore ? "<section class=\"pagina quebra\">\n"
                                  : "<section class=\"pagina\">\n");
     out_ << "<table>\n<thead>\n<tr class=\"pagina\"><th colspan=\"" << Columns() + 2 << "\">";
-    for (size_t i = 0; i < first.heading.size(); ++i) {
+    const std::vector<std::string>& heading = report_.headings[first.heading];
+    for (size_t i = 0; i < heading.size(); ++i) {
       out_ << "<span class=\"" << (i == 0 ? "empresa" : "emissao") << "\">"
-           << EscapeHtml(first.heading[i]) << "</span>";
+           << EscapeHtml(heading[i]) << "</span>";
     }
     out_ << "</th></tr>\n<tr class=\"meses\"><td></td>";
     for (size_t k = 0; k < Columns(); ++k) {
@@ -195,7 +196,7 @@ class HtmlReport {
     const bool main = line.kind == LineKind::Indicator;
     out_ << "<tr class=\"" << (main ? "indicador" : "detalhe") << "\"><th scope=\"row\">"
          << EscapeHtml(line.title) << "</th>";
-    for (const std::string& cell : line.cells)
+    for (const std::string_view cell : line.cells)
       out_ << "<td>" << EscapeHtml(cell) << "</td>";
     out_ << "<td class=\"tendencia\">" << (main ? Svg(line) : std::string()) << "</td></tr>\n";
   }

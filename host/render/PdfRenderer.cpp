@@ -85,7 +85,7 @@ class TextPainter {
     pango_layout_set_attributes(layout_.get(), attributes.get());
   }
 
-  double Width(const std::string& text, const PangoFontDescription* font) {
+  double Width(std::string_view text, const PangoFontDescription* font) {
     std::string key = ShapeKey(text);
     key += pango_font_description_get_weight(font) == PANGO_WEIGHT_BOLD ? 'B' : 'R';
     key += std::to_string(pango_font_description_get_size(font));
@@ -101,7 +101,7 @@ class TextPainter {
   }
 
   // Draws `text` with its top at y; aligned right, `x` is where it ends.
-  void Draw(const std::string& text, const PangoFontDescription* font, double x, double y,
+  void Draw(std::string_view text, const PangoFontDescription* font, double x, double y,
             Align align = Align::Left) {
     if (text.empty())
       return;
@@ -112,13 +112,13 @@ class TextPainter {
   }
 
  private:
-  void Set(const std::string& text, const PangoFontDescription* font) {
+  void Set(std::string_view text, const PangoFontDescription* font) {
     pango_layout_set_font_description(layout_.get(), font);
     pango_layout_set_text(layout_.get(), text.data(), static_cast<int>(text.size()));
   }
 
-  static std::string ShapeKey(const std::string& text) {
-    std::string key = text;
+  static std::string ShapeKey(std::string_view text) {
+    std::string key(text);
     bool figures = true;
     for (char& c : key) {
       if (c >= '0' && c <= '9')
@@ -126,7 +126,7 @@ class TextPainter {
       else if (c != '.' && c != ',' && c != ':' && c != '-' && c != ' ')
         figures = false;
     }
-    return figures ? key : text;
+    return figures ? key : std::string(text);
   }
 
   cairo_t* cairo_;
@@ -200,7 +200,7 @@ class PdfReport {
       if (line.kind == LineKind::Indicator || line.kind == LineKind::Detail) {
         const double indent = line.kind == LineKind::Detail ? m_.indent : 0;
         titles = std::max(titles, indent + text_.Width(line.title, m_.regular.get()));
-        for (const std::string& cell : line.cells)
+        for (const std::string_view cell : line.cells)
           values = std::max(values, text_.Width(cell, m_.regular.get()));
       }
     }
@@ -301,8 +301,9 @@ class PdfReport {
   void DrawHeading(size_t pageIndex, const ReportLine* first) {
     const double right = kMargin + kContentWidth;
     double y = kMargin;
-    std::vector<std::string> heading =
-        first != nullptr ? first->heading : std::vector<std::string>();
+    const std::vector<std::string> none;
+    const std::vector<std::string>& heading =
+        first != nullptr ? report_.headings[first->heading] : none;
     const std::string left = heading.empty() ? std::string() : heading.front();
     std::string rightText;
     for (size_t i = 1; i < heading.size(); ++i)
@@ -338,7 +339,7 @@ class PdfReport {
 
   void DrawGroupLine(const ReportLine& line, double y, const char* suffix) {
     const double x = kMargin + m_.indent * static_cast<double>(std::max(0, line.level - 1));
-    text_.Draw(line.title + suffix, m_.bold.get(), x,
+    text_.Draw(std::string(line.title) + suffix, m_.bold.get(), x,
                y + (m_.groupHeight - m_.rowHeight) / 2 + m_.size * 0.2);
   }
 

@@ -2,6 +2,7 @@
 // PrintedReport.h).
 #include "render/PrintedReport.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "nrw/NameCompare.h"
@@ -81,6 +82,20 @@ LineKind KindOf(std::string_view linha, int section) {
   if (linha == "indicador")
     return LineKind::Indicator;
   return section == 10 ? LineKind::Group : LineKind::Indicator;
+}
+
+// `text` itself when it is clean, else its repaired copy kept in `store`.
+std::string_view Clean(std::string_view text, std::deque<std::string>& store) {
+  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x7F;
+  });
+  if (plain)
+    return text;
+  std::string clean = CleanText(text);
+  if (clean == text)
+    return text;
+  return store.emplace_back(std::move(clean));
 }
 
 std::vector<std::string> HeadingTexts(const PrintedSection& section, const SectionLayout* layout) {
@@ -179,19 +194,20 @@ PrintedReport ReadPrintedReport(const Document& document, const ReportDefinition
       continue;
     }
     ReportLine line;
+    const auto clean = [&](std::string_view text) { return Clean(text, report.repaired); };
     if (section.section == 9) {
       line.kind = LineKind::Rule;
     } else if ((section.section == 10 && groupLine != nullptr && !groupLine->fields.empty()) ||
                (section.section == 11 && row != nullptr && !row->fields.empty())) {
       const SectionLayout& layout = section.section == 10 ? *groupLine : *row;
       line.kind = KindOf(ValueOf(section, "nrwLinha"), section.section);
-      line.title = CleanText(StripBlanks(ValueOf(section, layout.fields[0].name)));
+      line.title = clean(StripBlanks(ValueOf(section, layout.fields[0].name)));
       if (line.kind == LineKind::Group || line.kind == LineKind::Total) {
         line.level = ToInt(ValueOf(section, "nrwNivel"), 1);
       } else {
         for (size_t f = 1; f < layout.fields.size(); ++f) {
-          line.cells.push_back(CleanText(StripBlanks(ValueOf(section, layout.fields[f].name))));
-          line.plain.emplace_back(ValueOf(section, "nrwV" + std::to_string(f)));
+          line.cells.push_back(clean(StripBlanks(ValueOf(section, layout.fields[f].name))));
+          line.plain.push_back(ValueOf(section, "nrwV" + std::to_string(f)));
           if (!line.cells.back().empty() && columns < static_cast<int>(f))
             columns = static_cast<int>(f);
         }
@@ -208,7 +224,10 @@ PrintedReport ReadPrintedReport(const Document& document, const ReportDefinition
         groupClosed = true;
     }
     line.group = group;
-    line.heading = HeadingTexts(section, pageHeading);
+    std::vector<std::string> heading = HeadingTexts(section, pageHeading);
+    if (report.headings.empty() || report.headings.back() != heading)
+      report.headings.push_back(std::move(heading));
+    line.heading = report.headings.size() - 1;
     line.pageEndBefore = pageEndPending;
     pageEndPending = false;
     report.lines.push_back(std::move(line));

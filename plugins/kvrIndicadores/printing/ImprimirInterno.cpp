@@ -253,7 +253,7 @@ void TkvrIndicadores::PreencherMeses(const std::function<double(int _AMes)>& _AV
     params.SetValues(coluna, "");
     const double valor = _AValor(nrw::MonthOf(ADataAux));
     params.SetValues(coluna, _ATexto(valor));
-    // The run refuses periods of more than twelve months, so the column is always one.
+    // The run refuses periods of more than twelve months: every column has its place.
     if (FColuna - 2 < static_cast<int>(FValoresSimples.size()))
       FValoresSimples[FColuna - 2] = _ASimples(valor);
     ADataAux = nrw::IncMonth(ADataAux, 1);

@@ -96,7 +96,8 @@ Document TwoGroups() {
 }
 
 TEST(PrintedReport, ReadsTheRunTheLinesAndTheirGroups) {
-  const PrintedReport report = ReadPrintedReport(TwoGroups(), SmallDefinition());
+  const Document document = TwoGroups();  // the report's texts are views into it
+  const PrintedReport report = ReadPrintedReport(document, SmallDefinition());
   EXPECT_EQ(report.title, "Indicadores");
   EXPECT_EQ(report.monthNames, (std::vector<std::string>{"dezembro", "janeiro"}));
   EXPECT_EQ(report.monthKeys, (std::vector<std::string>{"2024-12", "2025-01"}));
@@ -133,19 +134,35 @@ TEST(PrintedReport, ReadsTheRunTheLinesAndTheirGroups) {
     EXPECT_EQ(line.title, expected[i].title);
     EXPECT_EQ(line.group, expected[i].group);
     EXPECT_EQ(line.pageEndBefore, expected[i].pageEndBefore);
-    EXPECT_EQ(line.heading, (std::vector<std::string>{"0001-Alfa", "Emissão: 15/01/2026"}));
+    EXPECT_EQ(report.headings.at(line.heading),
+              (std::vector<std::string>{"0001-Alfa", "Emissão: 15/01/2026"}));
   }
   // Month columns follow the run's month count, not the layout's.
-  EXPECT_EQ(report.lines[2].cells, (std::vector<std::string>{"1,00", ""}));
-  EXPECT_EQ(report.lines[2].plain, (std::vector<std::string>{"1.00", ""}));
+  EXPECT_EQ(report.lines[2].cells, (std::vector<std::string_view>{"1,00", ""}));
+  EXPECT_EQ(report.lines[2].plain, (std::vector<std::string_view>{"1.00", ""}));
+  EXPECT_EQ(report.headings.size(), 1u);  // one company heading all along
 }
 
 TEST(PrintedReport, AnEmptyDocumentHasTheDefinitionsTitleAndNoLines) {
-  const PrintedReport report = ReadPrintedReport(Document{}, SmallDefinition());
+  const Document document;
+  const PrintedReport report = ReadPrintedReport(document, SmallDefinition());
   EXPECT_EQ(report.title, "Relatório");
   EXPECT_TRUE(report.lines.empty());
   EXPECT_TRUE(report.monthNames.empty());
   EXPECT_EQ(report.groups, 0);
+}
+
+TEST(PrintedReport, TextsThatAreNotUtf8AreRepairedOthersAreSharedWithTheDocument) {
+  Document document;
+  document.sections = {Group(1, "grupo", "2", "Filial: 0001-S\xE3o Paulo"),
+                       Row(1, "indicador", "Admissões no Mês", "1,00", "1.00")};
+  const PrintedReport report = ReadPrintedReport(document, SmallDefinition());
+  ASSERT_EQ(report.lines.size(), 2u);
+  EXPECT_EQ(report.lines[0].title, "Filial: 0001-S\xEF\xBF\xBDo Paulo");
+  EXPECT_EQ(report.repaired.size(), 1u);
+  EXPECT_EQ(report.lines[1].title, "Admissões no Mês");
+  EXPECT_EQ(report.lines[1].cells.at(0).data(),
+            document.sections[1].values[9].second.data());  // C2, not a copy
 }
 
 TEST(CleanText, AnyBytesBecomeValidUtf8) {

@@ -189,7 +189,11 @@ def check_pdf(run):
     # Twelve months fit the page; three make a narrower table.
     edges = word_right_edges(path)
     check(max(edges) <= 841.89 - 28, "a word runs into the right margin: %.1f" % max(edges))
-    short = run.output("pdf", ["-p", "pQuebra=2", "-p", "pDataFinal=31/03/2025"], "short")
+    short = run.output("pdf", ["-p", "pQuebra=2", "-p", "pDataFinal=31/03/2025",
+                               "-p", "pCodigoEmpresa=1-2"], "short")
+    for number, page in enumerate(pdf_pages(short), 1):
+        check("Competência: 01/2025 a 03/2025" in page[2] and "Empresas: 1-2" in page[2],
+              "page %d of a filtered run lacks its period or filter: %r" % (number, page[2]))
     # The 40th rightmost word edge lies in the last month column, past the few right-aligned
     # texts of the page heading.
     check(sorted(edges)[-40] > sorted(word_right_edges(short))[-40] + 100,

@@ -3,8 +3,10 @@
 
 #include <absl/cleanup/cleanup.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,6 +16,7 @@
 
 #include "app/OutputFile.h"
 #include "app/ProgressBar.h"
+#include "app/RunDatabase.h"
 #include "app/SqlTrace.h"
 #include "app/UsageError.h"
 #include "nrw/Connection.h"
@@ -24,24 +27,6 @@ namespace nrw::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-void CheckDatabaseFile(const std::string& database) {
-  if (database.empty())
-    throw UsageError("--db: no database file given");
-  if (database.find("://") != std::string::npos)
-    throw UsageError("--db " + database + ": only SQLite database files are supported");
-  std::error_code error;
-  if (!fs::exists(database, error))
-    throw UsageError("database file not found: " + database);
-  if (!fs::is_regular_file(database, error))
-    throw UsageError("not a database file: " + database);
-}
-
-// SQLite reads a name beginning with "file:" as a URI with options; a path that begins with
-// "/" or "./" is always a plain file name.
-std::string PlainFilePath(const std::string& path) {
-  return path.front() == '/' ? path : "./" + path;
-}
 
 // An output may not overwrite the database or the other output.
 void CheckDistinct(const std::string& output, const std::string& other, const char* what) {
@@ -63,32 +48,19 @@ void CheckOutputs(const RunOptions& options) {
   }
 }
 
-// One read transaction around the run; ended on every path.
-class ReadTransaction {
- public:
-  explicit ReadTransaction(Connection& connection) : connection_(&connection) {
-    connection_->BeginRead();
-  }
-  ~ReadTransaction() {
-    if (connection_ == nullptr)
-      return;
-    try {
-      connection_->EndRead();
-    } catch (...) {
-      // The run already failed; its error is the one to report.
-    }
-  }
-  void End() {
-    Connection* connection = connection_;
-    connection_ = nullptr;
-    connection->EndRead();
-  }
-  ReadTransaction(const ReadTransaction&) = delete;
-  ReadTransaction& operator=(const ReadTransaction&) = delete;
-
- private:
-  Connection* connection_;
-};
+// "tab" and "\t" name the tab; anything else must be one character (UTF-8).
+std::string CsvSeparator(const std::string& text) {
+  if (text == "tab" || text == "\\t")
+    return "\t";
+  const bool oneCharacter =
+      !text.empty() && std::count_if(text.begin(), text.end(), [](char c) {
+                         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+                       }) == 1;
+  if (!oneCharacter || text == "\"" || text == "\r" || text == "\n")
+    throw UsageError("--csv-separator '" + text +
+                     "': one character other than a quote or a line break, or 'tab'");
+  return text;
+}
 
 // The moment the printable files say they were made, in UTC.
 std::string CreatedNow() {
@@ -96,28 +68,47 @@ std::string CreatedNow() {
   return fmt::format("{:%Y-%m-%dT%H:%M:%SZ}", now);
 }
 
-void Render(const RunOptions& options, const TnrwReport& report, std::ostream& out) {
+void Render(const RunOptions& options, TnrwReport& report, std::ostream& out) {
+  const Document& document = report.GetDocument();
   if (options.format == "jsonl") {
-    RenderJsonl(report.GetDocument(), out);
+    RenderJsonl(document, out);
   } else if (options.format == "pdf" || options.format == "html") {
     PrintOptions print;
     print.language = CurrentLocale().tag;
     print.created = CreatedNow();
     if (options.format == "pdf")
-      RenderPdf(report.GetDocument(), report.Definition(), print, out);
+      RenderPdf(document, report.Definition(), print, out);
     else
-      RenderHtml(report.GetDocument(), report.Definition(), print, out);
+      RenderHtml(document, report.Definition(), print, out);
+  } else if (options.format == "xlsx") {
+    XlsxOptions xlsx;
+    for (const auto& item : report.GetParams().Items())
+      xlsx.parameters.emplace_back(item->Name(), item->AsString());
+    xlsx.created = std::time(nullptr);
+    xlsx.locale = CurrentLocale();
+    out << RenderXlsx(document, report.Definition(), xlsx);
+  } else if (options.format == "csv") {
+    CsvOptions csv = CsvOptions::ForLocale(CurrentLocale());
+    if (!options.csvSeparator.empty())
+      csv.separator = CsvSeparator(options.csvSeparator);
+    out << RenderCsv(document, csv);
   } else {
-    RenderText(report.GetDocument(), report.Definition(), out);
+    RenderText(document, report.Definition(), out);
   }
 }
 
 }  // namespace
 
 void RunReport(const RunOptions& options, std::ostream& standardOutput) {
-  if (options.format != "text" && options.format != "jsonl" && options.format != "pdf" &&
-      options.format != "html")
-    throw UsageError("unknown format '" + options.format + "' (text, jsonl, pdf or html)");
+  static const std::vector<std::string> kFormats = {"text", "jsonl", "pdf", "html", "xlsx", "csv"};
+  if (std::find(kFormats.begin(), kFormats.end(), options.format) == kFormats.end())
+    throw UsageError("unknown format '" + options.format +
+                     "' (text, jsonl, pdf, html, xlsx or csv)");
+  if (!options.csvSeparator.empty()) {
+    if (options.format != "csv")
+      throw UsageError("--csv-separator applies to --format csv only");
+    CsvSeparator(options.csvSeparator);
+  }
   CheckDatabaseFile(options.database);
   CheckOutputs(options);
 

@@ -39,7 +39,9 @@ for binary in "$nrw" "$root/fs/usr/lib/nrw/kvrIndicadores.so"; do
   grep -q "$build" <<<"$runpath" && fail "$binary keeps the build tree in its rpath: $runpath"
   grep -q '\$ORIGIN' <<<"$runpath" || fail "$binary has no \$ORIGIN rpath: $runpath"
 done
-ldd "$nrw" | grep libnrwhost | grep -q "$root/fs/usr/lib/nrw/" || fail "libnrwhost not found"
+host=$(ldd "$nrw" | awk '/libnrwhost/ { print $3 }')
+[ -n "$host" ] && [ "$(readlink -f "$host")" = "$(readlink -f "$root/fs/usr/lib/nrw/libnrwhost.so")" ] ||
+  fail "nrw does not load the packaged libnrwhost: $(ldd "$nrw" | grep libnrwhost)"
 
 export -n NRW_PLUGIN_PATH NRW_REPORT_PATH 2>/dev/null || true
 unset NRW_PLUGIN_PATH NRW_REPORT_PATH

@@ -12,7 +12,14 @@ packages=(
   libabsl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format time python3 bc
-  help2man dpkg-dev
+  libpq-dev postgresql
+  libcairo2-dev libpango1.0-dev fonts-dejavu-core
+  libxlsxwriter-dev libcpp-httplib-dev libssl-dev
+  gettext help2man
+  clang libclang-rt-14-dev libfuzzer-14-dev
+  poppler-utils chromium chromium-driver python3-selenium
+  libreoffice-calc-nogui python3-openpyxl
+  dpkg-dev
 )
 
 missing=()

@@ -15,6 +15,7 @@ namespace nrw {
 namespace {
 
 Connection* defaultConnection = nullptr;
+thread_local Connection* threadConnection = nullptr;
 
 }  // namespace
 
@@ -73,7 +74,7 @@ void Connection::EndRead() {
 }
 
 Connection* FindDefaultConnection() {
-  return defaultConnection;
+  return threadConnection != nullptr ? threadConnection : defaultConnection;
 }
 
 void SetDefaultConnection(Connection* connection) {
@@ -81,9 +82,18 @@ void SetDefaultConnection(Connection* connection) {
 }
 
 Connection& DefaultConnection() {
-  if (!defaultConnection)
+  Connection* connection = FindDefaultConnection();
+  if (!connection)
     throw Exception("No database connection is open");
-  return *defaultConnection;
+  return *connection;
+}
+
+ThreadConnectionScope::ThreadConnectionScope(Connection& connection) : previous_(threadConnection) {
+  threadConnection = &connection;
+}
+
+ThreadConnectionScope::~ThreadConnectionScope() {
+  threadConnection = previous_;
 }
 
 }  // namespace nrw

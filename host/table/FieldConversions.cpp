@@ -7,7 +7,7 @@
 #include "nrw/Exception.h"
 #include "nrw/Format.h"
 #include "text/DecimalText.h"
-#include "text/Utf8.h"
+#include "nrw/Utf8.h"
 
 namespace nrw::rows {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "nrw/Exception.h"
 #include "nrw/Format.h"
-#include "text/DecimalText.h"
 #include "nrw/Utf8.h"
+#include "text/DecimalText.h"
 
 namespace nrw::rows {
 namespace {

@@ -39,9 +39,9 @@ for binary in "$nrw" "$root/fs/usr/lib/nrw/kvrIndicadores.so"; do
   grep -q "$build" <<<"$runpath" && fail "$binary keeps the build tree in its rpath: $runpath"
   grep -q '\$ORIGIN' <<<"$runpath" || fail "$binary has no \$ORIGIN rpath: $runpath"
 done
-host=$(ldd "$nrw" | awk '/libnrwhost/ { print $3 }')
-[ -n "$host" ] && [ "$(readlink -f "$host")" = "$(readlink -f "$root/fs/usr/lib/nrw/libnrwhost.so")" ] ||
-  fail "nrw does not load the packaged libnrwhost: $(ldd "$nrw" | grep libnrwhost)"
+host_library=$(ldd "$nrw" | awk '/libnrwhost/ {print $3}')
+[ -n "$host_library" ] && [ "$(realpath "$host_library")" = "$(realpath "$root/fs/usr/lib/nrw/libnrwhost.so")" ] ||
+  fail "libnrwhost not found in the package: ${host_library:-none}"
 
 export -n NRW_PLUGIN_PATH NRW_REPORT_PATH 2>/dev/null || true
 unset NRW_PLUGIN_PATH NRW_REPORT_PATH

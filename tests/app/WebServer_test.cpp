@@ -359,11 +359,23 @@ TEST_F(WebServerTest, NamesFromTheDatabaseAreShownEscaped) {
        {"&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; &#39;Co&#39;",
         "&lt;img src=x onerror=alert(1)&gt;", "&lt;/pre&gt;&lt;b&gt;unit"})
     EXPECT_NE(page->body.find(escaped), std::string::npos) << escaped;
-  // The downloads hold the names as they are.
+  // The downloads hold the names as they are, each in its own type.
   const auto text = client_->Get((run + "/report.txt").c_str());
   ASSERT_TRUE(text);
   EXPECT_EQ(text->get_header_value("Content-Type"), "text/plain; charset=utf-8");
+  EXPECT_EQ(text->get_header_value("Content-Disposition"),
+            "attachment; filename=\"kvrIndicadores.txt\"");
   EXPECT_NE(text->body.find("<script>alert(\"x\")</script> & 'Co'"), std::string::npos);
+  const auto csv = client_->Get((run + "/report.csv").c_str());
+  ASSERT_TRUE(csv);
+  EXPECT_EQ(csv->get_header_value("Content-Type"), "text/csv; charset=utf-8");
+  EXPECT_NE(csv->body.find("\"<script>alert(\"\"x\"\")</script> & 'Co'\""), std::string::npos)
+      << csv->body.substr(0, 400);
+  const auto xlsx = client_->Get((run + "/report.xlsx").c_str());
+  ASSERT_TRUE(xlsx);
+  EXPECT_EQ(xlsx->get_header_value("Content-Type"),
+            "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+  EXPECT_EQ(xlsx->body.substr(0, 4), std::string("PK\x03\x04", 4));
 }
 
 TEST_F(WebServerTest, MaxRunsRefusesWithAReasonAndCancelStopsARun) {

@@ -378,6 +378,48 @@ TEST_F(WebServerTest, NamesFromTheDatabaseAreShownEscaped) {
   EXPECT_EQ(xlsx->body.substr(0, 4), std::string("PK\x03\x04", 4));
 }
 
+TEST_F(WebServerTest, AReportInTheBrowsersLanguageIsTheOneTheCommandLinePrints) {
+  Start();
+  const struct {
+    const char* acceptLanguage;
+    const char* locale;
+    const char* lang;
+    const char* first;
+    const char* last;
+    const char* month;
+  } cases[] = {
+      {"pt-BR,pt;q=0.9", "pt-BR", "lang=\"pt-BR\"", "01/01/2024", "01/12/2024", "dezembro"},
+      {"en-US,en;q=0.9", "en-US", "lang=\"en-US\"", "1/1/2024", "12/1/2024", "December"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const httplib::Headers language{{"Accept-Language", c.acceptLanguage}};
+    const auto form = client_->Get("/", language);
+    ASSERT_TRUE(form);
+    EXPECT_NE(form->body.find(c.lang), std::string::npos);
+    // The date defaults are written in the language's short form.
+    EXPECT_NE(form->body.find(std::string("value=\"") + c.first + "\""), std::string::npos);
+
+    const std::string fields =
+        std::string("pQuebra=3&pDataInicial=") + c.first + "&pDataFinal=" + c.last;
+    const auto started = Post("/run", "_csrf=" + Csrf() + "&" + fields, language);
+    ASSERT_TRUE(started);
+    ASSERT_EQ(started->status, 303) << started->body;
+    const std::string run = started->get_header_value("Location");
+    EXPECT_EQ(WaitForEnd(run)["state"], "finished");
+    const auto text = client_->Get((run + "/report.txt").c_str());
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->body.find(c.month), std::string::npos);
+
+    const ProcessResult printed =
+        RunNrw({"run", "--db", database_.Path(), "--locale", c.locale, "--today", "2025-06-01",
+                "-p", "pQuebra=3", "-p", std::string("pDataInicial=") + c.first, "-p",
+                std::string("pDataFinal=") + c.last});
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(text->body, printed.out);
+  }
+}
+
 TEST_F(WebServerTest, MaxRunsRefusesWithAReasonAndCancelStopsARun) {
   WebServerSettings settings = Settings();
   settings.maxRuns = 1;

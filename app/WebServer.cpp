@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "app/HtmlText.h"
+#include "app/Presets.h"
 #include "app/ReportRuns.h"
 #include "app/UsageError.h"
 #include "app/WebAssets.h"

@@ -3,7 +3,9 @@
 
 #include <absl/cleanup/cleanup.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -17,6 +19,7 @@
 #include "app/UsageError.h"
 #include "nrw/Connection.h"
 #include "nrw/Exception.h"
+#include "nrw/Locale.h"
 #include "nrw/Render.h"
 
 namespace nrw::app {
@@ -44,19 +47,53 @@ void CheckOutputs(const RunOptions& options) {
   }
 }
 
-void Render(const RunOptions& options, const TnrwReport& report, std::ostream& out) {
-  if (options.format == "jsonl")
-    RenderJsonl(report.GetDocument(), out);
-  else
-    RenderText(report.GetDocument(), report.Definition(), out);
+// "tab" and "\t" name the tab; anything else must be one character (UTF-8).
+std::string CsvSeparator(const std::string& text) {
+  if (text == "tab" || text == "\\t")
+    return "\t";
+  const bool oneCharacter =
+      !text.empty() && std::count_if(text.begin(), text.end(), [](char c) {
+                         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+                       }) == 1;
+  if (!oneCharacter || text == "\"" || text == "\r" || text == "\n")
+    throw UsageError("--csv-separator '" + text +
+                     "': one character other than a quote or a line break, or 'tab'");
+  return text;
+}
+
+void Render(const RunOptions& options, TnrwReport& report, std::ostream& out) {
+  const Document& document = report.GetDocument();
+  if (options.format == "jsonl") {
+    RenderJsonl(document, out);
+  } else if (options.format == "xlsx") {
+    XlsxOptions xlsx;
+    for (const auto& item : report.GetParams().Items())
+      xlsx.parameters.emplace_back(item->Name(), item->AsString());
+    xlsx.created = std::time(nullptr);
+    xlsx.locale = CurrentLocale();
+    out << RenderXlsx(document, report.Definition(), xlsx);
+  } else if (options.format == "csv") {
+    CsvOptions csv = CsvOptions::ForLocale(CurrentLocale());
+    if (!options.csvSeparator.empty())
+      csv.separator = CsvSeparator(options.csvSeparator);
+    out << RenderCsv(document, csv);
+  } else {
+    RenderText(document, report.Definition(), out);
+  }
 }
 
 }  // namespace
 
 void RunReport(const RunOptions& options, std::ostream& standardOutput,
                std::ostream& standardError) {
-  if (options.format != "text" && options.format != "jsonl")
-    throw UsageError("unknown format '" + options.format + "' (text or jsonl)");
+  if (options.format != "text" && options.format != "jsonl" && options.format != "xlsx" &&
+      options.format != "csv")
+    throw UsageError("unknown format '" + options.format + "' (text, jsonl, xlsx or csv)");
+  if (!options.csvSeparator.empty()) {
+    if (options.format != "csv")
+      throw UsageError("--csv-separator applies to --format csv only");
+    CsvSeparator(options.csvSeparator);
+  }
   CheckDatabaseFile(options.database);
   CheckOutputs(options);
 

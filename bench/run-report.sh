@@ -43,6 +43,9 @@ measure() {
   rm -f "$log"
 }
 
+# bench/sheets.sh keeps its own section in results.md; it outlives this script's rewrite.
+sheets=$(awk '/^# XLSX and CSV beyond the run/ {keep = 1} keep' bench/results.md 2>/dev/null || true)
+
 results=()
 for n in "${sizes[@]}"; do
   db="$data/payroll-$n.db"
@@ -104,6 +107,7 @@ done
     prev_run=$run_t; prev_db=$db_t
   done
 } | tee bench/results.md
+[ -z "$sheets" ] || printf '\n%s\n' "$sheets" >>bench/results.md
 
 largest=${sizes[-1]}
 python3 bench/trace-to-sqlite.py --explain "$data/trace-$largest-c${criteria[0]}.jsonl" |

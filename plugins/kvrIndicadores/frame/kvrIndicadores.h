@@ -5,6 +5,7 @@
 // aggregation steps) and printing/ (run driver, titles, page heading, breakdown rows).
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,6 +61,9 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
   // Output.
   void DefinirTitulo(int _ATipo);
   std::string ValorDoMes(int _ATipo, double _AValor) const;
+  // The same value as plain text for machines: '.' as decimal point, no grouping, decimal
+  // hours for the hours types; empty where ValorDoMes leaves the column blank.
+  std::string ValorSimplesDoMes(int _ATipo, double _AValor) const;
   void DoCabecalhoSection(void* Sender, int _ASection);
   void ImprimirCabecalho();
   void ImprimirSexo();
@@ -103,6 +107,8 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
   nrw::TnQueryPtr FListaQuebra;
   // Names of the group being printed, from its row of the grouping list.
   std::string FNomeEmpresa, FNomeEstab, FDescrOrgan;
+  // Plain text of each month column of the line being filled (see ValorSimplesDoMes).
+  std::array<std::string, 12> FValoresSimples;
 
   // Steps of the print pass.
   void LerParametros(std::string& _ACodigoEmpresa, std::string& _ACodigoEstab,
@@ -113,9 +119,26 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
   // `_ANovaPagina`: a group of the page-break level ends here.
   void FecharGrupo(bool _ANovaPagina);
   void ImprimirDetalhamentosDevidos(int _ATipo);
-  void PreencherMeses(const std::function<std::string(int _AMes)>& _ATexto);
+  // Fills C2 onward, one column per month of the period, with the printed text of each
+  // month's value, and FValoresSimples with its plain text.
+  void PreencherMeses(const std::function<double(int _AMes)>& _AValor,
+                      const std::function<std::string(double _AValor)>& _ATexto,
+                      const std::function<std::string(double _AValor)>& _ASimples);
   using TRotulo = std::function<std::string(const nrw::TnField& _ACampo)>;
   void ImprimirDetalhamento(nrw::TnClientDataSet* _ATabela, const std::string& _ACampoRotulo,
-                            const TRotulo& _ARotulo, const char* _AMascara, bool& _AImprimiu);
+                            const TRotulo& _ARotulo, const char* _AMascara,
+                            const char* _AMascaraSimples, bool& _AImprimiu);
+
+  // Named values (nrw...) that tell a renderer what the run and each printed line are, so
+  // that none has to read display text. The run's are set once, before anything prints.
+  void DefinirValoresDaExecucao(const std::string& _ACodigoEmpresa,
+                                const std::string& _ACodigoEstab,
+                                const std::string& _AClassifOrgan);
+  // Prints one report line (an opening or closing line in section 10, an indicator or
+  // breakdown row in section 11) with the values that describe it; they are cleared again
+  // once it has printed, so headings, rules and the next line never carry them.
+  // _ALinha: "grupo", "total", "indicador" or "detalhe"; _ANivel 1-3 for group lines;
+  // _ATipo the indicator type of a row.
+  void ImprimirLinha(int _ASection, const char* _ALinha, int _ANivel, int _ATipo);
   std::string CabecalhoEmpresa() const;
 };

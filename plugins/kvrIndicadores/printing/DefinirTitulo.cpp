@@ -5,6 +5,7 @@
 
 #include "frame/kvrIndicadores.h"
 #include "nrw/Format.h"
+#include "printing/TextoSimples.h"
 
 namespace {
 
@@ -57,4 +58,9 @@ std::string TkvrIndicadores::ValorDoMes(int _ATipo, double _AValor) const {
   if (EhTipoDeHoras(_ATipo, FCriterio == kCriterioOriginal))
     return nrw::FormatTime(std::llround(_AValor), "00", "0");
   return nrw::FormatFloat("##0.00", _AValor);
+}
+
+std::string TkvrIndicadores::ValorSimplesDoMes(int _ATipo, double _AValor) const {
+  return TextoSimples(EhTipoDeHoras(_ATipo, FCriterio == kCriterioOriginal) ? "0.##" : "0.00",
+                      _AValor);
 }

@@ -9,6 +9,7 @@
 #include "aggregation/LimitesFaixas.h"
 #include "frame/kvrIndicadores.h"
 #include "nrw/Format.h"
+#include "printing/TextoSimples.h"
 
 namespace {
 
@@ -51,27 +52,29 @@ void TkvrIndicadores::ImprimirSexo() {
   const bool original = FCriterio == kCriterioOriginal;
   ImprimirDetalhamento(
       cdsSexo.get(), "Sexo",
-      [original](const nrw::TnField& campo) { return RotuloSexo(campo, original); }, "00",
+      [original](const nrw::TnField& campo) { return RotuloSexo(campo, original); }, "00", "0",
       FImprimiuSexo);
 }
 
 void TkvrIndicadores::ImprimirFaixaEtaria() {
-  ImprimirDetalhamento(cdsFaixasid.get(), "Faixa", &RotuloFaixaEtaria, "00", FImprimiuFaixaEtaria);
+  ImprimirDetalhamento(cdsFaixasid.get(), "Faixa", &RotuloFaixaEtaria, "00", "0",
+                       FImprimiuFaixaEtaria);
 }
 
 void TkvrIndicadores::ImprimirFaixaSalarial() {
-  ImprimirDetalhamento(cdsFaixasSal.get(), "Faixa", &RotuloFaixaSalarial, "00",
+  ImprimirDetalhamento(cdsFaixasSal.get(), "Faixa", &RotuloFaixaSalarial, "00", "0",
                        FImprimiuFaixaSalarial);
 }
 
 void TkvrIndicadores::ImprimirCustos() {
-  ImprimirDetalhamento(cdsCustos.get(), "Desc", &RotuloCusto, "##,###,###,##0.00", FImprimiuCustos);
+  ImprimirDetalhamento(cdsCustos.get(), "Desc", &RotuloCusto, "##,###,###,##0.00", "0.00",
+                       FImprimiuCustos);
 }
 
 void TkvrIndicadores::ImprimirDetalhamento(nrw::TnClientDataSet* _ATabela,
                                            const std::string& _ACampoRotulo,
                                            const TRotulo& _ARotulo, const char* _AMascara,
-                                           bool& _AImprimiu) {
+                                           const char* _AMascaraSimples, bool& _AImprimiu) {
   std::vector<nrw::Variant> chave{FGrupoEmpresa};
   if (FQuebra >= 2)
     chave.emplace_back(FGrupoEstab);
@@ -83,16 +86,18 @@ void TkvrIndicadores::ImprimirDetalhamento(nrw::TnClientDataSet* _ATabela,
     std::array<int, 12> ixMes{};
     for (size_t i = 0; i < agregacao::kColunasMes.size(); ++i)
       ixMes[i] = _ATabela->FieldIndex(agregacao::kColunasMes[i]);
+    const int ixTipo = _ATabela->FieldIndex("Tipo");
 
     while (!_ATabela->Eof()) {
       // The label is the same for every month; set once, it also stands when the period
       // holds no month.
       GetParams().SetValues("C1", _ARotulo(_ATabela->Fields(ixRotulo)));
-      PreencherMeses([&](int mes) {
-        const double valor = _ATabela->Fields(ixMes[mes - 1]).AsFloat();
-        return valor == 0 ? std::string() : nrw::FormatFloat(_AMascara, valor);
-      });
-      RepPrintSection(11);
+      PreencherMeses([&](int mes) { return _ATabela->Fields(ixMes[mes - 1]).AsFloat(); },
+                     [&](double valor) {
+                       return valor == 0 ? std::string() : nrw::FormatFloat(_AMascara, valor);
+                     },
+                     [&](double valor) { return TextoSimples(_AMascaraSimples, valor); });
+      ImprimirLinha(11, "detalhe", 0, _ATabela->Fields(ixTipo).AsInteger());
       if (ProximoMudouQuebra(*_ATabela))
         break;
     }

@@ -32,6 +32,7 @@ void TkvrIndicadores::ImprimirInterno() {
 
   std::string codigoEmpresa, codigoEstab, classifOrgan;
   LerParametros(codigoEmpresa, codigoEstab, classifOrgan);
+  DefinirValoresDaExecucao(codigoEmpresa, codigoEstab, classifOrgan);
 
   cdsFaixasid.reset();
   cdsFaixasSal.reset();
@@ -88,9 +89,10 @@ void TkvrIndicadores::ImprimirInterno() {
     DefinirTitulo(tipo);
     for (int coluna = 2; coluna <= 13; ++coluna)
       params.SetValues("C" + std::to_string(coluna), "");
-    PreencherMeses(
-        [&](int mes) { return ValorDoMes(tipo, cdsPrincipal->Fields(ixMes[mes - 1]).AsFloat()); });
-    RepPrintSection(11);
+    PreencherMeses([&](int mes) { return cdsPrincipal->Fields(ixMes[mes - 1]).AsFloat(); },
+                   [&](double valor) { return ValorDoMes(tipo, valor); },
+                   [&](double valor) { return ValorSimplesDoMes(tipo, valor); });
+    ImprimirLinha(11, "indicador", 0, tipo);
 
     cdsPrincipal->Next();
     FNovoGrupo =
@@ -198,11 +200,11 @@ void TkvrIndicadores::AbrirGrupo() {
   params.SetValues("pEmpresaCabecalho", CabecalhoEmpresa());
   if (FQuebra >= 2) {
     params.SetValues("C14", "    Filial: " + Codigo(FGrupoEstab) + "-" + FNomeEstab);
-    RepPrintSection(10);
+    ImprimirLinha(10, "grupo", 2, 0);
   }
   if (FQuebra >= 3) {
     params.SetValues("C14", "       Organograma: " + FGrupoClassifOrgan + "-" + FDescrOrgan);
-    RepPrintSection(10);
+    ImprimirLinha(10, "grupo", 3, 0);
   }
   if (FQuebra >= 2)
     RepPrintSection(9);
@@ -216,15 +218,15 @@ void TkvrIndicadores::FecharGrupo(bool _ANovaPagina) {
   if (FQuebra >= 3) {
     params.SetValues("C14",
                      "        Total do Organograma: " + FGrupoClassifOrgan + "-" + FDescrOrgan);
-    RepPrintSection(10);
+    ImprimirLinha(10, "total", 3, 0);
   }
   if (FQuebra >= 2) {
     params.SetValues("C14", "    Total da Filial: " + Codigo(FGrupoEstab) + "-" + FNomeEstab);
-    RepPrintSection(10);
+    ImprimirLinha(10, "total", 2, 0);
   }
   params.SetValues("C14", "Total da Empresa: " + Codigo(FGrupoEmpresa) + "-" + FNomeEmpresa);
   params.SetValues("pEmpresaCabecalho", CabecalhoEmpresa());
-  RepPrintSection(10);
+  ImprimirLinha(10, "total", 1, 0);
   RepPrintSection(9);
 
   if (_ANovaPagina)
@@ -243,13 +245,18 @@ void TkvrIndicadores::ImprimirDetalhamentosDevidos(int _ATipo) {
     ImprimirCustos();
 }
 
-void TkvrIndicadores::PreencherMeses(const std::function<std::string(int _AMes)>& _ATexto) {
+void TkvrIndicadores::PreencherMeses(const std::function<double(int _AMes)>& _AValor,
+                                     const std::function<std::string(double _AValor)>& _ATexto,
+                                     const std::function<std::string(double _AValor)>& _ASimples) {
   nrw::TnpqPowerParam& params = GetParams();
+  FValoresSimples.fill(std::string());
   const int meses =
       std::min(kvrPeriodo::MesesDoPeriodo(ADataInicial, ADataFinal), kvrPeriodo::kMaximoDeMeses);
   for (int k = 0; k < meses; ++k) {
     const std::string coluna = "C" + std::to_string(k + 2);
     params.SetValues(coluna, "");
-    params.SetValues(coluna, _ATexto(nrw::MonthOf(kvrPeriodo::InicioDoMes(ADataInicial, k))));
+    const double valor = _AValor(nrw::MonthOf(kvrPeriodo::InicioDoMes(ADataInicial, k)));
+    params.SetValues(coluna, _ATexto(valor));
+    FValoresSimples[k] = _ASimples(valor);
   }
 }

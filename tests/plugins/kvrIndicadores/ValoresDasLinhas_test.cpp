@@ -253,8 +253,7 @@ TEST(ValoresDasLinhas, EveryLineSaysWhatItIsAndCarriesItsPrintedValues) {
       const bool breakdown = type == 5 || type == 6 || type == 9 || type == 18;
       EXPECT_EQ(kind, breakdown ? "detalhe" : "indicador");
       EXPECT_EQ(Get(v, "nrwTipo"), std::to_string(type));
-      const LineKind expected =
-          KindOf(type, breakdown, title == "Funcionários em Férias (Horas)");
+      const LineKind expected = KindOf(type, breakdown, title == "Funcionários em Férias (Horas)");
       EXPECT_EQ(Get(v, "nrwMedida"), expected.measure);
       for (int k = 1; k <= 12; ++k) {
         const std::string printed = Get(v, "C" + std::to_string(k + 1));

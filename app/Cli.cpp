@@ -51,8 +51,9 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
       ->required();
   runCommand->add_option("--statement-timeout", run.statementTimeout,
                          "PostgreSQL: longest a statement may run, e.g. 30s, 5min, 1500ms");
-  runCommand->add_option("--format", run.format, "Output format: text, jsonl, xlsx or csv")
-      ->check(CLI::IsMember({"text", "jsonl", "xlsx", "csv"}))
+  runCommand
+      ->add_option("--format", run.format, "Output format: text, jsonl, pdf, html, xlsx or csv")
+      ->check(CLI::IsMember({"text", "jsonl", "pdf", "html", "xlsx", "csv"}))
       ->capture_default_str();
   runCommand->add_option("--csv-separator", run.csvSeparator,
                          "Field separator of --format csv: one character or 'tab' (default: "

@@ -14,7 +14,7 @@ struct RunOptions {
   std::string database;          // path of a SQLite database file, or a PostgreSQL URI or
                                  // key=value connection string
   std::string statementTimeout;  // PostgreSQL only: "30s", "5min", "1500ms"; empty: none
-  std::string format = "text";   // text | jsonl | xlsx | csv
+  std::string format = "text";   // text | jsonl | pdf | html | xlsx | csv
   std::string csvSeparator;      // empty: the locale's (";" for pt-BR, "," elsewhere)
   std::string output;            // empty: standard output
   std::string traceSql;          // empty: no trace

@@ -19,8 +19,8 @@ class DatabaseNotEmpty : public nrw::Exception {
 // Builds the SQLite demo for `options` (its path ignored) in a temporary folder and loads
 // it into the database of `conninfo`. A database that already holds tables is refused
 // unless options.force; force drops the payroll tables first and leaves any other table
-// alone (DatabaseNotEmpty otherwise). Raises nrw::Exception with a message for the user; on failure the database is
-// left as it was.
+// alone (DatabaseNotEmpty otherwise). Raises nrw::Exception with a message for the user; on failure
+// the database is left as it was.
 void GenerateDemoPostgres(const DemoOptions& options, const std::string& conninfo);
 
 }  // namespace payroll

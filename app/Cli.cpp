@@ -5,8 +5,12 @@
 
 #include "app/DemoDbCommand.h"
 #include "app/FormCommand.h"
+#include "app/Locations.h"
 #include "app/RunCommand.h"
+#include "app/StopSignals.h"
 #include "app/UsageError.h"
+#include "nrw/Interrupt.h"
+#include "nrw/Messages.h"
 
 namespace nrw::app {
 namespace {
@@ -27,9 +31,27 @@ void AddFormOptions(CLI::App& command, FormOptions& options) {
                      "clock's date)");
 }
 
+// The --locale of the command line, read before it is parsed so that also the parser's
+// messages speak the run's language; pt-BR when none is given.
+std::string LocaleTagOf(int argc, const char* const* argv) {
+  std::string tag = "pt-BR";
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--locale" && i + 1 < argc)
+      tag = argv[++i];
+    else if (argument.rfind("--locale=", 0) == 0)
+      tag = std::string(argument.substr(9));
+  }
+  return tag;
+}
+
 }  // namespace
 
 int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  SetMessageCatalogueFolder(FindMessageCatalogues());
+  SetMessageLanguage(LocaleTagOf(argc, argv));
+  ClearInterrupt();
+
   CLI::App app{"nrw runs the report plug-in kvrIndicadores against a payroll database.", "nrw"};
   app.require_subcommand(1);
   app.failure_message([](const CLI::App*, const CLI::Error& error) {
@@ -81,6 +103,9 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     else if (*demoCommand)
       MakeDemoDatabase(demo);
     return 0;
+  } catch (const EInterrupted& error) {
+    err << "nrw: " << error.what() << '\n';
+    return StatusOfSignal(error.Signal());
   } catch (const UsageError& error) {
     err << "nrw: " << error.what() << '\n';
     return kStatusUsage;

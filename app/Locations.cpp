@@ -84,4 +84,12 @@ std::string FindReportDefinition(const std::string& name) {
   return FindFile(candidates, "report definition '" + name + "'");
 }
 
+std::string FindMessageCatalogues() {
+  const fs::path beside = fs::path(ExecutableDir()) / "locale";
+  std::error_code error;
+  if (fs::is_directory(beside, error))
+    return beside.string();
+  return (fs::path(ExecutableDir()) / ".." / "share" / "locale").lexically_normal().string();
+}
+
 }  // namespace nrw::app

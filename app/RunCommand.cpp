@@ -12,6 +12,8 @@
 #include "app/SqlTrace.h"
 #include "app/UsageError.h"
 #include "nrw/Connection.h"
+#include "nrw/Interrupt.h"
+#include "nrw/Messages.h"
 #include "nrw/Render.h"
 
 namespace nrw::app {
@@ -37,23 +39,35 @@ std::string PlainFilePath(const std::string& path) {
   return path.front() == '/' ? path : "./" + path;
 }
 
+// Where a path leads once links are followed and "." and ".." are resolved, whether or not
+// the file exists yet.
+fs::path Destination(const std::string& path) {
+  std::error_code error;
+  const fs::path resolved = fs::weakly_canonical(OutputFile::ResolvedTarget(path), error);
+  return error ? fs::absolute(path) : resolved;
+}
+
 // An output may not overwrite the database or the other output.
 void CheckDistinct(const std::string& output, const std::string& other, const char* what) {
+  if (output == "-" || other == "-")
+    return;
   std::error_code error;
-  if (output == other || fs::equivalent(output, other, error))
-    throw UsageError("cannot write " + output + ": it is the " + what);
+  if (Destination(output) == Destination(other) || fs::equivalent(output, other, error))
+    throw UsageError(TrFormat("cannot write {}: it is the {}", output, what));
 }
 
 void CheckOutputs(const RunOptions& options) {
   if (!options.output.empty()) {
     OutputFile::CheckWritable(options.output);
-    CheckDistinct(options.output, options.database, "database");
+    CheckDistinct(options.output, options.database, Tr("database"));
   }
   if (!options.traceSql.empty()) {
     OutputFile::CheckWritable(options.traceSql);
-    CheckDistinct(options.traceSql, options.database, "database");
+    CheckDistinct(options.traceSql, options.database, Tr("database"));
     if (!options.output.empty())
-      CheckDistinct(options.traceSql, options.output, "report output");
+      CheckDistinct(options.traceSql, options.output, Tr("report output"));
+    if (options.traceSql == "-" && (options.output.empty() || options.output == "-"))
+      throw UsageError(Tr("--trace-sql -: the report is written to the standard output"));
   }
 }
 
@@ -136,6 +150,7 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput) {
 
   const std::unique_ptr<Connection> connection = OpenSqlite(PlainFilePath(options.database));
   const DefaultConnectionScope defaultConnection(*connection);
+  const InterruptWatch watch(*connection);
   if (!options.traceSql.empty())
     connection->SetTrace([&](const StatementTrace& statement) { traceWriter.Write(statement); });
 
@@ -148,23 +163,18 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput) {
   }
   connection->SetTrace(nullptr);
 
+  // Both outputs are written completely before either is put in place.
+  OutputFile output(options.output.empty() ? "-" : options.output, &standardOutput);
+  Render(options, report, output.Stream());
   std::optional<OutputFile> traceFile;
   if (!options.traceSql.empty()) {
-    traceFile.emplace(options.traceSql);
+    traceFile.emplace(options.traceSql, &standardOutput);
     traceFile->Stream() << trace.view();
   }
-  if (options.output.empty()) {
-    if (traceFile)
-      traceFile->Commit();
-    Render(options, report, standardOutput);
-    standardOutput.flush();
-    return;
-  }
-  OutputFile output(options.output);
-  Render(options, report, output.Stream());
+  std::vector<OutputFile*> outputs{&output};
   if (traceFile)
-    traceFile->Commit();
-  output.Commit();
+    outputs.push_back(&*traceFile);
+  CommitAll(outputs);
 }
 
 }  // namespace nrw::app

@@ -8,6 +8,7 @@
 #include "data/RecordingQuery.h"
 #include "data/ReusedResults.h"
 #include "nrw/Exception.h"
+#include "nrw/Interrupt.h"
 #include "nrw/NameCompare.h"
 
 namespace nrw {
@@ -41,6 +42,7 @@ Connection::~Connection() = default;
 
 TnQueryPtr Connection::Execute(const std::string& sql,
                                const std::vector<std::pair<std::string, Variant>>& params) {
+  ThrowIfInterrupted();
   if (trace_) {
     StatementTrace trace{sql, {}};
     trace.params.reserve(params.size());

@@ -91,6 +91,9 @@ class SqliteConnection final : public Connection {
       sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
   }
 
+  // sqlite3_interrupt may be called from another thread or a signal handler.
+  void Interrupt() noexcept override { sqlite3_interrupt(db_.get()); }
+
   std::string DateLiteral(TDateTime value) const override { return sqlite::DateLiteral(value); }
   std::string DateTimeLiteral(TDateTime value) const override {
     return sqlite::DateTimeLiteral(value);

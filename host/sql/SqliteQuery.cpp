@@ -7,6 +7,7 @@
 
 #include "data/FieldText.h"
 #include "nrw/Exception.h"
+#include "nrw/Interrupt.h"
 #include "sql/SqliteErrors.h"
 
 namespace nrw::sqlite {
@@ -23,10 +24,14 @@ SqliteQuery::SqliteQuery(StatementHandle statement, std::string statementStart)
 }
 
 void SqliteQuery::Step() {
+  ThrowIfInterrupted();
   const int rc = sqlite3_step(statement_.get());
   if (rc == SQLITE_ROW)
     return;
   eof_ = true;
+  // sqlite3_interrupt ends the statement with SQLITE_INTERRUPT: the run was asked to stop.
+  if (rc == SQLITE_INTERRUPT)
+    ThrowIfInterrupted();
   if (rc != SQLITE_DONE)
     RaiseDatabaseError(sqlite3_db_handle(statement_.get()), statementStart_);
 }

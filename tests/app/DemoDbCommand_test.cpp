@@ -20,7 +20,7 @@ TEST(DemoDbCommand, RefusesBadMonthsAndAnExistingFile) {
       {{"-o", folder.File("a.db"), "--from", "2024-13"}, "--from: '2024-13' is not a month"},
       {{"-o", folder.File("a.db"), "--to", "2024"}, "--to: '2024' is not a month"},
       {{"-o", folder.File("a.db"), "--from", "2025-01", "--to", "2024-12"}, "is before --from"},
-      {{"-o", folder.File("a.db"), "--employees", "0"}, "--employees"},
+      {{"-o", folder.File("a.db"), "--employees", "0"}, "number of employees"},
       {{"-o", folder.File("none/a.db")}, "not found"},
       {{"-o", existing}, "already exists (--force replaces it)"},
   };

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
-#include <streambuf>
 
+#include "app/FileStreamBuffer.h"
 #include "app/UsageError.h"
 #include "nrw/Exception.h"
 #include "nrw/Interrupt.h"
@@ -22,69 +22,6 @@
 namespace nrw::app {
 
 namespace fs = std::filesystem;
-
-// A stream buffer over a file descriptor that keeps the first write error instead of
-// forgetting it: after one, nothing more is written and Close reports it.
-class FileStreamBuffer final : public std::streambuf {
- public:
-  explicit FileStreamBuffer(int fd) : fd_(fd) {
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
-  }
-  ~FileStreamBuffer() override {
-    if (fd_ >= 0)
-      ::close(fd_);
-  }
-  FileStreamBuffer(const FileStreamBuffer&) = delete;
-  FileStreamBuffer& operator=(const FileStreamBuffer&) = delete;
-
-  int Descriptor() const { return fd_; }
-
-  // Writes what is buffered, syncs a regular file to disk when asked and closes; the errno
-  // of the first failure, 0 when all went well.
-  int Close(bool syncToDisk) {
-    WriteBuffered();
-    if (error_ == 0 && syncToDisk && ::fsync(fd_) != 0 && errno != EINVAL)
-      error_ = errno;
-    if (::close(fd_) != 0 && error_ == 0)
-      error_ = errno;
-    fd_ = -1;
-    return error_;
-  }
-
- protected:
-  int_type overflow(int_type c) override {
-    if (!WriteBuffered())
-      return traits_type::eof();
-    if (!traits_type::eq_int_type(c, traits_type::eof())) {
-      *pptr() = traits_type::to_char_type(c);
-      pbump(1);
-    }
-    return traits_type::not_eof(c);
-  }
-  int sync() override { return WriteBuffered() ? 0 : -1; }
-
- private:
-  bool WriteBuffered() {
-    const char* data = pbase();
-    size_t size = static_cast<size_t>(pptr() - pbase());
-    while (error_ == 0 && size > 0) {
-      const ssize_t written = ::write(fd_, data, size);
-      if (written < 0) {
-        if (errno != EINTR)
-          error_ = errno;
-        continue;
-      }
-      data += written;
-      size -= static_cast<size_t>(written);
-    }
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
-    return error_ == 0;
-  }
-
-  int fd_;
-  int error_ = 0;
-  std::array<char, 1 << 16> buffer_;
-};
 
 namespace {
 
@@ -173,6 +110,23 @@ std::string OutputFile::ResolvedTarget(const std::string& path) {
   throw Exception(TrFormat("cannot write {}: {}", path, Reason(ELOOP)));
 }
 
+bool OutputFile::OpenSpecialTarget() {
+  // stat follows links, also the kernel's own (/dev/stdout, /proc/self/fd/N), which name
+  // no file a temporary one could be put beside: such a target is opened where it is.
+  struct stat info {};
+  if (::stat(path_.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+    return false;
+  if (S_ISDIR(info.st_mode))
+    throw Exception(TrFormat("cannot write {}: it is a folder", path_));
+  kind_ = Kind::InPlace;
+  target_ = path_;
+  const int fd = OpenInPlace(path_, info);
+  if (fd < 0)
+    FailOpen(path_, errno);
+  buffer_ = std::make_unique<FileStreamBuffer>(fd);
+  return true;
+}
+
 OutputFile::OutputFile(std::string path, std::ostream* standardOutput) : path_(std::move(path)) {
   if (path_ == "-") {
     if (standardOutput == nullptr)
@@ -181,37 +135,21 @@ OutputFile::OutputFile(std::string path, std::ostream* standardOutput) : path_(s
     standardOutput_ = standardOutput;
     return;
   }
-  target_ = ResolvedTarget(path_);
-  struct stat info {};
-  if (::stat(target_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    if (S_ISDIR(info.st_mode))
-      throw Exception(TrFormat("cannot write {}: it is a folder", path_));
-    kind_ = Kind::InPlace;
-    const int fd = OpenInPlace(target_, info);
-    if (fd < 0)
-      FailOpen(path_, errno);
-    buffer_ = std::make_unique<FileStreamBuffer>(fd);
-    return;
-  }
-  CreateTemporaryBeside(target_, false);
+  if (!OpenSpecialTarget())
+    CreateTemporaryBeside(ResolvedTarget(path_), false);
 }
 
 OutputFile::OutputFile(std::string path, ByName) : path_(std::move(path)), byName_(true) {
-  target_ = path_ == "-" ? path_ : ResolvedTarget(path_);
-  struct stat info {};
-  const bool special =
-      path_ == "-" || (::stat(target_.c_str(), &info) == 0 && !S_ISREG(info.st_mode));
-  if (!special) {
-    CreateTemporaryBeside(target_, true);
+  if (path_ == "-") {
+    kind_ = Kind::StandardOutput;
+    const int fd = ::dup(STDOUT_FILENO);
+    if (fd < 0)
+      FailOpen(path_, errno);
+    buffer_ = std::make_unique<FileStreamBuffer>(fd);
+  } else if (!OpenSpecialTarget()) {
+    CreateTemporaryBeside(ResolvedTarget(path_), true);
     return;
   }
-  if (S_ISDIR(info.st_mode))
-    throw Exception(TrFormat("cannot write {}: it is a folder", path_));
-  kind_ = path_ == "-" ? Kind::StandardOutput : Kind::InPlace;
-  int fd = path_ == "-" ? ::dup(STDOUT_FILENO) : OpenInPlace(target_, info);
-  if (fd < 0)
-    FailOpen(path_, errno);
-  buffer_ = std::make_unique<FileStreamBuffer>(fd);
   // The data are built in a private file of the temporary folder and copied on Commit.
   std::string created;
   const int temporary = CreateExclusive(fs::temp_directory_path(), "nrw-output", 0600, created);
@@ -222,6 +160,7 @@ OutputFile::OutputFile(std::string path, ByName) : path_(std::move(path)), byNam
 }
 
 void OutputFile::CreateTemporaryBeside(const std::string& target, bool forName) {
+  target_ = target;
   const fs::path targetPath = target;
   struct stat existing {};
   const bool exists = ::stat(target.c_str(), &existing) == 0;
@@ -289,10 +228,12 @@ void OutputFile::Finish() {
   if (finished_)
     return;
   if (kind_ == Kind::StandardOutput && !byName_) {
-    errno = 0;
-    if (!standardOutput_->flush())
-      throw Exception(
-          TrFormat("cannot write the standard output: {}", Reason(errno ? errno : EIO)));
+    standardOutput_->flush();
+    if (!*standardOutput_) {
+      const auto* checked = dynamic_cast<const FileStreamBuffer*>(standardOutput_->rdbuf());
+      const int error = checked != nullptr && checked->Error() != 0 ? checked->Error() : EIO;
+      throw Exception(TrFormat("cannot write the standard output: {}", Reason(error)));
+    }
     finished_ = true;
     return;
   }

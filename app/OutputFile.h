@@ -55,6 +55,7 @@ class OutputFile {
   Kind TargetKind() const { return kind_; }
 
  private:
+  bool OpenSpecialTarget();
   void CreateTemporaryBeside(const std::string& target, bool forName);
   void CopyIntoTarget();
   [[noreturn]] void Fail(int error) const;

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/Cli.h"
+#include "app/FileStreamBuffer.h"
 #include "app/StopSignals.h"
 #include "app/UsageError.h"
 #include "nrw/Messages.h"
@@ -30,16 +31,18 @@ static void HoldClosedStandardDescriptors() {
 int main(int argc, char** argv) {
   HoldClosedStandardDescriptors();
   nrw::app::InstallStopSignals();
-  int status = nrw::app::Main(argc, argv, std::cout, std::cerr);
-  // What is still buffered for standard output must reach it, or the run failed.
-  std::cout.flush();
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    if (status == 0) {
-      std::cerr << "nrw: "
-                << nrw::TrFormat("cannot write the standard output: {}", std::strerror(errno))
-                << '\n';
-      status = nrw::app::kStatusRunFailed;
-    }
+  // Standard output through a buffer that remembers a failed write and its reason.
+  nrw::app::FileStreamBuffer outputBuffer(STDOUT_FILENO,
+                                          nrw::app::FileStreamBuffer::Ownership::Borrowed);
+  std::ostream out(&outputBuffer);
+  int status = nrw::app::Main(argc, argv, out, std::cerr);
+  // What is still buffered must reach standard output, or the command failed.
+  const int error = outputBuffer.Close(false);
+  if (error != 0 && status == 0) {
+    std::cerr << "nrw: "
+              << nrw::TrFormat("cannot write the standard output: {}", std::strerror(error))
+              << '\n';
+    status = nrw::app::kStatusRunFailed;
   }
   return status;
 }

@@ -18,6 +18,9 @@ constexpr const char* kDomain = "nrw";
 void SetMessageCatalogueFolder(const std::string& folder) {
   bindtextdomain(kDomain, folder.c_str());
   bind_textdomain_codeset(kDomain, "UTF-8");
+  // The system's own messages (strerror) come from the C library's catalogue, in the same
+  // language; in UTF-8, not in the C locale's ASCII.
+  bind_textdomain_codeset("libc", "UTF-8");
 }
 
 void SetMessageLanguage(std::string_view localeTag) {

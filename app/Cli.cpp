@@ -87,6 +87,8 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
       ->capture_default_str();
   demoCommand->add_option("--to", demo.to, "Last month of payroll, YYYY-MM")->capture_default_str();
   demoCommand->add_flag("--force", demo.force, "Replace an existing file");
+  demoCommand->add_option("--locale", demo.locale, "Language of the messages")
+      ->capture_default_str();
 
   try {
     app.parse(argc, argv);
@@ -110,6 +112,12 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     err << "nrw: " << error.what() << '\n';
     return kStatusUsage;
   } catch (const std::exception& error) {
+    // Once a stop is asked for, what fails on the way out (a statement the interrupt ended,
+    // a lock no longer waited for) is the stop itself.
+    if (const int signal = InterruptSignal()) {
+      err << "nrw: " << EInterrupted(signal).what() << '\n';
+      return StatusOfSignal(signal);
+    }
     err << "nrw: " << error.what() << '\n';
     return kStatusRunFailed;
   }

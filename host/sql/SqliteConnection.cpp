@@ -8,6 +8,7 @@
 
 #include "nrw/Connection.h"
 #include "nrw/Exception.h"
+#include "nrw/Interrupt.h"
 #include "sql/SqliteErrors.h"
 #include "sql/SqliteHandles.h"
 #include "sql/SqliteLiterals.h"
@@ -17,8 +18,19 @@ namespace nrw {
 namespace sqlite {
 namespace {
 
-// How long a statement waits for a lock held by a writer before it fails.
+// How long a statement waits for a lock held by a writer before it fails, and how often it
+// tries again meanwhile.
 constexpr int kBusyTimeoutMs = 10000;
+constexpr int kBusyRetryMs = 10;
+
+// Waits for a lock like sqlite3_busy_timeout, but gives up at once when the run is asked to
+// stop, so a stop is not held up by another program's write.
+int WaitForLock(void*, int attempts) {
+  if (InterruptSignal() != 0 || attempts * kBusyRetryMs >= kBusyTimeoutMs)
+    return 0;
+  sqlite3_sleep(kBusyRetryMs);
+  return 1;
+}
 
 // Runs a statement that returns no rows the caller needs; raises EDatabaseError.
 void ExecuteSimple(sqlite3* db, const char* sql) {
@@ -72,7 +84,7 @@ class SqliteConnection final : public Connection {
       throw Exception("Cannot open the database file '" + path + "': " + reason);
     }
     sqlite3_extended_result_codes(db_.get(), 1);
-    sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+    sqlite3_busy_handler(db_.get(), WaitForLock, nullptr);
     // Lets SQLite sort with helper threads: the big GROUP BY sorts take half the time.
     ExecuteSimple(db_.get(), "PRAGMA threads=4");
     // Opening is lazy; reading the schema now turns a file that is not a database into an

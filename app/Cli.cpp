@@ -9,6 +9,7 @@
 #include "app/RunCommand.h"
 #include "app/StopSignals.h"
 #include "app/UsageError.h"
+#include "nrw/DisplayText.h"
 #include "nrw/Interrupt.h"
 #include "nrw/Messages.h"
 
@@ -55,7 +56,8 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
   CLI::App app{"nrw runs the report plug-in kvrIndicadores against a payroll database.", "nrw"};
   app.require_subcommand(1);
   app.failure_message([](const CLI::App*, const CLI::Error& error) {
-    return "nrw: " + std::string(error.what()) + "\nRun with --help for more information.\n";
+    return "nrw: " + EscapeControls(error.what()) + "\n" +
+           Tr("Run with --help for more information.") + "\n";
   });
 
   RunOptions run;
@@ -106,10 +108,10 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
       MakeDemoDatabase(demo);
     return 0;
   } catch (const EInterrupted& error) {
-    err << "nrw: " << error.what() << '\n';
+    err << "nrw: " << EscapeControls(error.what(), true) << '\n';
     return StatusOfSignal(error.Signal());
   } catch (const UsageError& error) {
-    err << "nrw: " << error.what() << '\n';
+    err << "nrw: " << EscapeControls(error.what(), true) << '\n';
     return kStatusUsage;
   } catch (const std::exception& error) {
     // Once a stop is asked for, what fails on the way out (a statement the interrupt ended,
@@ -118,7 +120,7 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
       err << "nrw: " << EInterrupted(signal).what() << '\n';
       return StatusOfSignal(signal);
     }
-    err << "nrw: " << error.what() << '\n';
+    err << "nrw: " << EscapeControls(error.what(), true) << '\n';
     return kStatusRunFailed;
   }
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/UsageError.h"
+#include "nrw/DisplayText.h"
+#include "nrw/Messages.h"
 
 namespace nrw::app {
 namespace {
@@ -44,7 +46,7 @@ std::string FindFile(const std::vector<fs::path>& candidates, const std::string&
       return candidate.string();
     searched += (searched.empty() ? "" : ", ") + candidate.string();
   }
-  throw UsageError(what + " not found (looked for " + searched + ")");
+  throw UsageError(TrFormat("{} not found (looked for {})", what, searched));
 }
 
 }  // namespace
@@ -65,7 +67,7 @@ void CheckReportName(const std::string& name) {
     plain = plain && allowed;
   }
   if (!plain)
-    throw UsageError("invalid report name '" + name + "'");
+    throw UsageError(TrFormat("invalid report name '{}'", ShownValue(name)));
 }
 
 std::string FindPlugin(const std::string& name) {

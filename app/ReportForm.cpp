@@ -5,6 +5,8 @@
 #include "app/ParameterEntry.h"
 #include "app/UsageError.h"
 #include "nrw/BaseDll.h"
+#include "nrw/DisplayText.h"
+#include "nrw/Messages.h"
 #include "nrw/ReportDefinition.h"
 
 namespace nrw::app {
@@ -22,7 +24,7 @@ TDateTime ResolveToday(const std::string& isoDate) {
     return Today();
   TDateTime value = 0;
   if (isoDate.size() != 10 || !TryParseIso(isoDate, value))
-    throw UsageError("--today: '" + isoDate + "' is not a date YYYY-MM-DD");
+    throw UsageError(TrFormat("--today: '{}' is not a date YYYY-MM-DD", ShownValue(isoDate)));
   return value;
 }
 

@@ -1,10 +1,14 @@
 // One report run from the command line.
 #include "app/RunCommand.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "app/OutputFile.h"
@@ -15,6 +19,7 @@
 #include "nrw/Interrupt.h"
 #include "nrw/Messages.h"
 #include "nrw/Render.h"
+#include "payroll/Schema.h"
 
 namespace nrw::app {
 namespace {
@@ -23,14 +28,37 @@ namespace fs = std::filesystem;
 
 void CheckDatabaseFile(const std::string& database) {
   if (database.empty())
-    throw UsageError("--db: no database file given");
+    throw UsageError(Tr("--db: no database file given"));
   if (database.find("://") != std::string::npos)
-    throw UsageError("--db " + database + ": only SQLite database files are supported");
+    throw UsageError(TrFormat("--db {}: only SQLite database files are supported", database));
   std::error_code error;
   if (!fs::exists(database, error))
-    throw UsageError("database file not found: " + database);
+    throw UsageError(TrFormat("database file not found: {}", database));
   if (!fs::is_regular_file(database, error))
-    throw UsageError("not a database file: " + database);
+    throw UsageError(TrFormat("not a database file: {}", database));
+}
+
+// The tables of the payroll schema that `database` lacks, in schema order, comma-separated;
+// empty when it has them all. An empty or foreign database otherwise fails at the first
+// statement with a bare "no such table".
+std::string MissingPayrollTables(Connection& connection) {
+  std::set<std::string> present;
+  const TnQueryPtr tables = connection.Execute(
+      "SELECT lower(name) FROM sqlite_master WHERE type IN ('table', 'view')", {});
+  for (; !tables->Eof(); tables->Next())
+    present.insert(tables->AsString(0));
+  static const std::regex kCreateTable(R"(CREATE\s+TABLE\s+(\w+))", std::regex::icase);
+  const std::string ddl(payroll::SqliteSchemaDdl());
+  std::string missing;
+  for (std::sregex_iterator it(ddl.begin(), ddl.end(), kCreateTable), end; it != end; ++it) {
+    std::string name = (*it)[1].str();
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (present.count(lower) == 0)
+      missing += (missing.empty() ? "" : ", ") + name;
+  }
+  return missing;
 }
 
 // SQLite reads a name beginning with "file:" as a URI with options; a path that begins with
@@ -136,7 +164,7 @@ void Render(const RunOptions& options, const TnrwReport& report, std::ostream& o
 
 void RunReport(const RunOptions& options, std::ostream& standardOutput) {
   if (options.format != "text" && options.format != "jsonl")
-    throw UsageError("unknown format '" + options.format + "' (text or jsonl)");
+    throw UsageError(TrFormat("unknown format '{}' (text or jsonl)", options.format));
   CheckDatabaseFile(options.database);
   CheckOutputs(options);
 
@@ -149,6 +177,9 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput) {
   SqlTraceWriter traceWriter(trace);
 
   const std::unique_ptr<Connection> connection = OpenSqlite(PlainFilePath(options.database));
+  if (const std::string missing = MissingPayrollTables(*connection); !missing.empty())
+    throw UsageError(
+        TrFormat("{}: not a payroll database (missing tables: {})", options.database, missing));
   const DefaultConnectionScope defaultConnection(*connection);
   const InterruptWatch watch(*connection);
   if (!options.traceSql.empty())

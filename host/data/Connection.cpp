@@ -9,6 +9,7 @@
 #include "data/ReusedResults.h"
 #include "nrw/Exception.h"
 #include "nrw/Interrupt.h"
+#include "nrw/Messages.h"
 #include "nrw/NameCompare.h"
 
 namespace nrw {
@@ -30,12 +31,12 @@ int TnQuery::FindField(std::string_view name) const {
 int TnQuery::FieldIndex(std::string_view name) const {
   const int index = FindField(name);
   if (index < 0)
-    throw Exception("Field '" + std::string(name) + "' not found");
+    throw Exception(TrFormat("Field '{}' not found", name));
   return index;
 }
 
 bool TnQuery::Locate(const std::vector<Variant>&) {
-  throw Exception("Locate needs a buffered result (use CDS)");
+  throw Exception(Tr("Locate needs a buffered result (use CDS)"));
 }
 
 Connection::~Connection() = default;
@@ -83,7 +84,7 @@ void SetDefaultConnection(Connection* connection) {
 
 Connection& DefaultConnection() {
   if (!defaultConnection)
-    throw Exception("No database connection is open");
+    throw Exception(Tr("No database connection is open"));
   return *defaultConnection;
 }
 

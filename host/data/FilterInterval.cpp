@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "nrw/DataHelpers.h"
+#include "nrw/DisplayText.h"
 #include "nrw/Exception.h"
+#include "nrw/Messages.h"
 
 namespace nrw {
 namespace {
@@ -67,7 +69,7 @@ class FilterBuilder {
       const std::string_view item =
           Trim(text_.substr(start, end == std::string_view::npos ? end : end - start));
       if (item.empty())
-        Fail("item vazio em \"" + std::string(Trim(text_)) + "\".");
+        Fail(TrFormat("empty item in \"{}\".", ShownValue(Trim(text_))));
       conditions.push_back(kind_ == TnpqTypeInclusionEx::Codigo ? CodeItem(item)
                                                                 : ClassificationItem(item));
       if (end == std::string_view::npos)
@@ -86,10 +88,11 @@ class FilterBuilder {
 
  private:
   [[noreturn]] void Fail(const std::string& what) const {
-    throw Exception("Filtro inválido em " + column_ + ": " + what);
+    throw Exception(TrFormat("Invalid filter on {}: {}", column_, what));
   }
 
-  static std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+  // An item as the message shows it: quoted, escaped, cut when long.
+  static std::string Quoted(std::string_view text) { return "\"" + ShownValue(text) + "\""; }
 
   // Both ends of a range around the separator at `at`, or a failure naming the item.
   std::pair<std::string_view, std::string_view> RangeEnds(std::string_view item, size_t at,
@@ -97,7 +100,7 @@ class FilterBuilder {
     const std::string_view low = Trim(item.substr(0, at));
     const std::string_view high = Trim(item.substr(at + separatorLength));
     if (low.empty() || high.empty())
-      Fail(Quoted(item) + " é um intervalo incompleto.");
+      Fail(TrFormat("{} is an incomplete range.", Quoted(item)));
     return {low, high};
   }
 
@@ -107,7 +110,7 @@ class FilterBuilder {
         !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (!digitsOnly || error != std::errc() || end != text.data() + text.size())
-      Fail(Quoted(text) + " não é um código.");
+      Fail(TrFormat("{} is not a code.", Quoted(text)));
     return value;
   }
 
@@ -118,19 +121,19 @@ class FilterBuilder {
     const auto [lowText, highText] = RangeEnds(item, dash, 1);
     const int64_t low = Code(lowText), high = Code(highText);
     if (low > high)
-      Fail(Quoted(item) + " é um intervalo invertido (o início é maior que o fim).");
+      Fail(TrFormat("{} is a reversed range (its start is greater than its end).", Quoted(item)));
     return column_ + " between " + std::to_string(low) + " and " + std::to_string(high);
   }
 
   void CheckClassification(std::string_view value, std::string_view item) const {
     for (const char c : value) {
       if (static_cast<unsigned char>(c) < ' ' || c == '\x7f')
-        Fail(Quoted(item) + " contém um caractere inválido.");
+        Fail(TrFormat("{} contains an invalid character.", Quoted(item)));
     }
     if (Utf8Length(value) < 0)
-      Fail(Quoted(item) + " contém um caractere inválido.");
+      Fail(TrFormat("{} contains an invalid character.", Quoted(item)));
     if (value.find('*') != std::string_view::npos)
-      Fail(Quoted(item) + ": o \"*\" só pode encerrar uma classificação.");
+      Fail(TrFormat("{}: a \"*\" may only end a classification.", Quoted(item)));
   }
 
   std::string ClassificationItem(std::string_view item) const {
@@ -139,10 +142,10 @@ class FilterBuilder {
       while (!prefix.empty() && prefix.back() == '.')
         prefix.remove_suffix(1);
       if (prefix.empty())
-        Fail(Quoted(item) + " não indica uma classificação.");
+        Fail(TrFormat("{} names no classification.", Quoted(item)));
       CheckClassification(prefix, item);
       if (prefix.find("..") != std::string_view::npos || prefix.find('-') != std::string_view::npos)
-        Fail(Quoted(item) + ": o \"*\" só pode encerrar uma classificação.");
+        Fail(TrFormat("{}: a \"*\" may only end a classification.", Quoted(item)));
       const std::string children = std::string(prefix) + ".";
       // No parentheses of its own: the items are joined by "or" inside the wrapper.
       return column_ + " = " + ValorParaSQL(Variant(std::string(prefix))) + " or substr(" +
@@ -163,10 +166,10 @@ class FilterBuilder {
     for (const std::string_view end : {low, high}) {
       CheckClassification(end, item);
       if (end.find("..") != std::string_view::npos || end.find('-') != std::string_view::npos)
-        Fail(Quoted(item) + " não é um intervalo válido.");
+        Fail(TrFormat("{} is not a valid range.", Quoted(item)));
     }
     if (low > high)
-      Fail(Quoted(item) + " é um intervalo invertido (o início é maior que o fim).");
+      Fail(TrFormat("{} is a reversed range (its start is greater than its end).", Quoted(item)));
     return column_ + " between " + ValorParaSQL(Variant(std::string(low))) + " and " +
            ValorParaSQL(Variant(std::string(high)));
   }
@@ -184,9 +187,9 @@ std::string FilterInterval(const std::vector<std::string>& columns, const std::s
                            const std::vector<TnpqTypeInclusionEx>& kinds, bool /*flag*/,
                            int /*number*/) {
   if (columns.size() != 1 || kinds.size() != 1)
-    throw Exception("FilterInterval: exactly one column and one kind are supported");
+    throw Exception(Tr("FilterInterval: exactly one column and one kind are supported"));
   if (kinds[0] != TnpqTypeInclusionEx::Codigo && kinds[0] != TnpqTypeInclusionEx::Classificacao)
-    throw Exception("FilterInterval: unsupported kind for " + columns[0]);
+    throw Exception(TrFormat("FilterInterval: unsupported kind for {}", columns[0]));
   if (Trim(text).empty())
     return {};
   return FilterBuilder(columns[0], text, kinds[0]).Build();

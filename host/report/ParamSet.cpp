@@ -2,6 +2,8 @@
 // of the layout. Items and named values share one name space, items first.
 #include <algorithm>
 
+#include "nrw/DisplayText.h"
+#include "nrw/Messages.h"
 #include "nrw/NameCompare.h"
 #include "nrw/Report.h"
 
@@ -15,9 +17,8 @@ namespace {
 
 void CheckName(std::string_view name) {
   if (name.empty() || name.size() > TnpqPowerParam::kMaxNameLength) {
-    throw Exception("Nome de valor inválido (1 a " +
-                    std::to_string(TnpqPowerParam::kMaxNameLength) + " caracteres): '" +
-                    std::string(name.substr(0, 40)) + (name.size() > 40 ? "...'" : "'"));
+    throw Exception(TrFormat("Invalid value name (1 to {} characters): '{}'",
+                             TnpqPowerParam::kMaxNameLength, ShownValue(name, 40)));
   }
 }
 
@@ -32,7 +33,7 @@ TnpqPowerParam::~TnpqPowerParam() = default;
 TnpqParamItem& TnpqPowerParam::AddItem(ParamDef definition) {
   CheckName(definition.name);
   if (Param(definition.name) != nullptr)
-    throw Exception("Parâmetro repetido: '" + definition.name + "'");
+    throw Exception(TrFormat("Repeated parameter: '{}'", definition.name));
   items_.push_back(std::make_unique<TnpqParamItem>(std::move(definition)));
   return *items_.back();
 }

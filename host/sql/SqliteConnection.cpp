@@ -9,6 +9,7 @@
 #include "nrw/Connection.h"
 #include "nrw/Exception.h"
 #include "nrw/Interrupt.h"
+#include "nrw/Messages.h"
 #include "sql/SqliteErrors.h"
 #include "sql/SqliteHandles.h"
 #include "sql/SqliteLiterals.h"
@@ -75,13 +76,13 @@ class SqliteConnection final : public Connection {
   explicit SqliteConnection(const std::string& path) {
     // SQLite would open an empty name as a private temporary database.
     if (path.empty())
-      throw Exception("No database file was given");
+      throw Exception(Tr("No database file was given"));
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
     db_.reset(raw);
     if (rc != SQLITE_OK) {
       const std::string reason = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-      throw Exception("Cannot open the database file '" + path + "': " + reason);
+      throw Exception(TrFormat("Cannot open the database file '{}': {}", path, reason));
     }
     sqlite3_extended_result_codes(db_.get(), 1);
     sqlite3_busy_handler(db_.get(), WaitForLock, nullptr);
@@ -94,7 +95,7 @@ class SqliteConnection final : public Connection {
         SQLITE_OK) {
       const std::string reason = error ? error : sqlite3_errmsg(db_.get());
       sqlite3_free(error);
-      throw Exception("Cannot read the database file '" + path + "': " + reason);
+      throw Exception(TrFormat("Cannot read the database file '{}': {}", path, reason));
     }
   }
 
@@ -119,7 +120,7 @@ class SqliteConnection final : public Connection {
                               const std::vector<std::pair<std::string, Variant>>& params) override {
     // SQLite stops reading at a NUL; what follows would be dropped without a word.
     if (sql.find('\0') != std::string::npos)
-      RaiseDatabaseError("The statement contains a NUL character", StatementStart(sql));
+      RaiseDatabaseError(Tr("The statement contains a NUL character"), StatementStart(sql));
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
     const int rc =
@@ -128,10 +129,10 @@ class SqliteConnection final : public Connection {
     if (rc != SQLITE_OK)
       RaiseDatabaseError(db_.get(), StatementStart(sql));
     if (!statement)
-      RaiseDatabaseError("The statement is empty", StatementStart(sql));
+      RaiseDatabaseError(Tr("The statement is empty"), StatementStart(sql));
     // One statement per call: text after the first statement is refused, never run.
     if (tail && !OnlyBlanksAndComments(tail))
-      RaiseDatabaseError("Only one statement can be executed at a time", StatementStart(sql));
+      RaiseDatabaseError(Tr("Only one statement can be executed at a time"), StatementStart(sql));
 
     Bind(statement.get(), sql, params);
     return std::make_unique<SqliteQuery>(std::move(statement), StatementStart(sql));
@@ -139,7 +140,7 @@ class SqliteConnection final : public Connection {
 
   void BeginReadTransaction() override {
     if (inRead_)
-      throw Exception("A read transaction is already open");
+      throw Exception(Tr("A read transaction is already open"));
     ExecuteSimple(db_.get(), "BEGIN");
     inRead_ = true;
     // BEGIN alone takes no snapshot; the first read does. Read now, so the snapshot is the
@@ -167,7 +168,8 @@ class SqliteConnection final : public Connection {
       const std::string name = BareName(params[i].first);
       const int index = sqlite3_bind_parameter_index(statement, (":" + name).c_str());
       if (index == 0)
-        RaiseDatabaseError("The statement has no parameter :" + name, StatementStart(sql));
+        RaiseDatabaseError(TrFormat("The statement has no parameter :{}", name),
+                           StatementStart(sql));
       const Variant& value = params[i].second;
       int rc = SQLITE_OK;
       switch (value.kind()) {
@@ -195,7 +197,7 @@ class SqliteConnection final : public Connection {
     for (int index = 1; index <= count; ++index) {
       if (!bound[index]) {
         const char* name = sqlite3_bind_parameter_name(statement, index);
-        RaiseDatabaseError(std::string("No value given for the parameter ") + (name ? name : "?"),
+        RaiseDatabaseError(TrFormat("No value given for the parameter {}", name ? name : "?"),
                            StatementStart(sql));
       }
     }

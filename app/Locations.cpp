@@ -75,7 +75,7 @@ std::string FindPlugin(const std::string& name) {
   std::vector<fs::path> candidates{fs::path(ExecutableDir()) / (name + ".so")};
   for (const fs::path& folder : FoldersOf("NRW_PLUGIN_PATH"))
     candidates.push_back(folder / (name + ".so"));
-  return FindFile(candidates, "plug-in '" + name + "'");
+  return FindFile(candidates, TrFormat("plug-in '{}'", name));
 }
 
 std::string FindReportDefinition(const std::string& name) {
@@ -83,7 +83,7 @@ std::string FindReportDefinition(const std::string& name) {
   std::vector<fs::path> candidates{fs::path(ExecutableDir()) / "reports" / (name + ".json")};
   for (const fs::path& folder : FoldersOf("NRW_REPORT_PATH"))
     candidates.push_back(folder / (name + ".json"));
-  return FindFile(candidates, "report definition '" + name + "'");
+  return FindFile(candidates, TrFormat("report definition '{}'", name));
 }
 
 std::string FindMessageCatalogues() {

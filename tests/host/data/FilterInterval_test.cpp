@@ -9,6 +9,7 @@
 #include "nrw/DataHelpers.h"
 #include "nrw/Exception.h"
 #include "support/FixtureDatabase.h"
+#include "support/MessageLanguage.h"
 
 namespace nrw {
 namespace {
@@ -60,7 +61,9 @@ TEST(FilterInterval, ConditionsOfGoodTexts) {
   }
 }
 
+// The messages as a user of the default language reads them (docs/filters.md).
 TEST(FilterInterval, MalformedTextsFailNamingTheColumnAndTheItem) {
+  const nrwtest::MessageLanguage portuguese("pt-BR");
   const struct {
     TnpqTypeInclusionEx kind;
     std::string text;
@@ -102,10 +105,11 @@ TEST(FilterInterval, MalformedTextsFailNamingTheColumnAndTheItem) {
        "Filtro inválido em fl.ClassifOrgan: \"01-02..03\" não é um intervalo válido."},
       {kUnit, "01; ;02", "Filtro inválido em fl.ClassifOrgan: item vazio em \"01; ;02\"."},
       {kUnit, std::string("01\x01") + "02",
-       "Filtro inválido em fl.ClassifOrgan: \"01\x01"
-       "02\" contém um caractere inválido."},
+       "Filtro inválido em fl.ClassifOrgan: \"01\\x0102\" contém um caractere inválido."},
       {kUnit, "01\xff",
-       "Filtro inválido em fl.ClassifOrgan: \"01\xff\" contém um caractere inválido."},
+       "Filtro inválido em fl.ClassifOrgan: \"01\\xFF\" contém um caractere inválido."},
+      {kCode, std::string(3000, '7') + "x",
+       "Filtro inválido em fl.CodigoEmpresa: \"" + std::string(80, '7') + "…\" não é um código."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -179,6 +183,7 @@ TEST_F(FilterOnTable, SelectsExactlyTheValuesNamed) {
 }
 
 TEST_F(FilterOnTable, HostileCodeTextsFail) {
+  const nrwtest::MessageLanguage portuguese("pt-BR");
   for (const std::string text :
        {"1 or 1=1", "1) or (1=1", "1; delete from u", "1--", "1 -- x", "1/* */", "1 /**/ or 1",
         "') or ('1'='1", "0x10", "1e3", "1 union select 1"}) {

@@ -10,6 +10,12 @@
 #include "nrw/ReportDefinition.h"
 
 namespace nrw::app {
+namespace {
+
+constexpr int kFirstTodayYear = 1901;
+constexpr int kLastTodayYear = 9998;
+
+}  // namespace
 
 LocaleSettings ResolveLocale(const std::string& tag) {
   try {
@@ -25,6 +31,12 @@ TDateTime ResolveToday(const std::string& isoDate) {
   TDateTime value = 0;
   if (isoDate.size() != 10 || !TryParseIso(isoDate, value))
     throw UsageError(TrFormat("--today: '{}' is not a date YYYY-MM-DD", ShownValue(isoDate)));
+  // The date defaults reach a year before today; payroll dates begin with the calendar of
+  // TDateTime's day 0 (1899-12-30).
+  const int year = DecodeDateTime(value).year;
+  if (year < kFirstTodayYear || year > kLastTodayYear)
+    throw UsageError(TrFormat("--today: '{}' is out of range (years {} to {})", isoDate,
+                              kFirstTodayYear, kLastTodayYear));
   return value;
 }
 

@@ -16,6 +16,7 @@
 #include "app/SqlTrace.h"
 #include "app/UsageError.h"
 #include "nrw/Connection.h"
+#include "nrw/DataHelpers.h"
 #include "nrw/Interrupt.h"
 #include "nrw/Messages.h"
 #include "nrw/Render.h"
@@ -189,7 +190,12 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput) {
     std::optional<ProgressBar> progress;
     const ProgressFeed feed(report, progress);
     ReadTransaction read(*connection);
-    prepared.plugin->Imprimir(report);
+    try {
+      prepared.plugin->Imprimir(report);
+    } catch (const EInvalidFilter& error) {
+      // The statements are written before any runs: a malformed filter is a bad parameter.
+      throw UsageError(error.Message());
+    }
     read.End();
   }
   connection->SetTrace(nullptr);

@@ -4,15 +4,20 @@
 // choose rows but never change the statement around the condition. The syntax is described
 // for users in docs/filters.md.
 //
-// Condition form, items in the order typed, joined by " or ":
-//   value      col = 7                 col = '01.02'
+// Condition form: the single values first, as one list, then the ranges and subtrees in the
+// order typed, joined by " or ":
+//   one value  col = 7                 col = '01.02'
+//   values     col in (7, 9, 12)       col in ('01', '02.01')
 //   range      col between 3 and 5     col between '01' and '02.99'
 //   subtree    col = '01.02' or substr(col, 1, 6) = '01.02.'
-// wrapped as " and (...)"; an empty or blank text gives "".
+// wrapped as " and (...)"; an empty or blank text gives "". Beyond 32 ranges and subtrees,
+// they are nested in halves within parentheses, so tens of thousands of items stay within
+// the database's limit on the depth of an expression.
 #include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "nrw/DataHelpers.h"
@@ -62,7 +67,6 @@ class FilterBuilder {
       : column_(column), text_(text), kind_(kind) {}
 
   std::string Build() {
-    std::vector<std::string> conditions;
     size_t start = 0;
     while (true) {
       const size_t end = text_.find_first_of(";,", start);
@@ -70,25 +74,27 @@ class FilterBuilder {
           Trim(text_.substr(start, end == std::string_view::npos ? end : end - start));
       if (item.empty())
         Fail(TrFormat("empty item in \"{}\".", ShownValue(Trim(text_))));
-      conditions.push_back(kind_ == TnpqTypeInclusionEx::Codigo ? CodeItem(item)
-                                                                : ClassificationItem(item));
+      if (kind_ == TnpqTypeInclusionEx::Codigo)
+        CodeItem(item);
+      else
+        ClassificationItem(item);
       if (end == std::string_view::npos)
         break;
       start = end + 1;
     }
-    std::string result = " and (";
-    for (size_t i = 0; i < conditions.size(); ++i) {
-      if (i > 0)
-        result += " or ";
-      result += conditions[i];
-    }
-    result += ")";
-    return result;
+    std::vector<std::string> terms;
+    if (values_.size() == 1)
+      terms.push_back(column_ + " = " + values_.front());
+    else if (values_.size() > 1)
+      terms.push_back(column_ + " in (" + Joined(values_, ", ") + ")");
+    terms.insert(terms.end(), std::make_move_iterator(ranges_.begin()),
+                 std::make_move_iterator(ranges_.end()));
+    return " and (" + Alternatives(terms, 0, terms.size()) + ")";
   }
 
  private:
   [[noreturn]] void Fail(const std::string& what) const {
-    throw Exception(TrFormat("Invalid filter on {}: {}", column_, what));
+    throw EInvalidFilter(TrFormat("Invalid filter on {}: {}", column_, what));
   }
 
   // An item as the message shows it: quoted, escaped, cut when long.
@@ -114,15 +120,15 @@ class FilterBuilder {
     return value;
   }
 
-  std::string CodeItem(std::string_view item) const {
+  void CodeItem(std::string_view item) {
     const size_t dash = item.find('-');
     if (dash == std::string_view::npos)
-      return column_ + " = " + std::to_string(Code(item));
+      return AddValue(std::to_string(Code(item)));
     const auto [lowText, highText] = RangeEnds(item, dash, 1);
     const int64_t low = Code(lowText), high = Code(highText);
     if (low > high)
       Fail(TrFormat("{} is a reversed range (its start is greater than its end).", Quoted(item)));
-    return column_ + " between " + std::to_string(low) + " and " + std::to_string(high);
+    ranges_.push_back(column_ + " between " + std::to_string(low) + " and " + std::to_string(high));
   }
 
   void CheckClassification(std::string_view value, std::string_view item) const {
@@ -136,7 +142,7 @@ class FilterBuilder {
       Fail(TrFormat("{}: a \"*\" may only end a classification.", Quoted(item)));
   }
 
-  std::string ClassificationItem(std::string_view item) const {
+  void ClassificationItem(std::string_view item) {
     if (!item.empty() && item.back() == '*') {
       std::string_view prefix = Trim(item.substr(0, item.size() - 1));
       while (!prefix.empty() && prefix.back() == '.')
@@ -148,9 +154,10 @@ class FilterBuilder {
         Fail(TrFormat("{}: a \"*\" may only end a classification.", Quoted(item)));
       const std::string children = std::string(prefix) + ".";
       // No parentheses of its own: the items are joined by "or" inside the wrapper.
-      return column_ + " = " + ValorParaSQL(Variant(std::string(prefix))) + " or substr(" +
-             column_ + ", 1, " + std::to_string(Utf8Length(children)) +
-             ") = " + ValorParaSQL(Variant(children));
+      ranges_.push_back(column_ + " = " + ValorParaSQL(Variant(std::string(prefix))) +
+                        " or substr(" + column_ + ", 1, " + std::to_string(Utf8Length(children)) +
+                        ") = " + ValorParaSQL(Variant(children)));
+      return;
     }
     size_t at = item.find("..");
     size_t separatorLength = 2;
@@ -160,7 +167,7 @@ class FilterBuilder {
     }
     if (at == std::string_view::npos) {
       CheckClassification(item, item);
-      return column_ + " = " + ValorParaSQL(Variant(std::string(item)));
+      return AddValue(ValorParaSQL(Variant(std::string(item))));
     }
     const auto [low, high] = RangeEnds(item, at, separatorLength);
     for (const std::string_view end : {low, high}) {
@@ -170,13 +177,45 @@ class FilterBuilder {
     }
     if (low > high)
       Fail(TrFormat("{} is a reversed range (its start is greater than its end).", Quoted(item)));
-    return column_ + " between " + ValorParaSQL(Variant(std::string(low))) + " and " +
-           ValorParaSQL(Variant(std::string(high)));
+    ranges_.push_back(column_ + " between " + ValorParaSQL(Variant(std::string(low))) + " and " +
+                      ValorParaSQL(Variant(std::string(high))));
   }
+
+  // A value typed again adds nothing to the list.
+  void AddValue(std::string literal) {
+    if (seenValues_.insert(literal).second)
+      values_.push_back(std::move(literal));
+  }
+
+  static std::string Joined(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string joined;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (i > 0)
+        joined += separator;
+      joined += parts[i];
+    }
+    return joined;
+  }
+
+  // terms[begin, end) joined by " or ": a flat chain up to kFlatAlternatives terms, beyond
+  // that two halves in parentheses, each built the same way, so the expression's depth
+  // grows with the logarithm of the count (SQLite refuses trees deeper than 1000).
+  static std::string Alternatives(const std::vector<std::string>& terms, size_t begin, size_t end) {
+    if (end - begin <= kFlatAlternatives)
+      return Joined(std::vector<std::string>(terms.begin() + begin, terms.begin() + end), " or ");
+    const size_t middle = begin + (end - begin) / 2;
+    return "(" + Alternatives(terms, begin, middle) + ") or (" + Alternatives(terms, middle, end) +
+           ")";
+  }
+
+  static constexpr size_t kFlatAlternatives = 32;
 
   std::string column_;
   std::string_view text_;
   TnpqTypeInclusionEx kind_;
+  std::vector<std::string> values_;  // literals of single values, in the order typed
+  std::unordered_set<std::string> seenValues_;
+  std::vector<std::string> ranges_;  // conditions of ranges and subtrees, in the order typed
 };
 
 }  // namespace

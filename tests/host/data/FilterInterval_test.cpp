@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,9 @@ TEST(FilterInterval, ConditionsOfGoodTexts) {
       {kUnit, "  ", ""},
       {kCode, "1", " and (fl.CodigoEmpresa = 1)"},
       {kCode, " 1 ; 3-5 ", " and (fl.CodigoEmpresa = 1 or fl.CodigoEmpresa between 3 and 5)"},
-      {kCode, "1,2;007",
-       " and (fl.CodigoEmpresa = 1 or fl.CodigoEmpresa = 2 or fl.CodigoEmpresa = 7)"},
+      {kCode, "1,2;007", " and (fl.CodigoEmpresa in (1, 2, 7))"},
+      {kCode, "9; 3-5, 1; 9",
+       " and (fl.CodigoEmpresa in (9, 1) or fl.CodigoEmpresa between 3 and 5)"},
       {kCode, "3 - 5", " and (fl.CodigoEmpresa between 3 and 5)"},
       {kCode, "5-5", " and (fl.CodigoEmpresa between 5 and 5)"},
       {kUnit, "01.02", " and (fl.ClassifOrgan = '01.02')"},
@@ -50,6 +52,7 @@ TEST(FilterInterval, ConditionsOfGoodTexts) {
       {kUnit, "01;02.01*,03..04",
        " and (fl.ClassifOrgan = '01' or fl.ClassifOrgan = '02.01' or "
        "substr(fl.ClassifOrgan, 1, 6) = '02.01.' or fl.ClassifOrgan between '03' and '04')"},
+      {kUnit, "01; 03; O'Brien", " and (fl.ClassifOrgan in ('01', '03', 'O''Brien'))"},
       {kUnit, "O'Brien", " and (fl.ClassifOrgan = 'O''Brien')"},
       {kUnit, "ação*",
        " and (fl.ClassifOrgan = 'ação' or substr(fl.ClassifOrgan, 1, 5) = 'ação.')"},
@@ -179,6 +182,57 @@ TEST_F(FilterOnTable, SelectsExactlyTheValuesNamed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_THAT(Select(c.column, c.text, c.kind), ElementsAreArray(c.codes));
+  }
+}
+
+// Long lists stay within SQLite's limits on the depth of an expression (1000) whatever mix
+// of values, ranges and subtrees they hold.
+TEST_F(FilterOnTable, TenThousandItemsSelectLikeAShortList) {
+  const auto list = [](int count, const std::function<std::string(int)>& item) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+      text += (i == 0 ? "" : ";") + item(i);
+    return text;
+  };
+  const struct {
+    const char* what;
+    const char* column;
+    TnpqTypeInclusionEx kind;
+    std::string text;
+    std::vector<int64_t> codes;
+  } cases[] = {
+      {"values",
+       "code",
+       kCode,
+       list(10000, [](int i) { return std::to_string(i * 2 + 1); }),
+       {1, 3, 5, 7, 9, 11, 13}},
+      {"ranges",
+       "code",
+       kCode,
+       list(10000,
+            [](int i) { return std::to_string(i * 4 + 2) + "-" + std::to_string(i * 4 + 3); }),
+       {2, 3, 6, 7, 10, 11}},
+      {"mixed",
+       "code",
+       kCode,
+       list(10000,
+            [](int i) {
+              return i % 2 ? std::to_string(i + 100) : std::to_string(i) + "-" + std::to_string(i);
+            }),
+       {2, 4, 6, 8, 10, 12}},
+      {"units and subtrees",
+       "unit",
+       kUnit,
+       list(10000,
+            [](int i) {
+              return i % 2 ? "09." + std::to_string(i) + "*" : "08." + std::to_string(i);
+            }) +
+           ";01.03;02",
+       {5, 12}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Select(c.column, c.text, c.kind), c.codes);
   }
 }
 

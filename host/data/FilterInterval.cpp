@@ -10,9 +10,12 @@
 //   values     col in (7, 9, 12)       col in ('01', '02.01')
 //   range      col between 3 and 5     col between '01' and '02.99'
 //   subtree    col = '01.02' or substr(col, 1, 6) = '01.02.'
-// wrapped as " and (...)"; an empty or blank text gives "". Beyond 32 ranges and subtrees,
-// they are nested in halves within parentheses, so tens of thousands of items stay within
-// the database's limit on the depth of an expression.
+//              (the unit joins the values; one substr list per prefix length)
+// wrapped as " and (...)"; an empty or blank text gives "". Beyond 32 code ranges, the
+// narrow ones join the list of values; beyond 32 alternatives, they are nested in halves
+// within parentheses, so tens of thousands of items stay within the database's limit on the
+// depth of an expression, and a row is checked against a searched list instead of each item.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -82,11 +85,17 @@ class FilterBuilder {
         break;
       start = end + 1;
     }
+    PlaceCodeRanges();
     std::vector<std::string> terms;
     if (values_.size() == 1)
       terms.push_back(column_ + " = " + values_.front());
     else if (values_.size() > 1)
       terms.push_back(column_ + " in (" + Joined(values_, ", ") + ")");
+    for (const auto& [length, literals] : subtrees_) {
+      const std::string start = "substr(" + column_ + ", 1, " + std::to_string(length) + ")";
+      terms.push_back(literals.size() == 1 ? start + " = " + literals.front()
+                                           : start + " in (" + Joined(literals, ", ") + ")");
+    }
     terms.insert(terms.end(), std::make_move_iterator(ranges_.begin()),
                  std::make_move_iterator(ranges_.end()));
     return " and (" + Alternatives(terms, 0, terms.size()) + ")";
@@ -128,7 +137,39 @@ class FilterBuilder {
     const int64_t low = Code(lowText), high = Code(highText);
     if (low > high)
       Fail(TrFormat("{} is a reversed range (its start is greater than its end).", Quoted(item)));
-    ranges_.push_back(column_ + " between " + std::to_string(low) + " and " + std::to_string(high));
+    codeRanges_.emplace_back(low, high);
+  }
+
+  // Many alternatives are tried one by one on every row; a list of values is searched. So
+  // when the code ranges are many, the narrow ones (after merging those that overlap or
+  // touch) join the values, as long as the list stays within kMaxListedValues.
+  void PlaceCodeRanges() {
+    if (codeRanges_.size() > kFlatAlternatives) {
+      std::sort(codeRanges_.begin(), codeRanges_.end());
+      std::vector<std::pair<int64_t, int64_t>> merged;
+      for (const auto& range : codeRanges_) {
+        if (!merged.empty() && range.first <= merged.back().second + 1)
+          merged.back().second = std::max(merged.back().second, range.second);
+        else
+          merged.push_back(range);
+      }
+      codeRanges_.clear();
+      for (const auto& [low, high] : merged) {
+        const uint64_t width = static_cast<uint64_t>(high) - static_cast<uint64_t>(low) + 1;
+        if (width <= kMaxListedValues && values_.size() + width <= kMaxListedValues) {
+          for (int64_t code = low;; ++code) {
+            AddValue(std::to_string(code));
+            if (code == high)
+              break;
+          }
+        } else {
+          codeRanges_.emplace_back(low, high);
+        }
+      }
+    }
+    for (const auto& [low, high] : codeRanges_)
+      ranges_.push_back(column_ + " between " + std::to_string(low) + " and " +
+                        std::to_string(high));
   }
 
   void CheckClassification(std::string_view value, std::string_view item) const {
@@ -153,10 +194,17 @@ class FilterBuilder {
       if (prefix.find("..") != std::string_view::npos || prefix.find('-') != std::string_view::npos)
         Fail(TrFormat("{}: a \"*\" may only end a classification.", Quoted(item)));
       const std::string children = std::string(prefix) + ".";
-      // No parentheses of its own: the items are joined by "or" inside the wrapper.
-      ranges_.push_back(column_ + " = " + ValorParaSQL(Variant(std::string(prefix))) +
-                        " or substr(" + column_ + ", 1, " + std::to_string(Utf8Length(children)) +
-                        ") = " + ValorParaSQL(Variant(children)));
+      // The unit itself is one more value; what lies under it is found by its first
+      // characters, one list per length of them.
+      AddValue(ValorParaSQL(Variant(std::string(prefix))));
+      const int length = Utf8Length(children);
+      auto group = std::find_if(subtrees_.begin(), subtrees_.end(),
+                                [&](const auto& entry) { return entry.first == length; });
+      if (group == subtrees_.end())
+        group = subtrees_.insert(subtrees_.end(), {length, {}});
+      const std::string literal = ValorParaSQL(Variant(children));
+      if (std::find(group->second.begin(), group->second.end(), literal) == group->second.end())
+        group->second.push_back(literal);
       return;
     }
     size_t at = item.find("..");
@@ -209,12 +257,16 @@ class FilterBuilder {
   }
 
   static constexpr size_t kFlatAlternatives = 32;
+  static constexpr size_t kMaxListedValues = 200000;
 
   std::string column_;
   std::string_view text_;
   TnpqTypeInclusionEx kind_;
   std::vector<std::string> values_;  // literals of single values, in the order typed
   std::unordered_set<std::string> seenValues_;
+  std::vector<std::pair<int64_t, int64_t>> codeRanges_;  // in the order typed
+  // Literals "C." of the subtrees C*, by their length in code points, in the order typed.
+  std::vector<std::pair<int, std::vector<std::string>>> subtrees_;
   std::vector<std::string> ranges_;  // conditions of ranges and subtrees, in the order typed
 };
 

@@ -50,8 +50,15 @@ TEST(FilterInterval, ConditionsOfGoodTexts) {
       {kUnit, " 01.02.* ",
        " and (fl.ClassifOrgan = '01.02' or substr(fl.ClassifOrgan, 1, 6) = '01.02.')"},
       {kUnit, "01;02.01*,03..04",
-       " and (fl.ClassifOrgan = '01' or fl.ClassifOrgan = '02.01' or "
-       "substr(fl.ClassifOrgan, 1, 6) = '02.01.' or fl.ClassifOrgan between '03' and '04')"},
+       " and (fl.ClassifOrgan in ('01', '02.01') or substr(fl.ClassifOrgan, 1, 6) = '02.01.' or "
+       "fl.ClassifOrgan between '03' and '04')"},
+      {kUnit, "01.02*; 01.03*; 1*; 01.02",
+       " and (fl.ClassifOrgan in ('01.02', '01.03', '1') or substr(fl.ClassifOrgan, 1, 6) in "
+       "('01.02.', '01.03.') or substr(fl.ClassifOrgan, 1, 2) = '1.')"},
+      {kCode, "10-12; 1-3; 200-900000; 5; 4-4; 14; 11-13",
+       " and (fl.CodigoEmpresa in (5, 14) or fl.CodigoEmpresa between 10 and 12 "
+       "or fl.CodigoEmpresa between 1 and 3 or fl.CodigoEmpresa between 200 and 900000 or "
+       "fl.CodigoEmpresa between 4 and 4 or fl.CodigoEmpresa between 11 and 13)"},
       {kUnit, "01; 03; O'Brien", " and (fl.ClassifOrgan in ('01', '03', 'O''Brien'))"},
       {kUnit, "O'Brien", " and (fl.ClassifOrgan = 'O''Brien')"},
       {kUnit, "ação*",

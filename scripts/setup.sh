@@ -11,6 +11,8 @@ packages=(
   libabsl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format time python3 bc
+  gettext libc-l10n
+  clang libclang-rt-14-dev libfuzzer-14-dev
 )
 
 missing=()

@@ -20,3 +20,14 @@ for flavour in release asan; do
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
 done
+
+# ---- Fuzzing (its own step): every libFuzzer target for a bounded time under address and
+# undefined-behaviour sanitizers, NRW_FUZZ_SECONDS each (default 30; five targets, 2.5 min).
+run_fuzz_targets() {
+  local seconds=${NRW_FUZZ_SECONDS:-30}
+  for target in filter date_text number_mask report_definition parameter_entry; do
+    scripts/fuzz.sh "$target" "$seconds"
+  done
+}
+echo "== fuzzing"
+run_fuzz_targets

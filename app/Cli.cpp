@@ -7,11 +7,13 @@
 #include "app/FormCommand.h"
 #include "app/Locations.h"
 #include "app/RunCommand.h"
+#include "app/ServeCommand.h"
 #include "app/StopSignals.h"
 #include "app/UsageError.h"
 #include "nrw/DisplayText.h"
 #include "nrw/Interrupt.h"
 #include "nrw/Messages.h"
+#include "nrw/Version.h"
 
 namespace nrw::app {
 namespace {
@@ -55,6 +57,7 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
 
   CLI::App app{"nrw runs the report plug-in kvrIndicadores against a payroll database.", "nrw"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "nrw " + std::string(kVersion));
   app.failure_message([](const CLI::App*, const CLI::Error& error) {
     return "nrw: " + EscapeControls(error.what()) + "\n" +
            Tr("Run with --help for more information.") + "\n";
@@ -71,6 +74,9 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
   runCommand->add_option("-o,--output", run.output, "Output file (default: standard output)");
   runCommand->add_option("--trace-sql", run.traceSql,
                          "Write every executed statement to FILE as JSON Lines");
+  runCommand->add_option("--preset", run.form.preset,
+                         "Start from the values of a preset saved by nrw serve (the -p values "
+                         "come after them)");
 
   FormOptions form;
   CLI::App* formCommand = app.add_subcommand("form", "Show the parameter form as laid out");
@@ -92,6 +98,26 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
   demoCommand->add_option("--locale", demo.locale, "Language of the messages")
       ->capture_default_str();
 
+  ServeOptions serve;
+  CLI::App* serveCommand =
+      app.add_subcommand("serve", "Serve the report's form and its runs to web browsers");
+  serveCommand->add_option("--db", serve.database, "Payroll database file (SQLite)")->required();
+  serveCommand->add_option("--listen", serve.listen, "Address to listen on, HOST:PORT")
+      ->capture_default_str();
+  serveCommand->add_option("--report", serve.report, "Report to serve")->capture_default_str();
+  serveCommand
+      ->add_option("--token", serve.token,
+                   "Access token every request must carry (at least 16 characters; default "
+                   "when not on the loopback address: a new one, printed at start)")
+      ->envname("NRW_SERVE_TOKEN");
+  serveCommand->add_option("--max-runs", serve.maxRuns, "Reports running at once")
+      ->capture_default_str();
+  serveCommand->add_option("--locale", serve.locale,
+                           "Locale of numbers, dates and month names (default: each browser's "
+                           "language, pt-BR or en-US)");
+  serveCommand->add_option("--today", serve.today,
+                           "Date taken as today for the date defaults, YYYY-MM-DD");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -106,6 +132,8 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
       ShowForm(form, out);
     else if (*demoCommand)
       MakeDemoDatabase(demo);
+    else if (*serveCommand)
+      Serve(serve, out);
     return 0;
   } catch (const EInterrupted& error) {
     err << "nrw: " << EscapeControls(error.what(), true) << '\n';

@@ -1,18 +1,18 @@
 // One report run from the command line.
 #include "app/RunCommand.h"
 
-#include <algorithm>
-#include <cctype>
+#include <absl/cleanup/cleanup.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <regex>
-#include <set>
 #include <sstream>
+#include <vector>
 
 #include "app/OutputFile.h"
 #include "app/ProgressBar.h"
+#include "app/RunDatabase.h"
 #include "app/SqlTrace.h"
 #include "app/UsageError.h"
 #include "nrw/Connection.h"
@@ -20,53 +20,11 @@
 #include "nrw/Interrupt.h"
 #include "nrw/Messages.h"
 #include "nrw/Render.h"
-#include "payroll/Schema.h"
 
 namespace nrw::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-void CheckDatabaseFile(const std::string& database) {
-  if (database.empty())
-    throw UsageError(Tr("--db: no database file given"));
-  if (database.find("://") != std::string::npos)
-    throw UsageError(TrFormat("--db {}: only SQLite database files are supported", database));
-  std::error_code error;
-  if (!fs::exists(database, error))
-    throw UsageError(TrFormat("database file not found: {}", database));
-  if (!fs::is_regular_file(database, error))
-    throw UsageError(TrFormat("not a database file: {}", database));
-}
-
-// The tables of the payroll schema that `database` lacks, in schema order, comma-separated;
-// empty when it has them all. An empty or foreign database otherwise fails at the first
-// statement with a bare "no such table".
-std::string MissingPayrollTables(Connection& connection) {
-  std::set<std::string> present;
-  const TnQueryPtr tables = connection.Execute(
-      "SELECT lower(name) FROM sqlite_master WHERE type IN ('table', 'view')", {});
-  for (; !tables->Eof(); tables->Next())
-    present.insert(tables->AsString(0));
-  static const std::regex kCreateTable(R"(CREATE\s+TABLE\s+(\w+))", std::regex::icase);
-  const std::string ddl(payroll::SqliteSchemaDdl());
-  std::string missing;
-  for (std::sregex_iterator it(ddl.begin(), ddl.end(), kCreateTable), end; it != end; ++it) {
-    std::string name = (*it)[1].str();
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (present.count(lower) == 0)
-      missing += (missing.empty() ? "" : ", ") + name;
-  }
-  return missing;
-}
-
-// SQLite reads a name beginning with "file:" as a URI with options; a path that begins with
-// "/" or "./" is always a plain file name.
-std::string PlainFilePath(const std::string& path) {
-  return path.front() == '/' ? path : "./" + path;
-}
 
 // Where a path leads once links are followed and "." and ".." are resolved, whether or not
 // the file exists yet.
@@ -100,60 +58,6 @@ void CheckOutputs(const RunOptions& options) {
   }
 }
 
-// The connection the data helpers use, for as long as this object lives.
-class DefaultConnectionScope {
- public:
-  explicit DefaultConnectionScope(Connection& connection) { SetDefaultConnection(&connection); }
-  ~DefaultConnectionScope() { SetDefaultConnection(nullptr); }
-  DefaultConnectionScope(const DefaultConnectionScope&) = delete;
-  DefaultConnectionScope& operator=(const DefaultConnectionScope&) = delete;
-};
-
-// One read transaction around the run; ended on every path.
-class ReadTransaction {
- public:
-  explicit ReadTransaction(Connection& connection) : connection_(&connection) {
-    connection_->BeginRead();
-  }
-  ~ReadTransaction() {
-    if (connection_ == nullptr)
-      return;
-    try {
-      connection_->EndRead();
-    } catch (...) {
-      // The run already failed; its error is the one to report.
-    }
-  }
-  void End() {
-    Connection* connection = connection_;
-    connection_ = nullptr;
-    connection->EndRead();
-  }
-  ReadTransaction(const ReadTransaction&) = delete;
-  ReadTransaction& operator=(const ReadTransaction&) = delete;
-
- private:
-  Connection* connection_;
-};
-
-// Feeds the report's progress to a bar on standard error when it is a terminal, for as
-// long as this object lives.
-class ProgressFeed {
- public:
-  ProgressFeed(TnrwReport& report, std::optional<ProgressBar>& bar) : report_(&report) {
-    if (!ProgressBar::IsTerminal(stderr))
-      return;
-    bar.emplace(stderr);
-    report.SetProgressCallback([&bar](int position, int total) { bar->Update(position, total); });
-  }
-  ~ProgressFeed() { report_->SetProgressCallback(nullptr); }
-  ProgressFeed(const ProgressFeed&) = delete;
-  ProgressFeed& operator=(const ProgressFeed&) = delete;
-
- private:
-  TnrwReport* report_;
-};
-
 void Render(const RunOptions& options, const TnrwReport& report, std::ostream& out) {
   if (options.format == "jsonl")
     RenderJsonl(report.GetDocument(), out);
@@ -178,17 +82,22 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput) {
   SqlTraceWriter traceWriter(trace);
 
   const std::unique_ptr<Connection> connection = OpenSqlite(PlainFilePath(options.database));
-  if (const std::string missing = MissingPayrollTables(*connection); !missing.empty())
-    throw UsageError(
-        TrFormat("{}: not a payroll database (missing tables: {})", options.database, missing));
-  const DefaultConnectionScope defaultConnection(*connection);
+  CheckPayrollTables(*connection, options.database);
+  SetDefaultConnection(connection.get());
+  const absl::Cleanup noDefaultConnection = [] { SetDefaultConnection(nullptr); };
   const InterruptWatch watch(*connection);
   if (!options.traceSql.empty())
     connection->SetTrace([&](const StatementTrace& statement) { traceWriter.Write(statement); });
 
   {
+    // The progress goes to a bar on standard error when it is a terminal.
     std::optional<ProgressBar> progress;
-    const ProgressFeed feed(report, progress);
+    if (ProgressBar::IsTerminal(stderr)) {
+      progress.emplace(stderr);
+      report.SetProgressCallback(
+          [&progress](int position, int total) { progress->Update(position, total); });
+    }
+    const absl::Cleanup noProgress = [&report] { report.SetProgressCallback(nullptr); };
     ReadTransaction read(*connection);
     try {
       prepared.plugin->Imprimir(report);

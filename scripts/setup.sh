@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, test and benchmark.
+# Installs every Debian package the project needs to build, test, benchmark and package
+# (help2man writes the manual page, dpkg-dev reads the package's library dependencies).
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
@@ -11,8 +12,14 @@ packages=(
   libabsl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format time python3 bc
-  gettext libc-l10n
+  libpq-dev postgresql
+  libcairo2-dev libpango1.0-dev fonts-dejavu-core
+  libxlsxwriter-dev libcpp-httplib-dev libssl-dev
+  gettext libc-l10n help2man
   clang libclang-rt-14-dev libfuzzer-14-dev
+  poppler-utils chromium chromium-driver python3-selenium
+  libreoffice-calc-nogui python3-openpyxl
+  dpkg-dev
 )
 
 missing=()

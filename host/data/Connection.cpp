@@ -5,6 +5,7 @@
 
 #include "data/BufferedQuery.h"
 #include "data/DefaultConnectionAccess.h"
+#include "data/NamedParameters.h"
 #include "data/RecordingQuery.h"
 #include "data/ReusedResults.h"
 #include "nrw/Exception.h"
@@ -16,6 +17,7 @@ namespace nrw {
 namespace {
 
 Connection* defaultConnection = nullptr;
+thread_local Connection* threadConnection = nullptr;
 
 }  // namespace
 
@@ -48,7 +50,7 @@ TnQueryPtr Connection::Execute(const std::string& sql,
     StatementTrace trace{sql, {}};
     trace.params.reserve(params.size());
     for (const auto& [name, value] : params) {
-      trace.params.emplace_back(!name.empty() && name[0] == ':' ? name.substr(1) : name,
+      trace.params.emplace_back(std::string(BareParameterName(name)),
                                 value.IsEmpty() ? "NULL" : value.AsString());
     }
     trace_(trace);
@@ -75,7 +77,7 @@ void Connection::EndRead() {
 }
 
 Connection* FindDefaultConnection() {
-  return defaultConnection;
+  return threadConnection != nullptr ? threadConnection : defaultConnection;
 }
 
 void SetDefaultConnection(Connection* connection) {
@@ -83,9 +85,18 @@ void SetDefaultConnection(Connection* connection) {
 }
 
 Connection& DefaultConnection() {
-  if (!defaultConnection)
+  Connection* connection = FindDefaultConnection();
+  if (!connection)
     throw Exception(Tr("No database connection is open"));
-  return *defaultConnection;
+  return *connection;
+}
+
+ThreadConnectionScope::ThreadConnectionScope(Connection& connection) : previous_(threadConnection) {
+  threadConnection = &connection;
+}
+
+ThreadConnectionScope::~ThreadConnectionScope() {
+  threadConnection = previous_;
 }
 
 }  // namespace nrw

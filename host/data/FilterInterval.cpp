@@ -23,46 +23,17 @@
 #include <unordered_set>
 #include <vector>
 
+#include <absl/strings/str_join.h>
+
 #include "nrw/DataHelpers.h"
 #include "nrw/DisplayText.h"
 #include "nrw/Exception.h"
 #include "nrw/Messages.h"
+#include "nrw/Strings.h"
+#include "text/Utf8.h"
 
 namespace nrw {
 namespace {
-
-bool IsBlank(char c) {
-  return static_cast<unsigned char>(c) <= ' ';
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back()))
-    text.remove_suffix(1);
-  return text;
-}
-
-// Number of code points when `text` is valid UTF-8, otherwise -1.
-int Utf8Length(std::string_view text) {
-  int count = 0;
-  for (size_t i = 0; i < text.size(); ++count) {
-    const unsigned char lead = text[i];
-    const size_t length = lead < 0x80           ? 1
-                          : (lead >> 5) == 0x6  ? 2
-                          : (lead >> 4) == 0xE  ? 3
-                          : (lead >> 3) == 0x1E ? 4
-                                                : 0;
-    if (length == 0 || i + length > text.size())
-      return -1;
-    for (size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-        return -1;
-    }
-    i += length;
-  }
-  return count;
-}
 
 class FilterBuilder {
  public:
@@ -70,31 +41,25 @@ class FilterBuilder {
       : column_(column), text_(text), kind_(kind) {}
 
   std::string Build() {
-    size_t start = 0;
-    while (true) {
-      const size_t end = text_.find_first_of(";,", start);
-      const std::string_view item =
-          Trim(text_.substr(start, end == std::string_view::npos ? end : end - start));
+    for (const std::string_view piece : SplitByAny(text_, ";,")) {
+      const std::string_view item = StripBlanksAndControls(piece);
       if (item.empty())
-        Fail(TrFormat("empty item in \"{}\".", ShownValue(Trim(text_))));
+        Fail(TrFormat("empty item in \"{}\".", ShownValue(StripBlanksAndControls(text_))));
       if (kind_ == TnpqTypeInclusionEx::Codigo)
         CodeItem(item);
       else
         ClassificationItem(item);
-      if (end == std::string_view::npos)
-        break;
-      start = end + 1;
     }
     PlaceCodeRanges();
     std::vector<std::string> terms;
     if (values_.size() == 1)
       terms.push_back(column_ + " = " + values_.front());
     else if (values_.size() > 1)
-      terms.push_back(column_ + " in (" + Joined(values_, ", ") + ")");
+      terms.push_back(column_ + " in (" + absl::StrJoin(values_, ", ") + ")");
     for (const auto& [length, literals] : subtrees_) {
       const std::string start = "substr(" + column_ + ", 1, " + std::to_string(length) + ")";
       terms.push_back(literals.size() == 1 ? start + " = " + literals.front()
-                                           : start + " in (" + Joined(literals, ", ") + ")");
+                                           : start + " in (" + absl::StrJoin(literals, ", ") + ")");
     }
     terms.insert(terms.end(), std::make_move_iterator(ranges_.begin()),
                  std::make_move_iterator(ranges_.end()));
@@ -112,8 +77,8 @@ class FilterBuilder {
   // Both ends of a range around the separator at `at`, or a failure naming the item.
   std::pair<std::string_view, std::string_view> RangeEnds(std::string_view item, size_t at,
                                                           size_t separatorLength) const {
-    const std::string_view low = Trim(item.substr(0, at));
-    const std::string_view high = Trim(item.substr(at + separatorLength));
+    const std::string_view low = StripBlanksAndControls(item.substr(0, at));
+    const std::string_view high = StripBlanksAndControls(item.substr(at + separatorLength));
     if (low.empty() || high.empty())
       Fail(TrFormat("{} is an incomplete range.", Quoted(item)));
     return {low, high};
@@ -177,7 +142,7 @@ class FilterBuilder {
       if (static_cast<unsigned char>(c) < ' ' || c == '\x7f')
         Fail(TrFormat("{} contains an invalid character.", Quoted(item)));
     }
-    if (Utf8Length(value) < 0)
+    if (!IsValidUtf8(value))
       Fail(TrFormat("{} contains an invalid character.", Quoted(item)));
     if (value.find('*') != std::string_view::npos)
       Fail(TrFormat("{}: a \"*\" may only end a classification.", Quoted(item)));
@@ -185,7 +150,7 @@ class FilterBuilder {
 
   void ClassificationItem(std::string_view item) {
     if (!item.empty() && item.back() == '*') {
-      std::string_view prefix = Trim(item.substr(0, item.size() - 1));
+      std::string_view prefix = StripBlanksAndControls(item.substr(0, item.size() - 1));
       while (!prefix.empty() && prefix.back() == '.')
         prefix.remove_suffix(1);
       if (prefix.empty())
@@ -197,7 +162,7 @@ class FilterBuilder {
       // The unit itself is one more value; what lies under it is found by its first
       // characters, one list per length of them.
       AddValue(ValorParaSQL(Variant(std::string(prefix))));
-      const int length = Utf8Length(children);
+      const int length = static_cast<int>(CountCodePoints(children));
       auto group = std::find_if(subtrees_.begin(), subtrees_.end(),
                                 [&](const auto& entry) { return entry.first == length; });
       if (group == subtrees_.end())
@@ -235,22 +200,12 @@ class FilterBuilder {
       values_.push_back(std::move(literal));
   }
 
-  static std::string Joined(const std::vector<std::string>& parts, std::string_view separator) {
-    std::string joined;
-    for (size_t i = 0; i < parts.size(); ++i) {
-      if (i > 0)
-        joined += separator;
-      joined += parts[i];
-    }
-    return joined;
-  }
-
   // terms[begin, end) joined by " or ": a flat chain up to kFlatAlternatives terms, beyond
   // that two halves in parentheses, each built the same way, so the expression's depth
   // grows with the logarithm of the count (SQLite refuses trees deeper than 1000).
   static std::string Alternatives(const std::vector<std::string>& terms, size_t begin, size_t end) {
     if (end - begin <= kFlatAlternatives)
-      return Joined(std::vector<std::string>(terms.begin() + begin, terms.begin() + end), " or ");
+      return absl::StrJoin(terms.begin() + begin, terms.begin() + end, " or ");
     const size_t middle = begin + (end - begin) / 2;
     return "(" + Alternatives(terms, begin, middle) + ") or (" + Alternatives(terms, middle, end) +
            ")";
@@ -281,7 +236,7 @@ std::string FilterInterval(const std::vector<std::string>& columns, const std::s
     throw Exception(Tr("FilterInterval: exactly one column and one kind are supported"));
   if (kinds[0] != TnpqTypeInclusionEx::Codigo && kinds[0] != TnpqTypeInclusionEx::Classificacao)
     throw Exception(TrFormat("FilterInterval: unsupported kind for {}", columns[0]));
-  if (Trim(text).empty())
+  if (StripBlanksAndControls(text).empty())
     return {};
   return FilterBuilder(columns[0], text, kinds[0]).Build();
 }

@@ -6,6 +6,7 @@
 #include "nrw/Messages.h"
 #include "nrw/NameCompare.h"
 #include "nrw/Report.h"
+#include "text/Utf8.h"
 
 namespace nrw {
 
@@ -16,13 +17,17 @@ struct TnpqPowerParam::Frames {
 namespace {
 
 void CheckName(std::string_view name) {
-  if (name.empty() || name.size() > TnpqPowerParam::kMaxNameLength) {
+  if (!TnpqPowerParam::IsValidName(name)) {
     throw Exception(TrFormat("Invalid value name (1 to {} characters): '{}'",
                              TnpqPowerParam::kMaxNameLength, ShownValue(name, 40)));
   }
 }
 
 }  // namespace
+
+bool TnpqPowerParam::IsValidName(std::string_view name) {
+  return !name.empty() && CountCodePoints(name) <= kMaxNameLength;
+}
 
 TnpqParamItem::TnpqParamItem(ParamDef definition) : definition_(std::move(definition)) {}
 

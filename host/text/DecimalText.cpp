@@ -7,6 +7,7 @@
 
 #include "nrw/Exception.h"
 #include "nrw/Messages.h"
+#include "nrw/Strings.h"
 
 namespace nrw::decimal {
 namespace {
@@ -38,12 +39,7 @@ std::string FormatHundredths(int64_t hundredths) {
 }
 
 int64_t ParseHundredths(std::string_view text, std::string_view fieldName) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && (text[begin] == ' ' || text[begin] == '\t'))
-    ++begin;
-  while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t'))
-    --end;
-  const std::string_view body = text.substr(begin, end - begin);
+  const std::string_view body = StripBlanks(text);
 
   size_t i = 0;
   bool negative = false;

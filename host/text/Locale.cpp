@@ -17,6 +17,7 @@
 #include "nrw/DisplayText.h"
 #include "nrw/Exception.h"
 #include "nrw/Messages.h"
+#include "nrw/Strings.h"
 
 namespace nrw {
 namespace {
@@ -81,13 +82,6 @@ bool IsPatternLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-std::string Trimmed(const std::string& text) {
-  const size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string::npos)
-    return {};
-  return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
-}
-
 }  // namespace
 
 std::string ShortDateFormatFromPattern(std::string_view pattern) {
@@ -134,7 +128,7 @@ std::string ShortDateFormatFromPattern(std::string_view pattern) {
       fail();
     }
     if (fieldCount > 0 && !separatorTaken) {
-      separator = Trimmed(pending);
+      separator = StripBlanks(pending);
       if (separator.empty())
         separator = " ";
       separatorTaken = true;
@@ -192,10 +186,21 @@ LocaleSettings& CurrentSettings() {
   return settings;
 }
 
+thread_local const LocaleSettings* threadSettings = nullptr;
+
 }  // namespace
 
 const LocaleSettings& CurrentLocale() {
-  return CurrentSettings();
+  return threadSettings != nullptr ? *threadSettings : CurrentSettings();
+}
+
+ThreadLocaleScope::ThreadLocaleScope(const LocaleSettings& settings)
+    : settings_(settings), previous_(threadSettings) {
+  threadSettings = &settings_;
+}
+
+ThreadLocaleScope::~ThreadLocaleScope() {
+  threadSettings = previous_;
 }
 
 void SetCurrentLocale(const LocaleSettings& settings) {

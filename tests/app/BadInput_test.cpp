@@ -26,7 +26,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 }
 
 TEST(BadInput, EndsWithItsStatusAndMessageLeavingNothing) {
-  const TempFolder data;
+  const TemporaryFolder data;
   const std::string database = data.File("demo.db");
   ASSERT_EQ(RunNrw({"demo-db", "-o", database, "--employees", "12", "--companies", "1"}).status, 0);
   std::ofstream(data.File("empty.db")).flush();
@@ -136,7 +136,7 @@ TEST(BadInput, EndsWithItsStatusAndMessageLeavingNothing) {
   };
   for (const BadInput& c : cases) {
     SCOPED_TRACE(c.what);
-    const TempFolder folder;
+    const TemporaryFolder folder;
     std::vector<std::string> arguments;
     for (const std::string& argument : c.arguments)
       arguments.push_back(Replaced(Replaced(argument, "{db}", database), "{dir}", folder.Path()));

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/TemporaryFolder.h"
+
 extern char** environ;
 
 namespace nrwtest {
@@ -41,7 +43,7 @@ bool CanMakePrivateDev(std::string& why) {
     why = "not root: a private /dev needs mount and mknod";
     return false;
   }
-  const TempFolder folder;
+  const TemporaryFolder folder;
   const ProcessResult probe =
       RunShell("unshare -m --propagation private sh -c 'mount -t tmpfs none /dev'", folder.Path());
   if (probe.status != 0) {
@@ -55,7 +57,7 @@ namespace {
 
 ProcessResult Spawn(std::vector<std::string> argStorage,
                     const std::vector<std::string>& environment, const std::string& folder) {
-  const TempFolder streams;
+  const TemporaryFolder streams;
   const std::string outPath = streams.File("stdout"), errPath = streams.File("stderr");
 
   std::vector<char*> argv;
@@ -97,26 +99,6 @@ ProcessResult Spawn(std::vector<std::string> argStorage,
 }
 
 }  // namespace
-
-TempFolder::TempFolder() {
-  char name[] = "/tmp/nrw-app-test-XXXXXX";
-  if (mkdtemp(name) == nullptr)
-    throw std::runtime_error("cannot create a temporary folder");
-  path_ = name;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code error;
-  fs::remove_all(path_, error);
-}
-
-std::vector<std::string> TempFolder::Entries() const {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(path_))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -22,10 +22,10 @@ namespace nrw::app {
 namespace {
 
 using nrwtest::ReadFile;
-using nrwtest::TempFolder;
+using nrwtest::TemporaryFolder;
 
 TEST(OutputFile, AppearsOnlyWhenCommitted) {
-  const TempFolder folder;
+  const TemporaryFolder folder;
   const std::string path = folder.File("report.txt");
   {
     OutputFile file(path);
@@ -39,7 +39,7 @@ TEST(OutputFile, AppearsOnlyWhenCommitted) {
 }
 
 TEST(OutputFile, UncommittedLeavesNothingAndKeepsAnOldFile) {
-  const TempFolder folder;
+  const TemporaryFolder folder;
   const std::string path = folder.File("report.txt");
   std::ofstream(path) << "previous run\n";
   {
@@ -59,7 +59,7 @@ TEST(OutputFile, NewFilesGetTheUsualPermissionsExistingOnesKeepTheirs) {
                {022, 0600, 0600}, {077, 0664, 0664}, {022, 0444, 0444}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::oct << c.umask << " " << c.existing);
-    const TempFolder folder;
+    const TemporaryFolder folder;
     const std::string path = folder.File("report.txt");
     if (c.existing >= 0) {
       std::ofstream(path) << "old";
@@ -80,7 +80,7 @@ TEST(OutputFile, NewFilesGetTheUsualPermissionsExistingOnesKeepTheirs) {
 }
 
 TEST(OutputFile, ByNameTheDataGoToATemporaryFileUntilCommitted) {
-  const TempFolder folder;
+  const TemporaryFolder folder;
   const std::string path = folder.File("payroll.db");
   {
     OutputFile file(path, OutputFile::ByName{});
@@ -97,7 +97,7 @@ TEST(OutputFile, ByNameTheDataGoToATemporaryFileUntilCommitted) {
 }
 
 TEST(OutputFile, ASocketIsWrittenInPlace) {
-  const TempFolder folder;
+  const TemporaryFolder folder;
   const std::string path = folder.File("report.sock");
   const int server = socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(server, 0);
@@ -129,7 +129,7 @@ TEST(OutputFile, ASocketIsWrittenInPlace) {
 
 // The file size limit makes the second output's writes fail (EFBIG, SIGXFSZ ignored).
 TEST(OutputFile, AFailedWriteKeepsEveryOutputOfTheGroupOut) {
-  const TempFolder folder;
+  const TemporaryFolder folder;
   std::ofstream(folder.File("report.txt")) << "old report";
   struct rlimit saved {};
   getrlimit(RLIMIT_FSIZE, &saved);
@@ -155,7 +155,7 @@ TEST(OutputFile, AFailedWriteKeepsEveryOutputOfTheGroupOut) {
 }
 
 TEST(OutputFile, CheckWritableRefusesMissingFolderAndFolders) {
-  const TempFolder folder;
+  const TemporaryFolder folder;
   EXPECT_NO_THROW(OutputFile::CheckWritable(folder.File("new.txt")));
   EXPECT_THROW(OutputFile::CheckWritable(folder.File("missing/new.txt")), UsageError);
   EXPECT_THROW(OutputFile::CheckWritable(folder.Path()), UsageError);
@@ -164,7 +164,7 @@ TEST(OutputFile, CheckWritableRefusesMissingFolderAndFolders) {
 }
 
 TEST(OutputFile, MissingFolderRaises) {
-  const TempFolder folder;
+  const TemporaryFolder folder;
   EXPECT_THROW(OutputFile(folder.File("missing/new.txt")), Exception);
 }
 

@@ -18,7 +18,7 @@ namespace {
 class OutputTargetsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    database_ = new TempFolder;
+    database_ = new TemporaryFolder;
     const ProcessResult made =
         RunNrw({"demo-db", "-o", database_->File("demo.db"), "--employees", "20", "--companies",
                 "1", "--from", "2024-01", "--to", "2024-12"});
@@ -35,11 +35,11 @@ class OutputTargetsTest : public ::testing::Test {
            " -p pDataInicial=2024-01-01 -p pDataFinal=2024-12-31";
   }
 
-  static TempFolder* database_;
-  TempFolder folder_;
+  static TemporaryFolder* database_;
+  TemporaryFolder folder_;
 };
 
-TempFolder* OutputTargetsTest::database_ = nullptr;
+TemporaryFolder* OutputTargetsTest::database_ = nullptr;
 
 TEST_F(OutputTargetsTest, DevicesAndStandardOutputAreWrittenInPlace) {
   std::string why;

@@ -5,13 +5,14 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "nrw/Exception.h"
+#include "sql/SqliteDatabase.h"
 #include "support/FixtureDatabase.h"
 
 namespace nrw {
@@ -25,16 +26,12 @@ using ::testing::ThrowsMessage;
 
 // Distinct parameter names in SQLite's own reading of a statement, in order of first use.
 std::vector<std::string> SqliteParameterNames(const std::string& sql) {
-  sqlite3* raw = nullptr;
-  sqlite3_open(":memory:", &raw);
-  std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, sqlite3_close);
-  sqlite3_stmt* statement = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &statement, nullptr), SQLITE_OK)
-      << sqlite3_errmsg(db.get());
+  const sqlite::DatabaseHandle db =
+      sqlite::OpenDatabase(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY);
+  const sqlite::StatementHandle statement = sqlite::PrepareStatement(db.get(), sql);
   std::vector<std::string> names;
-  for (int i = 1; i <= sqlite3_bind_parameter_count(statement); ++i)
-    names.emplace_back(sqlite3_bind_parameter_name(statement, i) + 1);
-  sqlite3_finalize(statement);
+  for (int i = 1; i <= sqlite3_bind_parameter_count(statement.get()); ++i)
+    names.emplace_back(sqlite3_bind_parameter_name(statement.get(), i) + 1);
   return names;
 }
 
@@ -83,6 +80,29 @@ TEST(ExecutarSQL, RunsOnTheDefaultConnectionOrTheOneGiven) {
   q = ExecutarSQL("select 1 union all select 2", true, true, 1);
   q->Next();
   EXPECT_FALSE(q->Eof());
+}
+
+TEST(ExecutarSQL, ThreadScopeGivesEachThreadItsOwnConnection) {
+  nrwtest::FixtureDatabase first(false), second(false);
+  first.Exec("create table t (x integer); insert into t values (1);");
+  second.Exec("create table t (x integer); insert into t values (2);");
+  first.Open();
+  std::unique_ptr<Connection> other = OpenSqlite(second.Path());
+  const auto value = [] { return ExecutarSQL("select x from t", true, false)->AsInteger(0); };
+  int64_t onScopedThread = 0, onOtherThread = 0;
+  std::thread scoped([&] {
+    const ThreadConnectionScope scope(*other);
+    onScopedThread = value();
+  });
+  scoped.join();
+  std::thread([&] { onOtherThread = value(); }).join();
+  EXPECT_EQ(onScopedThread, 2);
+  EXPECT_EQ(onOtherThread, 1);
+  {
+    const ThreadConnectionScope scope(*other);
+    EXPECT_EQ(value(), 2);
+  }
+  EXPECT_EQ(value(), 1);
 }
 
 TEST(ExecutarSQL, ValueFormGivesOneValuePerNameInOrderOfFirstAppearance) {

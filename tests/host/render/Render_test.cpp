@@ -60,7 +60,7 @@ TEST(TextRenderer, WritesControlCharactersOfValuesAsEscapes) {
                        {1, 10, {{"C14", "x\x07\xff"}}}};
   EXPECT_EQ(Text(document, TinyDefinition()),
             "a\\x1B[2Jb    1\\n2\n"
-            " x\\x07\\xFF\n");
+            "x\\x07\\xFF\n");
 }
 
 TEST(TextRenderer, NeverCutsAValueWiderThanItsField) {

@@ -126,13 +126,15 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
   }
 
   try {
-    if (*runCommand)
+    if (*runCommand) {
+      const StopSignalScope stopSignals;
       RunReport(run, out);
-    else if (*formCommand)
+    } else if (*formCommand)
       ShowForm(form, out);
-    else if (*demoCommand)
+    else if (*demoCommand) {
+      const StopSignalScope stopSignals;
       MakeDemoDatabase(demo);
-    else if (*serveCommand)
+    } else if (*serveCommand)
       Serve(serve, out);
     return 0;
   } catch (const EInterrupted& error) {

@@ -30,7 +30,7 @@ static void HoldClosedStandardDescriptors() {
 
 int main(int argc, char** argv) {
   HoldClosedStandardDescriptors();
-  nrw::app::InstallStopSignals();
+  nrw::app::IgnoreWriteSignals();
   // Standard output through a buffer that remembers a failed write and its reason.
   nrw::app::FileStreamBuffer outputBuffer(STDOUT_FILENO,
                                           nrw::app::FileStreamBuffer::Ownership::Borrowed);

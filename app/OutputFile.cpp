@@ -217,7 +217,12 @@ void OutputFile::CopyIntoTarget() {
     const ssize_t got = ::read(from, chunk.data(), chunk.size());
     if (got < 0 && errno == EINTR)
       continue;
-    if (got <= 0)
+    if (got < 0) {
+      const int error = errno;
+      ::close(from);
+      Fail(error);
+    }
+    if (got == 0)
       break;
     out.write(chunk.data(), got);
   }
@@ -276,6 +281,11 @@ void OutputFile::CheckWritable(const std::string& path) {
     throw UsageError(Tr("empty output file name"));
   if (path == "-")
     return;
+  // A device, FIFO or socket is written in place and needs no room in its folder; stat
+  // follows every link, also the kernel's own (/dev/stdout).
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+    return;
   const std::string target = ResolvedTarget(path);
   std::error_code error;
   if (fs::is_directory(target, error))
@@ -283,10 +293,6 @@ void OutputFile::CheckWritable(const std::string& path) {
   const fs::path folder = FolderOf(target);
   if (!fs::is_directory(folder, error))
     throw UsageError(TrFormat("cannot write {}: folder {} not found", path, folder.string()));
-  // A device or FIFO is written in place and needs no room in its folder.
-  const fs::file_status status = fs::status(target, error);
-  if (fs::exists(status) && !fs::is_regular_file(status))
-    return;
   if (::access(folder.c_str(), W_OK | X_OK) != 0)
     throw UsageError(TrFormat("cannot write {}: {}", path, Reason(errno)));
 }

@@ -35,7 +35,6 @@ using nlohmann::json;
 constexpr const char* kCsrfCookie = "nrw_csrf";
 constexpr const char* kTokenCookie = "nrw_token";
 constexpr const char* kHtml = "text/html; charset=utf-8";
-constexpr const char* kPlain = "text/plain; charset=utf-8";
 constexpr const char* kJson = "application/json; charset=utf-8";
 
 // A request refused with a status and a message for the person who sent it.

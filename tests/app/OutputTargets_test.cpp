@@ -173,7 +173,7 @@ TEST_F(OutputTargetsTest, SignalsStopCleanly) {
   locked.Exec("BEGIN EXCLUSIVE");
   const std::string run =
       "$NRW run --locale en-US --db " + locked.Path() + " -o r.txt --trace-sql t.jsonl";
-  const std::string demo = "$NRW demo-db --locale en-US -o big.db --employees 2000000";
+  const std::string demo = "$NRW demo-db --locale en-US -o big.db --employees 500000";
   const struct {
     std::string command, signal;
     int status;

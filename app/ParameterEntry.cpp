@@ -13,13 +13,13 @@
 #include "nrw/Strings.h"
 
 namespace nrw::app {
-namespace {
 
-// "Competência Inicial (pDataInicial)", or the name alone for an item without caption.
 std::string Describe(const TnpqParamItem& item) {
   const std::string caption(StripBlanks(item.Definition().caption));
   return caption.empty() ? item.Name() : caption + " (" + item.Name() + ")";
 }
+
+namespace {
 
 // Digits with an optional sign, blanks around: a whole number, perhaps out of range.
 bool IsWrittenAsWholeNumber(const std::string& value) {

@@ -3,7 +3,9 @@
 
 #include <absl/cleanup/cleanup.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,13 +13,17 @@
 #include <vector>
 
 #include "app/OutputFile.h"
+#include "app/ParameterEntry.h"
 #include "app/ProgressBar.h"
 #include "app/RunDatabase.h"
 #include "app/SqlTrace.h"
 #include "app/UsageError.h"
 #include "nrw/Connection.h"
 #include "nrw/DataHelpers.h"
+#include "nrw/DisplayText.h"
+#include "nrw/Exception.h"
 #include "nrw/Interrupt.h"
+#include "nrw/Locale.h"
 #include "nrw/Messages.h"
 #include "nrw/Render.h"
 
@@ -58,18 +64,55 @@ void CheckOutputs(const RunOptions& options) {
   }
 }
 
-void Render(const RunOptions& options, const TnrwReport& report, std::ostream& out) {
-  if (options.format == "jsonl")
-    RenderJsonl(report.GetDocument(), out);
-  else
-    RenderText(report.GetDocument(), report.Definition(), out);
+// "tab" and "\t" name the tab; anything else must be one character (UTF-8).
+std::string CsvSeparator(const std::string& text) {
+  if (text == "tab" || text == "\\t")
+    return "\t";
+  const bool oneCharacter =
+      !text.empty() && std::count_if(text.begin(), text.end(), [](char c) {
+                         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+                       }) == 1;
+  if (!oneCharacter || text == "\"" || text == "\r" || text == "\n")
+    throw UsageError(
+        TrFormat("--csv-separator '{}': one character other than a quote or a line break, or 'tab'",
+                 ShownValue(text)));
+  return text;
+}
+
+void Render(const RunOptions& options, TnrwReport& report, std::ostream& out) {
+  const Document& document = report.GetDocument();
+  if (options.format == "jsonl") {
+    RenderJsonl(document, out);
+  } else if (options.format == "xlsx") {
+    XlsxOptions xlsx;
+    for (const auto& item : report.GetParams().Items())
+      xlsx.parameters.emplace_back(item->Name(), item->AsString());
+    xlsx.created = std::time(nullptr);
+    xlsx.locale = CurrentLocale();
+    out << RenderXlsx(document, report.Definition(), xlsx);
+  } else if (options.format == "csv") {
+    CsvOptions csv = CsvOptions::ForLocale(CurrentLocale());
+    if (!options.csvSeparator.empty())
+      csv.separator = CsvSeparator(options.csvSeparator);
+    out << RenderCsv(document, csv);
+  } else {
+    RenderText(document, report.Definition(), out);
+  }
 }
 
 }  // namespace
 
-void RunReport(const RunOptions& options, std::ostream& standardOutput) {
-  if (options.format != "text" && options.format != "jsonl")
-    throw UsageError(TrFormat("unknown format '{}' (text or jsonl)", options.format));
+void RunReport(const RunOptions& options, std::ostream& standardOutput,
+               std::ostream& standardError) {
+  if (options.format != "text" && options.format != "jsonl" && options.format != "xlsx" &&
+      options.format != "csv")
+    throw UsageError(
+        TrFormat("unknown format '{}' (text, jsonl, xlsx or csv)", ShownValue(options.format)));
+  if (!options.csvSeparator.empty()) {
+    if (options.format != "csv")
+      throw UsageError(Tr("--csv-separator applies to --format csv only"));
+    CsvSeparator(options.csvSeparator);
+  }
   CheckDatabaseFile(options.database);
   CheckOutputs(options);
 
@@ -101,6 +144,12 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput) {
     ReadTransaction read(*connection);
     try {
       prepared.plugin->Imprimir(report);
+    } catch (const EnParam& error) {
+      // A parameter the run itself refuses (a malformed filter, a period out of bounds) is
+      // a bad parameter like one the form refuses.
+      const TnpqParamItem* item = error.Item();
+      throw UsageError(item != nullptr ? Describe(*item) + ": " + error.Message()
+                                       : error.Message());
     } catch (const EInvalidFilter& error) {
       // The statements are written before any runs: a malformed filter is a bad parameter.
       throw UsageError(error.Message());
@@ -108,6 +157,10 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput) {
     read.End();
   }
   connection->SetTrace(nullptr);
+  // An empty report is a valid answer, but the user should not have to guess why the
+  // output holds nothing.
+  if (report.GetDocument().sections.empty())
+    standardError << Tr("No data for the parameters given.") << '\n';
 
   // Both outputs are written completely before either is put in place.
   OutputFile output(options.output.empty() ? "-" : options.output, &standardOutput);

@@ -43,13 +43,15 @@ TEST(BadInput, EndsWithItsStatusAndMessageLeavingNothing) {
     return arguments;
   };
   const BadInput cases[] = {
-      // Filters, checked by the host while the statements are written.
+      // Filters, refused by the run while it writes its statements.
       {"reversed filter range", Run({"-p", "pCodigoEmpresa=5-1"}), 2,
-       "nrw: Filtro inválido em fl.CodigoEmpresa: \"5-1\" é um intervalo invertido"},
+       "nrw: Empresas (pCodigoEmpresa): Filtro inválido em fl.CodigoEmpresa: \"5-1\" é um "
+       "intervalo invertido"},
       {"filter code not a number", Run({"-p", "pCodigoEstab=1;x"}), 2,
-       "nrw: Filtro inválido em fl.CodigoEstab: \"x\" não é um código."},
+       "nrw: Filiais (pCodigoEstab): Filtro inválido em fl.CodigoEstab: \"x\" não é um código."},
       {"filter in English", Run({"--locale", "en-US", "-p", "pClassifOrgan=01*02"}), 2,
-       "nrw: Invalid filter on fl.ClassifOrgan: \"01*02\": a \"*\" may only end"},
+       "nrw: Organogramas (pClassifOrgan): Invalid filter on fl.ClassifOrgan: \"01*02\": a \"*\" "
+       "may only end"},
       // Values typed into the form.
       {"number above 2^31-1", Run({"-p", "pFaixaId1=99999999999"}), 2,
        "nrw: Faixa Etária 1 - de (pFaixaId1): '99999999999' está fora do intervalo (números "

@@ -30,7 +30,7 @@
 #include "nrw/Exception.h"
 #include "nrw/Messages.h"
 #include "nrw/Strings.h"
-#include "text/Utf8.h"
+#include "nrw/Utf8.h"
 
 namespace nrw {
 namespace {

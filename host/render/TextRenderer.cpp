@@ -9,7 +9,7 @@
 #include "nrw/DisplayText.h"
 #include "nrw/NameCompare.h"
 #include "nrw/Render.h"
-#include "text/Utf8.h"
+#include "nrw/Utf8.h"
 
 namespace nrw {
 namespace {

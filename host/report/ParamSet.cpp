@@ -6,7 +6,7 @@
 #include "nrw/Messages.h"
 #include "nrw/NameCompare.h"
 #include "nrw/Report.h"
-#include "text/Utf8.h"
+#include "nrw/Utf8.h"
 
 namespace nrw {
 

@@ -23,6 +23,7 @@
 #include "app/UsageError.h"
 #include "nrw/Connection.h"
 #include "nrw/DataHelpers.h"
+#include "nrw/DisplayText.h"
 #include "nrw/Exception.h"
 #include "nrw/Interrupt.h"
 #include "nrw/Locale.h"
@@ -75,8 +76,9 @@ std::string CsvSeparator(const std::string& text) {
                          return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
                        }) == 1;
   if (!oneCharacter || text == "\"" || text == "\r" || text == "\n")
-    throw UsageError("--csv-separator '" + text +
-                     "': one character other than a quote or a line break, or 'tab'");
+    throw UsageError(
+        TrFormat("--csv-separator '{}': one character other than a quote or a line break, or 'tab'",
+                 ShownValue(text)));
   return text;
 }
 
@@ -121,8 +123,8 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput,
                std::ostream& standardError) {
   static const std::vector<std::string> kFormats = {"text", "jsonl", "pdf", "html", "xlsx", "csv"};
   if (std::find(kFormats.begin(), kFormats.end(), options.format) == kFormats.end())
-    throw UsageError(
-        TrFormat("unknown format '{}' (text, jsonl, pdf, html, xlsx or csv)", options.format));
+    throw UsageError(TrFormat("unknown format '{}' (text, jsonl, pdf, html, xlsx or csv)",
+                              ShownValue(options.format)));
   if (!options.csvSeparator.empty()) {
     if (options.format != "csv")
       throw UsageError(Tr("--csv-separator applies to --format csv only"));
@@ -159,15 +161,15 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput,
     ReadTransaction read(*connection);
     try {
       prepared.plugin->Imprimir(report);
-    } catch (const EInvalidFilter& error) {
-      // The statements are written before any runs: a malformed filter is a bad parameter.
-      throw UsageError(error.Message());
     } catch (const EnParam& error) {
       // A parameter the run itself refuses (a malformed filter, a period out of bounds) is
       // a bad parameter like one the form refuses.
       const TnpqParamItem* item = error.Item();
       throw UsageError(item != nullptr ? Describe(*item) + ": " + error.Message()
                                        : error.Message());
+    } catch (const EInvalidFilter& error) {
+      // The statements are written before any runs: a malformed filter is a bad parameter.
+      throw UsageError(error.Message());
     }
     read.End();
   }
@@ -175,7 +177,7 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput,
   // An empty report is a valid answer, but the user should not have to guess why the
   // output holds nothing.
   if (report.GetDocument().sections.empty())
-    standardError << "Nenhum dado para os parâmetros informados.\n";
+    standardError << Tr("No data for the parameters given.") << '\n';
 
   // Both outputs are written completely before either is put in place.
   OutputFile output(options.output.empty() ? "-" : options.output, &standardOutput);

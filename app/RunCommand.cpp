@@ -21,6 +21,7 @@
 #include "nrw/Exception.h"
 #include "nrw/Locale.h"
 #include "nrw/Render.h"
+#include "nrw/Utf8.h"
 
 namespace nrw::app {
 namespace {
@@ -51,10 +52,7 @@ void CheckOutputs(const RunOptions& options) {
 std::string CsvSeparator(const std::string& text) {
   if (text == "tab" || text == "\\t")
     return "\t";
-  const bool oneCharacter =
-      !text.empty() && std::count_if(text.begin(), text.end(), [](char c) {
-                         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-                       }) == 1;
+  const bool oneCharacter = CountCodePoints(text) == 1;
   if (!oneCharacter || text == "\"" || text == "\r" || text == "\n")
     throw UsageError("--csv-separator '" + text +
                      "': one character other than a quote or a line break, or 'tab'");

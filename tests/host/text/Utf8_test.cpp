@@ -36,8 +36,9 @@ TEST(Utf8, DecodesTheFirstSequence) {
   for (const auto& c : cases) {
     char32_t codePoint = 0;
     EXPECT_EQ(DecodeUtf8(c.text, codePoint), c.length) << testing::PrintToString(c.text);
-    if (c.length > 0)
+    if (c.length > 0) {
       EXPECT_EQ(codePoint, c.codePoint) << testing::PrintToString(c.text);
+    }
   }
 }
 

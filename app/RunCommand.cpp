@@ -29,6 +29,7 @@
 #include "nrw/Locale.h"
 #include "nrw/Messages.h"
 #include "nrw/Render.h"
+#include "nrw/Utf8.h"
 
 namespace nrw::app {
 namespace {
@@ -71,10 +72,7 @@ void CheckOutputs(const RunOptions& options) {
 std::string CsvSeparator(const std::string& text) {
   if (text == "tab" || text == "\\t")
     return "\t";
-  const bool oneCharacter =
-      !text.empty() && std::count_if(text.begin(), text.end(), [](char c) {
-                         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-                       }) == 1;
+  const bool oneCharacter = CountCodePoints(text) == 1;
   if (!oneCharacter || text == "\"" || text == "\r" || text == "\n")
     throw UsageError(
         TrFormat("--csv-separator '{}': one character other than a quote or a line break, or 'tab'",

@@ -20,9 +20,9 @@
 namespace nrw {
 namespace {
 
-using render::LineKind;
-using render::PrintedReport;
-using render::ReportLine;
+using printed::LineKind;
+using printed::PrintedReport;
+using printed::ReportLine;
 
 constexpr double kPageWidth = 841.89;  // A4 landscape, points
 constexpr double kPageHeight = 595.28;
@@ -406,7 +406,7 @@ class PdfReport {
 
 void RenderPdf(const Document& document, const ReportDefinition& definition,
                const PrintOptions& options, std::ostream& out) {
-  const PrintedReport report = render::ReadPrintedReport(document, definition);
+  const PrintedReport report = printed::ReadPrintedReport(document, definition);
   PdfReport pdf(report, options, out);
   pdf.Render();
 }

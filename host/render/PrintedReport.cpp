@@ -8,7 +8,7 @@
 #include "nrw/NameCompare.h"
 #include "nrw/Strings.h"
 
-namespace nrw::render {
+namespace nrw::printed {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
@@ -248,4 +248,4 @@ PrintedReport ReadPrintedReport(const Document& document, const ReportDefinition
   return report;
 }
 
-}  // namespace nrw::render
+}  // namespace nrw::printed

@@ -105,7 +105,7 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
 
   try {
     if (*runCommand)
-      RunReport(run, out);
+      RunReport(run, out, err);
     else if (*formCommand)
       ShowForm(form, out);
     else if (*demoCommand)

@@ -15,11 +15,13 @@
 #include <fmt/chrono.h>
 
 #include "app/OutputFile.h"
+#include "app/ParameterEntry.h"
 #include "app/ProgressBar.h"
 #include "app/RunDatabase.h"
 #include "app/SqlTrace.h"
 #include "app/UsageError.h"
 #include "nrw/Connection.h"
+#include "nrw/Exception.h"
 #include "nrw/Locale.h"
 #include "nrw/Render.h"
 
@@ -99,7 +101,8 @@ void Render(const RunOptions& options, TnrwReport& report, std::ostream& out) {
 
 }  // namespace
 
-void RunReport(const RunOptions& options, std::ostream& standardOutput) {
+void RunReport(const RunOptions& options, std::ostream& standardOutput,
+               std::ostream& standardError) {
   static const std::vector<std::string> kFormats = {"text", "jsonl", "pdf", "html", "xlsx", "csv"};
   if (std::find(kFormats.begin(), kFormats.end(), options.format) == kFormats.end())
     throw UsageError("unknown format '" + options.format +
@@ -136,10 +139,22 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput) {
     }
     const absl::Cleanup noProgress = [&report] { report.SetProgressCallback(nullptr); };
     ReadTransaction read(*connection);
-    prepared.plugin->Imprimir(report);
+    try {
+      prepared.plugin->Imprimir(report);
+    } catch (const EnParam& error) {
+      // A parameter the run itself refuses (a malformed filter, a period out of bounds) is
+      // a bad parameter like one the form refuses.
+      const TnpqParamItem* item = error.Item();
+      throw UsageError(item != nullptr ? Describe(*item) + ": " + error.Message()
+                                       : error.Message());
+    }
     read.End();
   }
   connection->SetTrace(nullptr);
+  // An empty report is a valid answer, but the user should not have to guess why the
+  // output holds nothing.
+  if (report.GetDocument().sections.empty())
+    standardError << "Nenhum dado para os parâmetros informados.\n";
 
   std::optional<OutputFile> traceFile;
   if (!options.traceSql.empty()) {

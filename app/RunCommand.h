@@ -20,6 +20,7 @@ struct RunOptions {
 
 // Raises UsageError for bad options or parameters (before anything runs) and Exception
 // for a failed run; output files are then left as they were.
-void RunReport(const RunOptions& options, std::ostream& standardOutput);
+void RunReport(const RunOptions& options, std::ostream& standardOutput,
+               std::ostream& standardError);
 
 }  // namespace nrw::app

@@ -60,6 +60,16 @@ TEST_F(RunCommandTest, RefusedParametersEndWithStatus2AndWriteNothing) {
       {"period of twelve months", Params({"pDataInicial=01/01/2024", "pDataFinal=01/01/2025"}),
        "(pDataFinal): As Competências Inicial e Final devem estar compreendidas entre 12 "
        "meses!"},
+      {"final date before the initial one",
+       Params({"pDataInicial=01/03/2025", "pDataFinal=01/02/2025"}),
+       "Competência Final (pDataFinal): A Competência Final não pode ser anterior à Competência "
+       "Inicial!"},
+      {"negative band limit", Params({"pFaixaSal3=-1"}),
+       "(pFaixaSal3): A Faixa Salarial 3 não pode ser negativa!"},
+      // Refused by the run, not by the form: still a bad parameter, named with its caption.
+      {"malformed company filter", Params({"pCodigoEmpresa=1;x"}),
+       "Empresas (pCodigoEmpresa): Filtro inválido"},
+      {"malformed unit filter", Params({"pClassifOrgan=01..'"}), "(pClassifOrgan): "},
       {"unknown parameter", Params({"pNaoExiste=1"}), "unknown parameter 'pNaoExiste'"},
       {"not NAME=VALUE", Params({"pQuebra"}), "'pQuebra' is not NAME=VALUE"},
       {"impossible date", Params({"pDataInicial=31/02/2025"}), "'31/02/2025' is not a date"},
@@ -85,6 +95,14 @@ TEST_F(RunCommandTest, RefusedParametersEndWithStatus2AndWriteNothing) {
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
   }
+}
+
+TEST_F(RunCommandTest, RunWithoutDataSaysSoAndSucceeds) {
+  const ProcessResult result =
+      RunNrw(Run(Params({"pDataInicial=01/01/2025", "pDataFinal=31/12/2025"})));
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "Nenhum dado para os parâmetros informados.\n");
+  EXPECT_EQ(folder_.Entries(), (std::vector<std::string>{"report.txt", "trace.jsonl"}));
 }
 
 TEST_F(RunCommandTest, MissingDatabaseIsRefusedBeforeAnythingRuns) {

@@ -188,6 +188,7 @@ class TnrwReport {
 
   const ReportDefinition& Definition() const { return definition_; }
   TnpqPowerParam& GetParams() { return params_; }
+  const TnpqPowerParam& GetParams() const { return params_; }
 
   // Raised with every section printed, after it is recorded (sender: this report); the
   // handler may print sections itself.

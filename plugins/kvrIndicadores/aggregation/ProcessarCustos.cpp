@@ -30,27 +30,24 @@ void TkvrIndicadores::ProcessarCustos(const std::string& _ASQL, int _ATipo) {
 
   const agregacao::PosicoesLinhasMes linhas =
       agregacao::LocalizarLinhasMes(*rascunho, FQuebra, "Desc");
-  GuardarPosicoesRascunho(linhas);
-  ixIDesc = linhas.extra;
 
   if (!resultado->Eof()) {
     const agregacao::PosicoesChave chaveD = agregacao::LocalizarChave(*resultado, FQuebra);
-    GuardarPosicoesResultado(chaveD);
-    ixDCompet = resultado->FieldIndex("Compet");
-    ixDValor = resultado->FieldIndex("Valor");
+    const int ixCompet = resultado->FieldIndex("Compet");
+    const int ixValor = resultado->FieldIndex("Valor");
     const int ixEvento = resultado->FieldIndex("CodigoEvento");
     const int ixEstrut = resultado->FieldIndex("CodigoEstrut");
     const int ixProced = resultado->FieldIndex("CodigoProced");
 
     // The scratch index: key fields, Desc, Tipo, Mes.
     const std::vector<int> posicoesIndice =
-        agregacao::PosicoesDoIndice(linhas.chave, {ixIDesc, ixITipo, ixIMes});
+        agregacao::PosicoesDoIndice(linhas.chave, {linhas.extra, linhas.tipo, linhas.mes});
     std::vector<nrw::Variant> chave;
     chave.reserve(posicoesIndice.size());
     std::string estrut;
 
     for (; !resultado->Eof(); resultado->Next()) {
-      const int mes = nrw::MonthOf(resultado->AsDateTime(ixDCompet));
+      const int mes = nrw::MonthOf(resultado->AsDateTime(ixCompet));
       estrut = resultado->AsString(ixEstrut);
       const std::string& linha =
           agregacao::LinhaDeCusto(static_cast<int>(resultado->AsInteger(ixEvento)), estrut,
@@ -61,8 +58,8 @@ void TkvrIndicadores::ProcessarCustos(const std::string& _ASQL, int _ATipo) {
       chave.emplace_back(linha);
       chave.emplace_back(_ATipo);
       chave.emplace_back(mes);
-      agregacao::SomarNaLinha(*rascunho, chave, posicoesIndice, ixIValor,
-                              resultado->AsFloat(ixDValor));
+      agregacao::SomarNaLinha(*rascunho, chave, posicoesIndice, linhas.valor,
+                              resultado->AsFloat(ixValor));
     }
   }
 

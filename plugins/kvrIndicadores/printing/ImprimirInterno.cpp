@@ -3,11 +3,13 @@
 // indicator type with the breakdowns in their places, closing lines, optional page end.
 #include <absl/cleanup/cleanup.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
 #include "aggregation/ColunasMes.h"
+#include "frame/Periodo.h"
 #include "frame/kvrIndicadores.h"
 #include "nrw/DataHelpers.h"
 #include "nrw/Format.h"
@@ -15,18 +17,8 @@
 
 namespace {
 
-constexpr int kMaximoDeMeses = 12;
 // Above every indicator type: every breakdown is due.
 constexpr int kAlemDoUltimoTipo = 21;
-
-int MesesDoPeriodo(nrw::TDateTime inicial, nrw::TDateTime final) {
-  int meses = 0;
-  for (nrw::TDateTime data = inicial; data < final && meses <= kMaximoDeMeses;
-       data = nrw::IncMonth(data, 1)) {
-    ++meses;
-  }
-  return meses;
-}
 
 std::string Codigo(int codigo) {
   return nrw::FormatFloat("0000", codigo);
@@ -107,8 +99,15 @@ void TkvrIndicadores::ImprimirInterno() {
         cdsPrincipal->Fields(ixPCodigoEmpresa).AsInteger() != FGrupoEmpresa ||
         (FQuebra >= 2 && cdsPrincipal->Fields(ixPCodigoEstab).AsInteger() != FGrupoEstab) ||
         (FQuebra >= 3 && cdsPrincipal->Fields(ixPClassifOrgan).AsString() != FGrupoClassifOrgan);
-    if (FNovoGrupo || cdsPrincipal->Eof())
-      FecharGrupo();
+    if (FNovoGrupo || cdsPrincipal->Eof()) {
+      // The original figures end a page only when the page-break level is the grouping
+      // level; the corrected ones after every group of the page-break level.
+      const bool mudouPagina =
+          cdsPrincipal->Eof() || FQuebraPagina == FQuebra ||
+          cdsPrincipal->Fields(ixPCodigoEmpresa).AsInteger() != FGrupoEmpresa ||
+          (FQuebraPagina >= 2 && cdsPrincipal->Fields(ixPCodigoEstab).AsInteger() != FGrupoEstab);
+      FecharGrupo(FCriterio == kCriterioOriginal ? FQuebra == FQuebraPagina : mudouPagina);
+    }
 
     params.SetValues("C14", "");
     Report().CSLShowProgress(++posicao, total);
@@ -125,15 +124,20 @@ void TkvrIndicadores::LerParametros(std::string& _ACodigoEmpresa, std::string& _
   _ACodigoEmpresa = params.GetValues("pCodigoEmpresa");
   _ACodigoEstab = params.GetValues("pCodigoEstab");
   _AClassifOrgan = params.GetValues("pClassifOrgan");
+  FCriterio =
+      nrw::StrToIntDef(params.GetValues("pCriterio"), kCriterioCorrigido) == kCriterioOriginal
+          ? kCriterioOriginal
+          : kCriterioCorrigido;
   ADataFinal = nrw::EndOfTheMonth(ADataFinal);
+  // The dates are competences: with the corrected figures every statement covers whole
+  // months.
+  if (FCriterio == kCriterioCorrigido && ADataInicial != 0)
+    ADataInicial = nrw::StartOfTheMonth(ADataInicial);
 
-  // The report has twelve month columns; a longer period would write its thirteenth month
-  // over the opening and closing lines' value and share a work-table column.
-  if (MesesDoPeriodo(ADataInicial, ADataFinal) > kMaximoDeMeses) {
-    throw nrw::EnParam(params.Param("pDataFinal"),
-                       "As Competências Inicial e Final devem estar compreendidas entre 12 "
-                       "meses!");
-  }
+  // The form refuses these periods; the run checks again, since a longer period would write
+  // its thirteenth month over the opening and closing lines' value and share a work-table
+  // column.
+  kvrPeriodo::VerificarPeriodo(params, ADataInicial, ADataFinal);
 }
 
 void TkvrIndicadores::Agregar() {
@@ -206,7 +210,7 @@ void TkvrIndicadores::AbrirGrupo() {
     RepPrintSection(9);
 }
 
-void TkvrIndicadores::FecharGrupo() {
+void TkvrIndicadores::FecharGrupo(bool _ANovaPagina) {
   ImprimirDetalhamentosDevidos(kAlemDoUltimoTipo);
   RepPrintSection(9);
 
@@ -225,7 +229,7 @@ void TkvrIndicadores::FecharGrupo() {
   ImprimirLinha(10, "total", 1, 0);
   RepPrintSection(9);
 
-  if (FQuebra == FQuebraPagina)
+  if (_ANovaPagina)
     RepEndOfPage(true);
   FImprimiuSexo = FImprimiuFaixaEtaria = FImprimiuFaixaSalarial = FImprimiuCustos = false;
 }
@@ -246,17 +250,13 @@ void TkvrIndicadores::PreencherMeses(const std::function<double(int _AMes)>& _AV
                                      const std::function<std::string(double _AValor)>& _ASimples) {
   nrw::TnpqPowerParam& params = GetParams();
   FValoresSimples.fill(std::string());
-  FColuna = 2;
-  ADataAux = ADataInicial;
-  while (ADataAux < ADataFinal) {
-    const std::string coluna = "C" + std::to_string(FColuna);
+  const int meses =
+      std::min(kvrPeriodo::MesesDoPeriodo(ADataInicial, ADataFinal), kvrPeriodo::kMaximoDeMeses);
+  for (int k = 0; k < meses; ++k) {
+    const std::string coluna = "C" + std::to_string(k + 2);
     params.SetValues(coluna, "");
-    const double valor = _AValor(nrw::MonthOf(ADataAux));
+    const double valor = _AValor(nrw::MonthOf(kvrPeriodo::InicioDoMes(ADataInicial, k)));
     params.SetValues(coluna, _ATexto(valor));
-    // The run refuses periods of more than twelve months: every column has its place.
-    if (FColuna - 2 < static_cast<int>(FValoresSimples.size()))
-      FValoresSimples[FColuna - 2] = _ASimples(valor);
-    ADataAux = nrw::IncMonth(ADataAux, 1);
-    ++FColuna;
+    FValoresSimples[k] = _ASimples(valor);
   }
 }

@@ -45,10 +45,13 @@ std::string Competencia(nrw::TDateTime data) {
   return nrw::FormatIsoDate(data).substr(0, 7);
 }
 
-const char* Medida(int tipo) {
+// With the corrected figures type 12 counts employees; the original figures hold money
+// written as hours there.
+const char* Medida(int tipo, bool original) {
+  if (tipo == 12)
+    return original ? "horas" : "contagem";
   switch (tipo) {
     case 10:
-    case 12:
     case 16:
       return "horas";
     case 7:
@@ -132,7 +135,7 @@ void TkvrIndicadores::ImprimirLinha(int _ASection, const char* _ALinha, int _ANi
   params.SetValues("nrwTitulo", SemBrancosAoFim(params.GetValues(ehLinhaDeGrupo ? "C14" : "C1")));
   if (!ehLinhaDeGrupo) {
     params.SetValues("nrwTipo", std::to_string(_ATipo));
-    params.SetValues("nrwMedida", Medida(_ATipo));
+    params.SetValues("nrwMedida", Medida(_ATipo, FCriterio == kCriterioOriginal));
     for (int k = 0; k < kColunas; ++k)
       params.SetValues(kNomesDosValores[k], FValoresSimples[k]);
   }

@@ -2,6 +2,7 @@
 // the grouping level. All texts are built first and only then stored, so a call that fails
 // (an unknown level, a malformed filter) leaves the report object's texts as they were.
 #include "frame/kvrIndicadores.h"
+#include "nrw/Exception.h"
 #include "statements/PartesSQL.h"
 #include "statements/Statements.h"
 
@@ -12,13 +13,27 @@ void TkvrIndicadores::MontarSQLs(const std::string& _ACodigoEmpresa,
   using nrw::TnpqTypeInclusionEx;
   kvrSQL::ValidarNivelQuebra(FQuebra);
 
+  // A malformed filter text is a bad entry of its item.
+  const auto filtro = [this](const char* _AItem, const std::string& _AColuna,
+                             const std::string& _ATexto, TnpqTypeInclusionEx _ATipo) {
+    try {
+      return kvrSQL::FiltroUnidade(_AColuna, _ATexto, _ATipo);
+    } catch (const nrw::EnParam&) {
+      throw;
+    } catch (const nrw::Exception& erro) {
+      throw nrw::EnParam(GetParams().Param(_AItem), erro.Message());
+    }
+  };
+
   kvrSQL::TPartesSQL p;
   p.Filtros =
-      kvrSQL::FiltroUnidade("fl.CodigoEmpresa", _ACodigoEmpresa, TnpqTypeInclusionEx::Codigo) +
-      kvrSQL::FiltroUnidade("fl.CodigoEstab", _ACodigoEstab, TnpqTypeInclusionEx::Codigo) +
-      kvrSQL::FiltroUnidade("fl.ClassifOrgan", _AClassifOrgan, TnpqTypeInclusionEx::Classificacao);
+      filtro("pCodigoEmpresa", "fl.CodigoEmpresa", _ACodigoEmpresa, TnpqTypeInclusionEx::Codigo) +
+      filtro("pCodigoEstab", "fl.CodigoEstab", _ACodigoEstab, TnpqTypeInclusionEx::Codigo) +
+      filtro("pClassifOrgan", "fl.ClassifOrgan", _AClassifOrgan,
+             TnpqTypeInclusionEx::Classificacao);
   p.Cabecalhos = kvrSQL::CabecalhosQuebra(FQuebra);
   p.ComPeriodo = _ADataInicial != 0 && _ADataFinal != 0;
+  p.Original = FCriterio == kCriterioOriginal;
   if (p.ComPeriodo)
     p.DataInicial = kvrSQL::LiteralData(_ADataInicial);
   p.DataFinal = kvrSQL::LiteralData(_ADataFinal);
@@ -41,9 +56,10 @@ void TkvrIndicadores::MontarSQLs(const std::string& _ACodigoEmpresa,
 
   std::string quebra = kvrSQL::SQLQuebra(
       FQuebra,
-      kvrSQL::FiltroUnidade("emp.CodigoEmpresa", _ACodigoEmpresa, TnpqTypeInclusionEx::Codigo),
-      kvrSQL::FiltroUnidade("e.CodigoEstab", _ACodigoEstab, TnpqTypeInclusionEx::Codigo),
-      kvrSQL::FiltroUnidade("o.ClassifOrgan", _AClassifOrgan, TnpqTypeInclusionEx::Classificacao));
+      filtro("pCodigoEmpresa", "emp.CodigoEmpresa", _ACodigoEmpresa, TnpqTypeInclusionEx::Codigo),
+      filtro("pCodigoEstab", "e.CodigoEstab", _ACodigoEstab, TnpqTypeInclusionEx::Codigo),
+      filtro("pClassifOrgan", "o.ClassifOrgan", _AClassifOrgan,
+             TnpqTypeInclusionEx::Classificacao));
 
   FSQLADM = std::move(adm);
   FSQLDEM = std::move(dem);

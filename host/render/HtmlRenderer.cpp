@@ -18,10 +18,10 @@
 namespace nrw {
 namespace {
 
+using printed::LineKind;
+using printed::PrintedReport;
+using printed::ReportLine;
 using render::EscapeHtml;
-using render::LineKind;
-using render::PrintedReport;
-using render::ReportLine;
 
 constexpr const char* kStyle = R"css(
 :root { color-scheme: light; }
@@ -208,7 +208,7 @@ class HtmlReport {
 
 void RenderHtml(const Document& document, const ReportDefinition& definition,
                 const PrintOptions& options, std::ostream& out) {
-  const PrintedReport report = render::ReadPrintedReport(document, definition);
+  const PrintedReport report = printed::ReadPrintedReport(document, definition);
   HtmlReport(report, options, out).Render();
   if (!out)
     throw Exception("cannot write the HTML");

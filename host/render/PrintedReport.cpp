@@ -9,7 +9,7 @@
 #include "nrw/Strings.h"
 #include "nrw/Utf8.h"
 
-namespace nrw::render {
+namespace nrw::printed {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
@@ -216,4 +216,4 @@ PrintedReport ReadPrintedReport(const Document& document, const ReportDefinition
   return report;
 }
 
-}  // namespace nrw::render
+}  // namespace nrw::printed

@@ -4,12 +4,15 @@
 #include <absl/cleanup/cleanup.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
+
+#include <fmt/chrono.h>
 
 #include "app/OutputFile.h"
 #include "app/ParameterEntry.h"
@@ -61,10 +64,24 @@ std::string CsvSeparator(const std::string& text) {
   return text;
 }
 
+// The moment the printable files say they were made, in UTC.
+std::string CreatedNow() {
+  const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  return fmt::format("{:%Y-%m-%dT%H:%M:%SZ}", now);
+}
+
 void Render(const RunOptions& options, TnrwReport& report, std::ostream& out) {
   const Document& document = report.GetDocument();
   if (options.format == "jsonl") {
     RenderJsonl(document, out);
+  } else if (options.format == "pdf" || options.format == "html") {
+    PrintOptions print;
+    print.language = CurrentLocale().tag;
+    print.created = CreatedNow();
+    if (options.format == "pdf")
+      RenderPdf(document, report.Definition(), print, out);
+    else
+      RenderHtml(document, report.Definition(), print, out);
   } else if (options.format == "xlsx") {
     XlsxOptions xlsx;
     for (const auto& item : report.GetParams().Items())
@@ -86,9 +103,10 @@ void Render(const RunOptions& options, TnrwReport& report, std::ostream& out) {
 
 void RunReport(const RunOptions& options, std::ostream& standardOutput,
                std::ostream& standardError) {
-  if (options.format != "text" && options.format != "jsonl" && options.format != "xlsx" &&
-      options.format != "csv")
-    throw UsageError("unknown format '" + options.format + "' (text, jsonl, xlsx or csv)");
+  static const std::vector<std::string> kFormats = {"text", "jsonl", "pdf", "html", "xlsx", "csv"};
+  if (std::find(kFormats.begin(), kFormats.end(), options.format) == kFormats.end())
+    throw UsageError("unknown format '" + options.format +
+                     "' (text, jsonl, pdf, html, xlsx or csv)");
   if (!options.csvSeparator.empty()) {
     if (options.format != "csv")
       throw UsageError("--csv-separator applies to --format csv only");

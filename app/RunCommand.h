@@ -12,7 +12,7 @@ namespace nrw::app {
 struct RunOptions {
   FormOptions form;
   std::string database;         // path of a SQLite database file
-  std::string format = "text";  // text | jsonl | xlsx | csv
+  std::string format = "text";  // text | jsonl | pdf | html | xlsx | csv
   std::string csvSeparator;     // empty: the locale's (";" for pt-BR, "," elsewhere)
   std::string output;           // empty: standard output
   std::string traceSql;         // empty: no trace

@@ -7,6 +7,7 @@
 
 #include "app/OutputFile.h"
 #include "app/UsageError.h"
+#include "nrw/Messages.h"
 #include "nrw/Postgres.h"
 #include "payroll/PostgresLoader.h"
 
@@ -28,7 +29,7 @@ YearMonth ParseYearMonth(const std::string& text, const char* option) {
                      digits(5, 2, value.month) && value.year >= 1900 && value.month >= 1 &&
                      value.month <= 12;
   if (!valid)
-    throw UsageError(std::string(option) + ": '" + text + "' is not a month YYYY-MM");
+    throw UsageError(TrFormat("{}: '{}' is not a month YYYY-MM", option, text));
   return value;
 }
 
@@ -38,25 +39,9 @@ void MakeDemoDatabase(const DemoDbOptions& options) {
   const YearMonth from = ParseYearMonth(options.from, "--from");
   const YearMonth to = ParseYearMonth(options.to, "--to");
   if (to.year * 12 + to.month < from.year * 12 + from.month)
-    throw UsageError("--to " + options.to + " is before --from " + options.from);
-  if (options.employees < 1 || options.companies < 1)
-    throw UsageError("--employees and --companies must be at least 1");
+    throw UsageError(TrFormat("--to {} is before --from {}", options.to, options.from));
   if (options.output.empty() == options.database.empty())
-    throw UsageError("give either -o FILE (SQLite) or --db postgresql://... (PostgreSQL)");
-  if (!options.database.empty()) {
-    if (!nrw::IsPostgresConnectionString(options.database))
-      throw UsageError("--db: not a PostgreSQL connection (postgresql://... or key=value)");
-    try {
-      nrw::CheckPostgresConnectionString(options.database);
-    } catch (const Exception& error) {
-      throw UsageError(std::string("--db: ") + error.what());
-    }
-  } else {
-    OutputFile::CheckWritable(options.output);
-    std::error_code error;
-    if (!options.force && std::filesystem::exists(options.output, error))
-      throw UsageError(options.output + " already exists (--force replaces it)");
-  }
+    throw UsageError(Tr("give either -o FILE (SQLite) or --db postgresql://... (PostgreSQL)"));
 
   payroll::DemoOptions demo;
   demo.path = options.output;
@@ -68,15 +53,37 @@ void MakeDemoDatabase(const DemoDbOptions& options) {
   demo.lastYear = to.year;
   demo.lastMonth = to.month;
   demo.force = options.force;
+  try {
+    payroll::CheckDemoOptions(demo);
+  } catch (const payroll::EDemoOptions& error) {
+    throw UsageError(error.Message());
+  }
+
   if (!options.database.empty()) {
+    if (!IsPostgresConnectionString(options.database))
+      throw UsageError(Tr("--db: not a PostgreSQL connection (postgresql://... or key=value)"));
+    try {
+      CheckPostgresConnectionString(options.database);
+    } catch (const Exception& error) {
+      throw UsageError(TrFormat("--db: {}", error.what()));
+    }
     try {
       payroll::GenerateDemoPostgres(demo, options.database);
     } catch (const payroll::DatabaseNotEmpty& error) {
-      throw UsageError(error.what());
+      throw UsageError(error.Message());
     }
-  } else {
-    payroll::GenerateDemoDatabase(demo);
+    return;
   }
+
+  OutputFile::CheckWritable(options.output);
+  std::error_code error;
+  if (!options.force && std::filesystem::exists(options.output, error))
+    throw UsageError(TrFormat("{} already exists (--force replaces it)", options.output));
+
+  // Built in a temporary file, which an interruption or a failure removes.
+  OutputFile output(options.output, OutputFile::ByName{});
+  payroll::WriteDemoDatabase(demo, output.WritePath());
+  CommitAll({&output});
 }
 
 }  // namespace nrw::app

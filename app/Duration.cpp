@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/UsageError.h"
+#include "nrw/Messages.h"
 
 namespace nrw::app {
 
@@ -25,8 +26,8 @@ int64_t ParseDuration(const std::string& text) {
   constexpr int64_t kDayMs = 86'400'000;
   if (error != std::errc() || unitStart == text.data() || amount < 0 || scale == 0 ||
       amount > kDayMs / scale)
-    throw UsageError("'" + text +
-                     "' is not a duration (such as 1500ms, 30s, 5min or 2h, at most a day)");
+    throw UsageError(
+        TrFormat("'{}' is not a duration (such as 1500ms, 30s, 5min or 2h, at most a day)", text));
   return amount * scale;
 }
 

@@ -26,6 +26,11 @@ void CheckDatabase(const std::string& database, const std::string& statementTime
 std::unique_ptr<Connection> OpenRunDatabase(const std::string& database,
                                             const std::string& statementTimeout = "");
 
+// Raises UsageError naming `database` and the tables of the payroll schema it lacks, when
+// it lacks any: an empty or foreign database would otherwise fail at the first statement
+// with a bare "no such table".
+void CheckPayrollTables(Connection& connection, const std::string& database);
+
 // SQLite reads a name beginning with "file:" as a URI with options; a path that begins with
 // "/" or "./" is always a plain file name.
 std::string PlainFilePath(const std::string& path);

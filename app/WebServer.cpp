@@ -294,7 +294,9 @@ class WebServer::Routes {
         SameSecret(request.get_param_value("token"), settings_.token)) {
       response.set_header("Set-Cookie", std::string(kTokenCookie) + "=" + settings_.token +
                                             "; Path=/; HttpOnly; SameSite=Strict");
-      response.set_redirect(request.path, 303);
+      // Back to the same page; a path such as "//host" would leave this server.
+      const bool local = request.path.rfind("/", 0) == 0 && request.path.rfind("//", 0) != 0;
+      response.set_redirect(local ? request.path : "/", 303);
       return httplib::Server::HandlerResponse::Handled;
     }
     Refuse(request, response, 401,
@@ -396,6 +398,7 @@ class WebServer::Routes {
     std::unique_ptr<WebForm> form = OpenWebForm(locale);
     std::string presetName;
     std::string notice;
+    std::vector<FieldMessage> refused;
     if (request.has_param("preset")) {
       presetName = request.get_param_value("preset");
       Preset preset;
@@ -406,11 +409,14 @@ class WebServer::Routes {
       }
       if (preset.report != settings_.report)
         throw HttpRefusal(404, "the preset '" + presetName + "' belongs to another report");
-      TypeValues(*form, form->FromPreset(preset.parameters));
+      // A value its editor refuses (the file was edited by hand) shows its message.
+      refused = TypeValues(*form, form->FromPreset(preset.parameters));
       if (request.has_param("saved"))
         notice = locale.texts->presetSaved;
     }
     FormPage page = PageOf(*form, locale, request, response);
+    for (const FieldMessage& message : refused)
+      page.messages.emplace(message.item, message.message);
     page.preset = presetName;
     page.notice = notice;
     SendForm(locale, page, response);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "nrw/Exception.h"
+#include "nrw/Messages.h"
 #include "nrw/Postgres.h"
 #include "payroll/Schema.h"
 #include "sql/SqliteDatabase.h"
@@ -44,7 +45,7 @@ class TemporaryFolder {
   TemporaryFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "nrw-demo-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
-      throw nrw::Exception("Não foi possível criar uma pasta temporária.");
+      throw nrw::Exception(nrw::Tr("cannot create a temporary folder"));
     path_ = pattern;
   }
   ~TemporaryFolder() {
@@ -67,8 +68,8 @@ class Server {
     const char* values[] = {conninfo.c_str(), "nrw demo-db", "UTF8", nullptr};
     connection_.reset(PQconnectdbParams(keywords, values, 1));
     if (!connection_ || PQstatus(connection_.get()) != CONNECTION_OK)
-      throw nrw::Exception("Não foi possível conectar ao servidor PostgreSQL: " +
-                           Trimmed(PQerrorMessage(connection_.get())));
+      throw nrw::Exception(nrw::TrFormat("cannot connect to the PostgreSQL server: {}",
+                                         Trimmed(PQerrorMessage(connection_.get()))));
   }
 
   Result Exec(const std::string& sql, ExecStatusType expected = PGRES_COMMAND_OK) {
@@ -96,8 +97,8 @@ class Server {
         Send(buffer, sql);
     }
     if (rc != SQLITE_DONE)
-      throw nrw::Exception(std::string("Erro do SQLite ao ler ") + table + ": " +
-                           sqlite3_errmsg(sqlite3_db_handle(rows)));
+      throw nrw::EDatabaseError("SQLite: " + std::string(sqlite3_errmsg(sqlite3_db_handle(rows))) +
+                                "\nSQL: SELECT * FROM " + table);
     Send(buffer, sql);
     if (PQputCopyEnd(connection_.get(), nullptr) != 1)
       Fail(sql);
@@ -161,17 +162,17 @@ class Server {
   void Check(PGresult* result, ExecStatusType expected, const std::string& sql) {
     if (result && PQresultStatus(result) == expected)
       return;
-    std::string message = "Erro do PostgreSQL";
+    std::string message = "PostgreSQL";
     if (const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr)
       message += std::string(" [") + state + "]";
     message +=
         ": " + Trimmed(result ? PQresultErrorMessage(result) : PQerrorMessage(connection_.get()));
-    throw nrw::EDatabaseError(message + " em \"" + sql.substr(0, 120) + "\"");
+    throw nrw::EDatabaseError(message + "\nSQL: " + sql.substr(0, 120));
   }
 
   [[noreturn]] void Fail(const std::string& sql) {
-    throw nrw::EDatabaseError("Erro do PostgreSQL: " + Trimmed(PQerrorMessage(connection_.get())) +
-                              " em \"" + sql.substr(0, 120) + "\"");
+    throw nrw::EDatabaseError("PostgreSQL: " + Trimmed(PQerrorMessage(connection_.get())) +
+                              "\nSQL: " + sql.substr(0, 120));
   }
 
   std::unique_ptr<PGconn, Finish> connection_;
@@ -206,12 +207,12 @@ void CheckExistingTables(Server& server, const SchemaParts& schema, bool force) 
   if (force)
     return;
   if (payroll)
-    throw DatabaseNotEmpty(
-        "O banco PostgreSQL já contém as tabelas da folha; para substituí-las, use a opção de "
-        "forçar.");
+    throw DatabaseNotEmpty(nrw::Tr(
+        "the PostgreSQL database already holds the payroll tables (--force replaces them)"));
   if (!others.empty())
-    throw DatabaseNotEmpty("O banco PostgreSQL já contém outras tabelas (" + others +
-                           "); para carregar a demonstração mesmo assim, use a opção de forçar.");
+    throw DatabaseNotEmpty(nrw::TrFormat(
+        "the PostgreSQL database holds other tables ({}); --force loads the demo beside them",
+        others));
 }
 
 std::string ColumnList(sqlite3_stmt* rows, std::vector<bool>& money, sqlite3* db,

@@ -24,9 +24,19 @@ for flavour in release asan tsan; do
   ctest --preset "$flavour" -j "$jobs"
 done
 
-# == PostgreSQL ==============================================================================
-# The PostgreSQL tests (end-to-end, release build only) against a private cluster that
-# scripts/with-postgres.sh starts in a temporary folder and removes afterwards; outside it
-# they are skipped.
+# ---- Fuzzing (its own step): every libFuzzer target for a bounded time under address and
+# undefined-behaviour sanitizers, NRW_FUZZ_SECONDS each (default 30; five targets, 2.5 min).
+run_fuzz_targets() {
+  local seconds=${NRW_FUZZ_SECONDS:-30}
+  for target in filter date_text number_mask report_definition parameter_entry; do
+    scripts/fuzz.sh "$target" "$seconds"
+  done
+}
+echo "== fuzzing"
+run_fuzz_targets
+
+# ---- PostgreSQL (its own step): the PostgreSQL tests (end-to-end, release build only)
+# against a private cluster that scripts/with-postgres.sh starts in a temporary folder and
+# removes afterwards; outside it they are skipped.
 echo "== tests (PostgreSQL, release)"
 scripts/with-postgres.sh ctest --test-dir build -R "^(postgres_|PgConnectionTest\.)" --output-on-failure -j 2

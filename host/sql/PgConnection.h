@@ -21,6 +21,8 @@ class PgConnection final : public Connection {
   std::string DateLiteral(TDateTime value) const override;
   std::string DateTimeLiteral(TDateTime value) const override;
   std::string TextLiteral(std::string_view value) const override;
+  // Asks the server to cancel the running statement (safe from a signal handler).
+  void Interrupt() noexcept override { session_->Cancel(); }
 
   PgSession& Session() { return *session_; }
 

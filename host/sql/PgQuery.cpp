@@ -11,6 +11,7 @@
 
 #include "data/FieldText.h"
 #include "nrw/Exception.h"
+#include "nrw/Interrupt.h"
 
 namespace nrw::pg {
 namespace {
@@ -92,8 +93,14 @@ PgQuery::PgQuery(std::shared_ptr<PgSession> session, const PgStatement& statemen
   session_->CursorOpened();
   open_ = true;
   try {
-    session_->ExecBound("DECLARE " + cursor_ + " NO SCROLL CURSOR FOR " + statement.text, statement,
-                        statementStart_);
+    ThrowIfInterrupted();
+    try {
+      session_->ExecBound("DECLARE " + cursor_ + " NO SCROLL CURSOR FOR " + statement.text,
+                          statement, statementStart_);
+    } catch (const EDatabaseError&) {
+      ThrowIfInterrupted();  // the statement was cancelled because the run was asked to stop
+      throw;
+    }
     Fetch();
   } catch (...) {
     session_->CursorClosed();
@@ -121,7 +128,13 @@ PgQuery::~PgQuery() {
 }
 
 void PgQuery::Fetch() {
-  batch_ = session_->Exec(fetch_, statementStart_);
+  ThrowIfInterrupted();
+  try {
+    batch_ = session_->Exec(fetch_, statementStart_);
+  } catch (const EDatabaseError&) {
+    ThrowIfInterrupted();  // the statement was cancelled because the run was asked to stop
+    throw;
+  }
   rows_ = PQntuples(batch_.get());
   row_ = 0;
   last_ = rows_ < kFetchRows;

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -204,12 +205,18 @@ TEST_F(WebServerTest, EveryRequestMustCarryTheTokenWhenOneIsSet) {
       EXPECT_EQ(response->body.find("<form"), std::string::npos);
     }
   }
-  // The token in the address becomes a cookie, and the browser goes on without it.
-  const auto entered = client_->Get(("/?token=" + right).c_str());
-  ASSERT_TRUE(entered);
-  EXPECT_EQ(entered->get_header_value("Location"), "/");
-  EXPECT_EQ(entered->get_header_value("Set-Cookie"),
-            "nrw_token=" + right + "; Path=/; HttpOnly; SameSite=Strict");
+  // The token in the address becomes a cookie, and the browser goes on without it, never
+  // to another server.
+  for (const auto& [path, location] :
+       {std::pair{"/", "/"}, std::pair{"/static/nrw.css", "/static/nrw.css"},
+        std::pair{"//attacker.example/", "/"}}) {
+    const auto entered = client_->Get((std::string(path) + "?token=" + right).c_str());
+    ASSERT_TRUE(entered);
+    EXPECT_EQ(entered->status, 303);
+    EXPECT_EQ(entered->get_header_value("Location"), location);
+    EXPECT_EQ(entered->get_header_value("Set-Cookie"),
+              "nrw_token=" + right + "; Path=/; HttpOnly; SameSite=Strict");
+  }
 }
 
 TEST_F(WebServerTest, PostsWithoutTheFormsCsrfTokenAreRefusedAndChangeNothing) {
@@ -499,6 +506,16 @@ TEST_F(WebServerTest, PresetsAreSavedAsJsonAndLoadIntoTheForm) {
   for (const auto& entry : std::filesystem::directory_iterator(presets_.File("presets")))
     files.push_back(entry.path().filename().string());
   EXPECT_EQ(files, std::vector<std::string>{"anual-2024.json"});
+
+  // A preset edited by hand into a value its editor refuses loads with the message there.
+  std::ofstream(presets_.File("presets/editado.json"))
+      << R"({"report": "kvrIndicadores", "parameters": {"pDataInicial": "31/02/2024"}})";
+  const auto edited = client_->Get("/?preset=editado");
+  ASSERT_TRUE(edited);
+  EXPECT_EQ(edited->status, 200);
+  EXPECT_NE(edited->body.find("data-origin=\"pDataInicial\" role=\"alert\">&#39;31/02/2024&#39; "
+                              "is not a date"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "nrw/Connection.h"
 #include "nrw/Exception.h"
+#include "nrw/Interrupt.h"
 #include "nrw/Postgres.h"
 #include "sql/PgConnection.h"
 
@@ -224,6 +225,20 @@ TEST_F(PgConnectionTest, ARunningStatementCanBeCancelledFromAnotherThread) {
   failed = true;
   canceller.join();
   EXPECT_EQ(connection->Execute("select 1", {})->AsInteger(0), 1);
+}
+
+TEST_F(PgConnectionTest, AnInterruptedRunStopsItsRunningStatement) {
+  const auto connection = OpenPostgres(uri_);
+  const InterruptWatch watch(*connection);
+  std::thread interrupter([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    RequestInterrupt(15);
+  });
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_THROW(connection->Execute("select pg_sleep(30)", {}), EInterrupted);
+  interrupter.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  ClearInterrupt();
 }
 
 TEST_F(PgConnectionTest, TheTraceRecordsWhatWasSentWithTheNumberedValues) {

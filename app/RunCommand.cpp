@@ -4,20 +4,17 @@
 #include <absl/cleanup/cleanup.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <vector>
 
-#include <fmt/chrono.h>
-
 #include "app/OutputFile.h"
 #include "app/ParameterEntry.h"
 #include "app/ProgressBar.h"
+#include "app/ReportOutput.h"
 #include "app/RunDatabase.h"
 #include "app/SqlTrace.h"
 #include "app/UsageError.h"
@@ -83,39 +80,9 @@ std::string CsvSeparator(const std::string& text) {
   return text;
 }
 
-// The moment the printable files say they were made, in UTC.
-std::string CreatedNow() {
-  const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-  return fmt::format("{:%Y-%m-%dT%H:%M:%SZ}", now);
-}
-
 void Render(const RunOptions& options, TnrwReport& report, std::ostream& out) {
-  const Document& document = report.GetDocument();
-  if (options.format == "jsonl") {
-    RenderJsonl(document, out);
-  } else if (options.format == "pdf" || options.format == "html") {
-    PrintOptions print;
-    print.language = CurrentLocale().tag;
-    print.created = CreatedNow();
-    if (options.format == "pdf")
-      RenderPdf(document, report.Definition(), print, out);
-    else
-      RenderHtml(document, report.Definition(), print, out);
-  } else if (options.format == "xlsx") {
-    XlsxOptions xlsx;
-    for (const auto& item : report.GetParams().Items())
-      xlsx.parameters.emplace_back(item->Name(), item->AsString());
-    xlsx.created = std::time(nullptr);
-    xlsx.locale = CurrentLocale();
-    out << RenderXlsx(document, report.Definition(), xlsx);
-  } else if (options.format == "csv") {
-    CsvOptions csv = CsvOptions::ForLocale(CurrentLocale());
-    if (!options.csvSeparator.empty())
-      csv.separator = CsvSeparator(options.csvSeparator);
-    out << RenderCsv(document, csv);
-  } else {
-    RenderText(document, report.Definition(), out);
-  }
+  RenderReport(options.format, report, out,
+               options.csvSeparator.empty() ? "" : CsvSeparator(options.csvSeparator));
 }
 
 }  // namespace

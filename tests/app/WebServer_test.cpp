@@ -143,7 +143,9 @@ TEST_F(WebServerTest, EveryAnswerCarriesTheProtectiveHeaders) {
     ASSERT_TRUE(response);
     EXPECT_EQ(response->get_header_value("Content-Security-Policy"),
               "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
-              "connect-src 'self'; form-action 'self'; frame-ancestors 'none'; base-uri 'none'");
+              "connect-src 'self'; frame-src 'self'; form-action 'self'; "
+              "frame-ancestors 'none'; base-uri 'none'");
+    EXPECT_EQ(response->get_header_value_count("Content-Security-Policy"), 1u);
     EXPECT_EQ(response->get_header_value("X-Content-Type-Options"), "nosniff");
     EXPECT_EQ(response->get_header_value("Cache-Control"), "no-store");
   }
@@ -358,14 +360,26 @@ TEST_F(WebServerTest, NamesFromTheDatabaseAreShownEscaped) {
   ASSERT_EQ(started->status, 303) << started->body;
   const std::string run = started->get_header_value("Location");
   EXPECT_EQ(WaitForEnd(run)["state"], "finished");
+  // The run's page holds no name; its report, in a frame of the page, holds them escaped and
+  // may be framed by this server only.
   const auto page = client_->Get(run.c_str());
   ASSERT_TRUE(page);
-  for (const char* raw : {"<script>alert", "<img src=x", "</pre><b>unit"})
-    EXPECT_EQ(page->body.find(raw), std::string::npos) << raw;
+  EXPECT_NE(page->body.find("<iframe id=\"report-frame\" src=\"" + run + "/report.html\""),
+            std::string::npos);
+  const auto framed = client_->Get((run + "/report.html").c_str());
+  ASSERT_TRUE(framed);
+  EXPECT_EQ(framed->get_header_value("Content-Security-Policy"),
+            "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'self'; "
+            "base-uri 'none'; form-action 'none'");
+  EXPECT_EQ(framed->get_header_value("X-Frame-Options"), "SAMEORIGIN");
+  EXPECT_FALSE(framed->has_header("Content-Disposition"));
+  for (const auto* body : {&page->body, &framed->body}) {
+    for (const char* raw : {"<script>alert", "<img src=x", "<b>unit"})
+      EXPECT_EQ(body->find(raw), std::string::npos) << raw;
+  }
   for (const char* escaped :
-       {"&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; &#39;Co&#39;",
-        "&lt;img src=x onerror=alert(1)&gt;", "&lt;/pre&gt;&lt;b&gt;unit"})
-    EXPECT_NE(page->body.find(escaped), std::string::npos) << escaped;
+       {"&lt;script&gt;alert(", "&lt;img src=x onerror=alert(1)&gt;", "&lt;/pre&gt;&lt;b&gt;unit"})
+    EXPECT_NE(framed->body.find(escaped), std::string::npos) << escaped;
   // The downloads hold the names as they are, each in its own type.
   const auto text = client_->Get((run + "/report.txt").c_str());
   ASSERT_TRUE(text);

@@ -7,44 +7,12 @@
 
 #include "nrw/NameCompare.h"
 #include "nrw/Strings.h"
+#include "nrw/Utf8.h"
 
-namespace nrw::render {
+namespace nrw::printed {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-// Length of the well-formed UTF-8 sequence at the start of `text` and its code point, or
-// 0 when it is not one (overlong forms, surrogates and code points beyond U+10FFFF are not).
-size_t DecodeOne(std::string_view text, char32_t& codePoint) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  size_t length = 0;
-  char32_t value = 0, minimum = 0;
-  if (lead < 0x80) {
-    codePoint = lead;
-    return 1;
-  }
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, value = lead & 0x1F, minimum = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, value = lead & 0x0F, minimum = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, value = lead & 0x07, minimum = 0x10000;
-  } else {
-    return 0;
-  }
-  if (text.size() < length)
-    return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80)
-      return 0;
-    value = (value << 6) | (byte(i) & 0x3F);
-  }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-    return 0;
-  codePoint = value;
-  return length;
-}
 
 // The value of `name` in a section's snapshot; empty when it is not there.
 std::string_view ValueOf(const PrintedSection& section, std::string_view name) {
@@ -72,16 +40,16 @@ std::string MonthYear(std::string_view key) {
   return std::string(key.substr(5, 2)) + "/" + std::string(key.substr(0, 4));
 }
 
-PrintedLineKind KindOf(std::string_view linha, int section) {
+LineKind KindOf(std::string_view linha, int section) {
   if (linha == "grupo")
-    return PrintedLineKind::Group;
+    return LineKind::Group;
   if (linha == "total")
-    return PrintedLineKind::Total;
+    return LineKind::Total;
   if (linha == "detalhe")
-    return PrintedLineKind::Detail;
+    return LineKind::Detail;
   if (linha == "indicador")
-    return PrintedLineKind::Indicator;
-  return section == 10 ? PrintedLineKind::Group : PrintedLineKind::Indicator;
+    return LineKind::Indicator;
+  return section == 10 ? LineKind::Group : LineKind::Indicator;
 }
 
 // `text` itself when it is clean, else its repaired copy kept in `store`.
@@ -144,7 +112,7 @@ std::string CleanText(std::string_view text) {
   clean.reserve(text.size());
   while (!text.empty()) {
     char32_t codePoint = 0;
-    const size_t length = DecodeOne(text, codePoint);
+    const size_t length = DecodeUtf8(text, codePoint);
     if (length == 0) {
       clean += kReplacement;
       text.remove_prefix(1);
@@ -193,16 +161,16 @@ PrintedReport ReadPrintedReport(const Document& document, const ReportDefinition
       }
       continue;
     }
-    PrintedLine line;
+    ReportLine line;
     const auto clean = [&](std::string_view text) { return Clean(text, report.repaired); };
     if (section.section == 9) {
-      line.kind = PrintedLineKind::Rule;
+      line.kind = LineKind::Rule;
     } else if ((section.section == 10 && groupLine != nullptr && !groupLine->fields.empty()) ||
                (section.section == 11 && row != nullptr && !row->fields.empty())) {
       const SectionLayout& layout = section.section == 10 ? *groupLine : *row;
       line.kind = KindOf(ValueOf(section, "nrwLinha"), section.section);
       line.title = clean(StripBlanks(ValueOf(section, layout.fields[0].name)));
-      if (line.kind == PrintedLineKind::Group || line.kind == PrintedLineKind::Total) {
+      if (line.kind == LineKind::Group || line.kind == LineKind::Total) {
         line.level = ToInt(ValueOf(section, "nrwNivel"), 1);
       } else {
         for (size_t f = 1; f < layout.fields.size(); ++f) {
@@ -215,12 +183,12 @@ PrintedReport ReadPrintedReport(const Document& document, const ReportDefinition
     } else {
       continue;
     }
-    if (line.kind != PrintedLineKind::Rule) {
+    if (line.kind != LineKind::Rule) {
       if (groupClosed) {
         ++group;
         groupClosed = false;
       }
-      if (line.kind == PrintedLineKind::Total && line.level == 1)
+      if (line.kind == LineKind::Total && line.level == 1)
         groupClosed = true;
     }
     line.group = group;
@@ -238,8 +206,8 @@ PrintedReport ReadPrintedReport(const Document& document, const ReportDefinition
       columns += name.empty() ? 0 : 1;
   report.monthNames.resize(static_cast<size_t>(columns));
   report.monthKeys.resize(static_cast<size_t>(columns));
-  for (PrintedLine& line : report.lines) {
-    if (line.kind == PrintedLineKind::Indicator || line.kind == PrintedLineKind::Detail) {
+  for (ReportLine& line : report.lines) {
+    if (line.kind == LineKind::Indicator || line.kind == LineKind::Detail) {
       line.cells.resize(static_cast<size_t>(columns));
       line.plain.resize(static_cast<size_t>(columns));
     }
@@ -248,4 +216,4 @@ PrintedReport ReadPrintedReport(const Document& document, const ReportDefinition
   return report;
 }
 
-}  // namespace nrw::render
+}  // namespace nrw::printed

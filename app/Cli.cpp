@@ -47,6 +47,12 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
   runCommand->add_option("-o,--output", run.output, "Output file (default: standard output)");
   runCommand->add_option("--trace-sql", run.traceSql,
                          "Write every executed statement to FILE as JSON Lines");
+  runCommand
+      ->add_option("--jobs", run.jobs,
+                   "Statements run side by side on this many read connections; 1 runs them "
+                   "one after another (default: the number of cores, at most 8)")
+      ->check(CLI::Range(1, 64))
+      ->capture_default_str();
 
   FormOptions form;
   CLI::App* formCommand = app.add_subcommand("form", "Show the parameter form as laid out");

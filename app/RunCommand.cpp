@@ -1,11 +1,13 @@
 // One report run from the command line.
 #include "app/RunCommand.h"
 
+#include <algorithm>  // std::clamp
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <thread>  // hardware_concurrency
 
 #include "app/OutputFile.h"
 #include "app/ProgressBar.h"
@@ -69,8 +71,8 @@ class DefaultConnectionScope {
 // One read transaction around the run; ended on every path.
 class ReadTransaction {
  public:
-  explicit ReadTransaction(Connection& connection) : connection_(&connection) {
-    connection_->BeginRead();
+  ReadTransaction(Connection& connection, int jobs) : connection_(&connection) {
+    connection_->BeginRead(jobs);
   }
   ~ReadTransaction() {
     if (connection_ == nullptr)
@@ -120,7 +122,15 @@ void Render(const RunOptions& options, const TnrwReport& report, std::ostream& o
 
 }  // namespace
 
+int DefaultJobs() {
+  constexpr int kMaxDefaultJobs = 8;
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores, 1, kMaxDefaultJobs);
+}
+
 void RunReport(const RunOptions& options, std::ostream& standardOutput) {
+  if (options.jobs < 1)
+    throw UsageError("--jobs: at least 1");
   if (options.format != "text" && options.format != "jsonl")
     throw UsageError("unknown format '" + options.format + "' (text or jsonl)");
   CheckDatabaseFile(options.database);
@@ -142,7 +152,7 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput) {
   {
     std::optional<ProgressBar> progress;
     const ProgressFeed feed(report, progress);
-    ReadTransaction read(*connection);
+    ReadTransaction read(*connection, options.jobs);
     prepared.plugin->Imprimir(report);
     read.End();
   }

@@ -1,8 +1,13 @@
 // The SQLite connection: a database file opened read-only, one read transaction around a
 // run, statements prepared one at a time with their named parameters bound, results
-// streamed by SqliteQuery.
+// streamed by SqliteQuery. A run's read connections all read one snapshot: each begins its
+// read transaction while the run's is open, and a separate connection's PRAGMA
+// data_version, read before the first begins and after the last, shows that no other
+// connection committed in between; when one did, they all begin again.
 #include <sqlite3.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +24,11 @@ namespace {
 
 // How long a statement waits for a lock held by a writer before it fails.
 constexpr int kBusyTimeoutMs = 10000;
+// How often the read connections begin again when a commit came between their beginnings,
+// before the run goes on with its own connection alone.
+constexpr int kSnapshotAttempts = 4;
+// Virtual machine instructions between two looks at the interrupt flag.
+constexpr int kInterruptCheckInstructions = 1000;
 
 // Runs a statement that returns no rows the caller needs; raises EDatabaseError.
 void ExecuteSimple(sqlite3* db, const char* sql) {
@@ -60,7 +70,7 @@ std::string BoundText(const Variant& value) {
 
 class SqliteConnection final : public Connection {
  public:
-  explicit SqliteConnection(const std::string& path) {
+  explicit SqliteConnection(const std::string& path) : path_(path) {
     // SQLite would open an empty name as a private temporary database.
     if (path.empty())
       throw Exception("No database file was given");
@@ -73,6 +83,11 @@ class SqliteConnection final : public Connection {
     }
     sqlite3_extended_result_codes(db_.get(), 1);
     sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+    // sqlite3_interrupt misses a statement that starts just after it; the flag does not.
+    sqlite3_progress_handler(
+        db_.get(), kInterruptCheckInstructions,
+        [](void* flag) -> int { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+        &interrupted_);
     // Lets SQLite sort with helper threads: the big GROUP BY sorts take half the time.
     ExecuteSimple(db_.get(), "PRAGMA threads=4");
     // Opening is lazy; reading the schema now turns a file that is not a database into an
@@ -139,6 +154,32 @@ class SqliteConnection final : public Connection {
     ExecuteSimple(db_.get(), "COMMIT");
   }
 
+  std::vector<std::unique_ptr<Connection>> BeginSharedRead(int readers) override {
+    const DatabaseHandle monitor = OpenMonitor();
+    for (int attempt = 0; attempt < kSnapshotAttempts; ++attempt) {
+      const int64_t before = DataVersion(monitor.get());
+      BeginReadTransaction();
+      std::vector<std::unique_ptr<Connection>> opened;
+      opened.reserve(readers);
+      for (int i = 0; i < readers; ++i) {
+        auto reader = std::make_unique<SqliteConnection>(path_);
+        reader->BeginReadTransaction();
+        opened.push_back(std::move(reader));
+      }
+      if (DataVersion(monitor.get()) == before)
+        return opened;
+      opened.clear();
+      EndReadTransaction();
+    }
+    BeginReadTransaction();
+    return {};
+  }
+
+  void InterruptDatabase() override {
+    interrupted_ = true;
+    sqlite3_interrupt(db_.get());
+  }
+
  private:
   static std::string BareName(const std::string& name) {
     return !name.empty() && name[0] == ':' ? name.substr(1) : name;
@@ -186,8 +227,32 @@ class SqliteConnection final : public Connection {
     }
   }
 
+  // A connection of its own, outside any transaction, on which PRAGMA data_version moves
+  // with every commit of another connection.
+  DatabaseHandle OpenMonitor() const {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    DatabaseHandle monitor(raw);
+    if (rc != SQLITE_OK)
+      RaiseDatabaseError(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), "PRAGMA data_version");
+    sqlite3_busy_timeout(monitor.get(), kBusyTimeoutMs);
+    return monitor;
+  }
+
+  static int64_t DataVersion(sqlite3* db) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &raw, nullptr) != SQLITE_OK)
+      RaiseDatabaseError(db, "PRAGMA data_version");
+    const StatementHandle statement(raw);
+    if (sqlite3_step(statement.get()) != SQLITE_ROW)
+      RaiseDatabaseError(db, "PRAGMA data_version");
+    return sqlite3_column_int64(statement.get(), 0);
+  }
+
+  std::string path_;
   DatabaseHandle db_;
   bool inRead_ = false;
+  std::atomic<bool> interrupted_{false};
 };
 
 }  // namespace

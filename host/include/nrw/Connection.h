@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -52,6 +53,12 @@ class TnQuery {
 
 using TnQueryPtr = std::unique_ptr<TnQuery>;
 
+// A statement with each value bound by its name (with or without ':'), as Execute gets it.
+struct BoundStatement {
+  std::string sql;
+  std::vector<std::pair<std::string, Variant>> params;
+};
+
 // One executed statement as the database received it, for --trace-sql.
 struct StatementTrace {
   std::string sql;
@@ -59,6 +66,7 @@ struct StatementTrace {
 };
 
 class ReusedResults;
+class StatementPool;
 
 // How much a connection keeps for reuse inside a read transaction (see Connection::Execute).
 // A result over kMaxRows or kMaxBytes of values (each cell as a Variant, and its text) is not
@@ -94,9 +102,24 @@ class Connection {
                      const std::vector<std::pair<std::string, Variant>>& params);
 
   // One read transaction around a whole run, so every figure comes from one snapshot
-  // taken at BeginRead. EndRead with none open does nothing; it drops every kept result.
-  void BeginRead();
+  // taken at BeginRead. With `jobs` above 1 the database may also open that many more read
+  // connections on the same snapshot, for announced statements to run on side by side; it
+  // opens none when it cannot share the snapshot, and the run goes on alone. EndRead with
+  // none open does nothing; it closes those connections and drops every kept result.
+  void BeginRead(int jobs = 1);
   void EndRead();
+
+  // The statements the caller is about to execute, in order. Inside a read transaction with
+  // read connections of its own, each starts on one of them, and Execute of the same text
+  // and values answers from it, streaming its rows in their order; the trace is written when
+  // Execute is asked, as always. A statement announced again after itself is not started:
+  // its kept result answers it, or it runs when asked. Outside such a transaction this
+  // does nothing.
+  virtual void Announce(const std::vector<BoundStatement>& statements);
+
+  // Stops what runs on this connection and on its read connections, from any thread (not
+  // from a signal handler): the statements fail, those not started yet too.
+  void Interrupt();
 
   // Literals in this database's syntax.
   virtual std::string DateLiteral(TDateTime value) const = 0;      // 'YYYY-MM-DD'
@@ -109,8 +132,8 @@ class Connection {
   void SetTrace(std::function<void(const StatementTrace&)> trace) { trace_ = std::move(trace); }
 
  protected:
-  Connection() = default;
-  explicit Connection(ResultReuseLimits limits) : limits_(limits) {}
+  Connection();
+  explicit Connection(ResultReuseLimits limits);
 
   // What each database does: run one statement as Execute describes, and open and close
   // the read transaction (BeginReadTransaction raises when one is already open).
@@ -118,12 +141,23 @@ class Connection {
       const std::string& sql, const std::vector<std::pair<std::string, Variant>>& params) = 0;
   virtual void BeginReadTransaction() = 0;
   virtual void EndReadTransaction() = 0;
+  // Opens the read transaction and up to `readers` more connections of the same database,
+  // each with a read transaction on the same snapshot. The default opens none.
+  virtual std::vector<std::unique_ptr<Connection>> BeginSharedRead(int readers);
+  // Makes the statement running now, and every later one, fail; thread-safe. The default
+  // does nothing.
+  virtual void InterruptDatabase() {}
 
  private:
   std::function<void(const StatementTrace&)> trace_;
   ResultReuseLimits limits_;
   // Results kept in the open read transaction; none outside one.
   std::shared_ptr<ReusedResults> reused_;
+  // The read connections of the open read transaction, when it has any.
+  std::unique_ptr<StatementPool> pool_;
+  std::mutex poolMutex_;  // pool_ against Interrupt from another thread
+
+  friend class StatementPool;
 };
 
 // Opens a SQLite database file read-only. Raises Exception when it cannot be opened.

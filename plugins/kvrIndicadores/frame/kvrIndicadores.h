@@ -41,6 +41,8 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
   void MontarSQLs(const std::string& _ACodigoEmpresa, const std::string& _ACodigoEstab,
                   const std::string& _AClassifOrgan, nrw::TDateTime _ADataInicial,
                   nrw::TDateTime _ADataFinal);
+  // Announces to the host the statements of the run, in the order they are executed.
+  void AnunciarConsultas();
 
   // Work tables and aggregation.
   void CriarTabela(std::unique_ptr<nrw::TnClientDataSet>& _ATabela, const std::string& _AIndice,

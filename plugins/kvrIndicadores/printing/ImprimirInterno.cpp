@@ -69,6 +69,7 @@ void TkvrIndicadores::ImprimirInterno() {
   });
 
   MontarSQLs(codigoEmpresa, codigoEstab, classifOrgan, ADataInicial, ADataFinal);
+  AnunciarConsultas();
   Agregar();
 
   nrw::TnpqPowerParam& params = GetParams();

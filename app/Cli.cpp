@@ -71,6 +71,11 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
       ->capture_default_str();
   demoCommand->add_option("--to", demo.to, "Last month of payroll, YYYY-MM")->capture_default_str();
   demoCommand->add_flag("--force", demo.force, "Replace an existing file");
+  demoCommand
+      ->add_option("--jobs", demo.jobs,
+                   "Threads making rows while one writes them (default: the number of cores, "
+                   "at most 8); the file is the same for any number")
+      ->check(CLI::Range(1, 64));
 
   try {
     app.parse(argc, argv);

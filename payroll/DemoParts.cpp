@@ -20,7 +20,7 @@
 namespace payroll {
 namespace {
 
-constexpr size_t kBlockRows = 8192;
+constexpr size_t kBlockRows = 2048;
 constexpr size_t kQueueBlocks = 4;
 // Parts made ahead of the writer, per thread.
 constexpr size_t kPartsAheadPerThread = 2;

@@ -7,6 +7,7 @@
 #include "app/FormCommand.h"
 #include "app/RunCommand.h"
 #include "app/UsageError.h"
+#include "nrw/Version.h"
 
 namespace nrw::app {
 namespace {
@@ -32,6 +33,7 @@ void AddFormOptions(CLI::App& command, FormOptions& options) {
 int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CLI::App app{"nrw runs the report plug-in kvrIndicadores against a payroll database.", "nrw"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "nrw " + std::string(kVersion));
   app.failure_message([](const CLI::App*, const CLI::Error& error) {
     return "nrw: " + std::string(error.what()) + "\nRun with --help for more information.\n";
   });

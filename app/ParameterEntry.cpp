@@ -7,26 +7,15 @@
 #include "nrw/DateTime.h"
 #include "nrw/Exception.h"
 #include "nrw/Format.h"
+#include "nrw/Strings.h"
 
 namespace nrw::app {
 namespace {
 
-std::string Trimmed(const std::string& text) {
-  const size_t begin = text.find_first_not_of(" \t");
-  if (begin == std::string::npos)
-    return {};
-  const size_t end = text.find_last_not_of(" \t");
-  return text.substr(begin, end - begin + 1);
-}
-
 // "Competência Inicial (pDataInicial)", or the name alone for an item without caption.
 std::string Describe(const TnpqParamItem& item) {
-  const std::string caption = Trimmed(item.Definition().caption);
+  const std::string caption(StripBlanks(item.Definition().caption));
   return caption.empty() ? item.Name() : caption + " (" + item.Name() + ")";
-}
-
-bool TryIsoDate(const std::string& text, TDateTime& value) {
-  return text.size() == 10 && TryParseIso(text, value);
 }
 
 std::string AsWholeNumber(const TnpqParamItem& item, const std::string& value) {
@@ -40,7 +29,7 @@ std::string AsWholeNumber(const TnpqParamItem& item, const std::string& value) {
 std::string AsDate(const TnpqParamItem& item, const std::string& value,
                    const LocaleSettings& locale) {
   TDateTime date = 0;
-  if (!TryIsoDate(value, date)) {
+  if (!TryParseIsoDate(value, date)) {
     try {
       date = StrToDate(value, locale);
     } catch (const EConvertError&) {
@@ -79,7 +68,7 @@ void FillDefaults(TnpqPowerParam& params, const LocaleSettings& locale) {
   for (const auto& item : params.Items()) {
     std::string value = item->Definition().defaultValue;
     TDateTime date = 0;
-    if (item->Definition().editor == EditorKind::Date && TryIsoDate(value, date))
+    if (item->Definition().editor == EditorKind::Date && TryParseIsoDate(value, date))
       value = DateToStr(date, locale);
     item->SetAsString(value);
   }

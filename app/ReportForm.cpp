@@ -21,7 +21,7 @@ TDateTime ResolveToday(const std::string& isoDate) {
   if (isoDate.empty())
     return Today();
   TDateTime value = 0;
-  if (isoDate.size() != 10 || !TryParseIso(isoDate, value))
+  if (!TryParseIsoDate(isoDate, value))
     throw UsageError("--today: '" + isoDate + "' is not a date YYYY-MM-DD");
   return value;
 }

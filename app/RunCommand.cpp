@@ -1,6 +1,8 @@
 // One report run from the command line.
 #include "app/RunCommand.h"
 
+#include <absl/cleanup/cleanup.h>
+
 #include <algorithm>  // std::clamp
 #include <cstdio>
 #include <filesystem>
@@ -59,15 +61,6 @@ void CheckOutputs(const RunOptions& options) {
   }
 }
 
-// The connection the data helpers use, for as long as this object lives.
-class DefaultConnectionScope {
- public:
-  explicit DefaultConnectionScope(Connection& connection) { SetDefaultConnection(&connection); }
-  ~DefaultConnectionScope() { SetDefaultConnection(nullptr); }
-  DefaultConnectionScope(const DefaultConnectionScope&) = delete;
-  DefaultConnectionScope& operator=(const DefaultConnectionScope&) = delete;
-};
-
 // One read transaction around the run; ended on every path.
 class ReadTransaction {
  public:
@@ -93,24 +86,6 @@ class ReadTransaction {
 
  private:
   Connection* connection_;
-};
-
-// Feeds the report's progress to a bar on standard error when it is a terminal, for as
-// long as this object lives.
-class ProgressFeed {
- public:
-  ProgressFeed(TnrwReport& report, std::optional<ProgressBar>& bar) : report_(&report) {
-    if (!ProgressBar::IsTerminal(stderr))
-      return;
-    bar.emplace(stderr);
-    report.SetProgressCallback([&bar](int position, int total) { bar->Update(position, total); });
-  }
-  ~ProgressFeed() { report_->SetProgressCallback(nullptr); }
-  ProgressFeed(const ProgressFeed&) = delete;
-  ProgressFeed& operator=(const ProgressFeed&) = delete;
-
- private:
-  TnrwReport* report_;
 };
 
 void Render(const RunOptions& options, const TnrwReport& report, std::ostream& out) {
@@ -145,13 +120,20 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput) {
   SqlTraceWriter traceWriter(trace);
 
   const std::unique_ptr<Connection> connection = OpenSqlite(PlainFilePath(options.database));
-  const DefaultConnectionScope defaultConnection(*connection);
+  SetDefaultConnection(connection.get());
+  const absl::Cleanup noDefaultConnection = [] { SetDefaultConnection(nullptr); };
   if (!options.traceSql.empty())
     connection->SetTrace([&](const StatementTrace& statement) { traceWriter.Write(statement); });
 
   {
+    // The progress goes to a bar on standard error when it is a terminal.
     std::optional<ProgressBar> progress;
-    const ProgressFeed feed(report, progress);
+    if (ProgressBar::IsTerminal(stderr)) {
+      progress.emplace(stderr);
+      report.SetProgressCallback(
+          [&progress](int position, int total) { progress->Update(position, total); });
+    }
+    const absl::Cleanup noProgress = [&report] { report.SetProgressCallback(nullptr); };
     ReadTransaction read(*connection, options.jobs);
     prepared.plugin->Imprimir(report);
     read.End();

@@ -1,10 +1,11 @@
 // The in-memory table beside a plain std::map on a level-3 work table key (company,
 // establishment, unit classification): one million inserts, one million full-key lookups,
 // lookups that add to the found row, and a walk reading fields by position.
+#include <fmt/format.h>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <random>
 #include <string>
@@ -28,12 +29,10 @@ const std::vector<Key>& Keys() {
   static const std::vector<Key> keys = [] {
     std::vector<Key> out;
     out.reserve(kRows);
-    char text[32];
     for (int e = 1; e <= 10; ++e) {
       for (int s = 1; s <= 100; ++s) {
         for (int u = 0; u < 1000; ++u) {
-          std::snprintf(text, sizeof text, "%02d.%02d.%03d", u / 100, u / 10 % 10, u);
-          out.push_back(Key{e, s, text});
+          out.push_back(Key{e, s, fmt::format("{:02}.{:02}.{:03}", u / 100, u / 10 % 10, u)});
         }
       }
     }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "nrw/Exception.h"
+#include "nrw/Strings.h"
 #include "payroll/DemoCompanies.h"
 #include "payroll/DemoEmployees.h"
 #include "payroll/DemoParts.h"
@@ -83,12 +84,10 @@ SchemaParts SplitSchema(std::string_view ddl) {
     statement.append(line);
     statement.push_back('\n');
     for (size_t semicolon; (semicolon = statement.find(';')) != std::string::npos;) {
-      std::string text = statement.substr(0, semicolon);
+      std::string text(nrw::StripBlanks(std::string_view(statement).substr(0, semicolon)));
       statement.erase(0, semicolon + 1);
-      const size_t first = text.find_first_not_of(" \t\r\n");
-      if (first == std::string::npos)
+      if (text.empty())
         continue;
-      text.erase(0, first);
       const bool index =
           text.rfind("CREATE INDEX", 0) == 0 || text.rfind("CREATE UNIQUE INDEX", 0) == 0;
       (index ? parts.indexes : parts.tables).push_back(std::move(text));

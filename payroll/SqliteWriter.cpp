@@ -10,31 +10,15 @@ namespace payroll {
 namespace {
 
 [[noreturn]] void Fail(sqlite3* db, std::string_view sql) {
-  std::string message = "Erro do SQLite: ";
-  message += db ? sqlite3_errmsg(db) : "sem memória";
-  if (!sql.empty()) {
-    message += " em \"";
-    message += sql.substr(0, 120);
-    message += "\"";
-  }
-  throw nrw::EDatabaseError(message);
+  nrw::sqlite::RaiseDatabaseError(db, nrw::sqlite::StatementStart(sql));
 }
 
 }  // namespace
 
-void SqliteStatement::Finalizer::operator()(sqlite3_stmt* statement) const noexcept {
-  sqlite3_finalize(statement);
-}
-
-SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) : db_(db), sql_(sql) {
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v3(db, sql_.data(), static_cast<int>(sql_.size()), SQLITE_PREPARE_PERSISTENT,
-                         &statement, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(statement);
-    Fail(db, sql_);
-  }
-  statement_.reset(statement);
-}
+SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql)
+    : db_(db),
+      sql_(sql),
+      statement_(nrw::sqlite::PrepareStatement(db, sql, SQLITE_PREPARE_PERSISTENT)) {}
 
 void SqliteStatement::Run(std::span<const SqlValue> values) {
   int index = 1;
@@ -143,18 +127,8 @@ void SqliteBatchInsert::Flush() {
   pending_.clear();
 }
 
-void SqliteWriter::Closer::operator()(sqlite3* db) const noexcept {
-  sqlite3_close_v2(db);
-}
-
-SqliteWriter::SqliteWriter(const std::string& path) {
-  sqlite3* db = nullptr;
-  const int rc =
-      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  db_.reset(db);
-  if (rc != SQLITE_OK)
-    Fail(db, "");
-}
+SqliteWriter::SqliteWriter(const std::string& path)
+    : db_(nrw::sqlite::OpenDatabase(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) {}
 
 SqliteBatchInsert SqliteWriter::PrepareBatch(std::string_view table, std::string_view columns,
                                              int columnCount, int rowsPerStatement) {
@@ -162,21 +136,11 @@ SqliteBatchInsert SqliteWriter::PrepareBatch(std::string_view table, std::string
 }
 
 void SqliteWriter::Exec(std::string_view sql) {
-  const std::string text(sql);
-  char* error = nullptr;
-  if (sqlite3_exec(db_.get(), text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-    std::string message = "Erro do SQLite: ";
-    message += error ? error : sqlite3_errmsg(db_.get());
-    sqlite3_free(error);
-    message += " em \"" + text.substr(0, 120) + "\"";
-    throw nrw::EDatabaseError(message);
-  }
+  nrw::sqlite::ExecuteScript(db_.get(), sql);
 }
 
 void SqliteWriter::Close() {
-  if (sqlite3_close(db_.get()) != SQLITE_OK)
-    Fail(db_.get(), "");
-  db_.release();
+  nrw::sqlite::CloseDatabase(db_);
 }
 
 }  // namespace payroll

@@ -1,7 +1,7 @@
 // A writable SQLite database for the demo generator: an owning handle and prepared
 // statements that bind a row and step it in one call. The host's connections are read-only;
-// this one exists only to build a database file. Errors raise nrw::EDatabaseError with
-// SQLite's message and the start of the statement.
+// this one exists only to build a database file. It stands on the host's SQLite layer:
+// errors raise nrw::EDatabaseError with SQLite's message and the start of the statement.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,7 @@
 #include <string_view>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include "sql/SqliteDatabase.h"
 
 namespace payroll {
 
@@ -63,12 +62,9 @@ class SqliteStatement {
   void Step();
 
  private:
-  struct Finalizer {
-    void operator()(sqlite3_stmt* statement) const noexcept;
-  };
   sqlite3* db_;
   std::string sql_;
-  std::unique_ptr<sqlite3_stmt, Finalizer> statement_;
+  nrw::sqlite::StatementHandle statement_;
 };
 
 // Inserts rows into one table many at a time: a statement of `rowsPerStatement` VALUES
@@ -110,10 +106,7 @@ class SqliteWriter {
   void Close();
 
  private:
-  struct Closer {
-    void operator()(sqlite3* db) const noexcept;
-  };
-  std::unique_ptr<sqlite3, Closer> db_;
+  nrw::sqlite::DatabaseHandle db_;
 };
 
 }  // namespace payroll

@@ -6,6 +6,7 @@
 
 #include "data/BufferedQuery.h"
 #include "data/DefaultConnectionAccess.h"
+#include "data/NamedParameters.h"
 #include "data/RecordingQuery.h"
 #include "data/ReusedResults.h"
 #include "data/StatementPool.h"
@@ -50,7 +51,7 @@ TnQueryPtr Connection::Execute(const std::string& sql,
     StatementTrace trace{sql, {}};
     trace.params.reserve(params.size());
     for (const auto& [name, value] : params) {
-      trace.params.emplace_back(!name.empty() && name[0] == ':' ? name.substr(1) : name,
+      trace.params.emplace_back(std::string(BareParameterName(name)),
                                 value.IsEmpty() ? "NULL" : value.AsString());
     }
     trace_(trace);

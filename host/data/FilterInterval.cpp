@@ -15,44 +15,15 @@
 #include <string_view>
 #include <vector>
 
+#include <absl/strings/str_join.h>
+
 #include "nrw/DataHelpers.h"
 #include "nrw/Exception.h"
+#include "nrw/Strings.h"
+#include "text/Utf8.h"
 
 namespace nrw {
 namespace {
-
-bool IsBlank(char c) {
-  return static_cast<unsigned char>(c) <= ' ';
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back()))
-    text.remove_suffix(1);
-  return text;
-}
-
-// Number of code points when `text` is valid UTF-8, otherwise -1.
-int Utf8Length(std::string_view text) {
-  int count = 0;
-  for (size_t i = 0; i < text.size(); ++count) {
-    const unsigned char lead = text[i];
-    const size_t length = lead < 0x80           ? 1
-                          : (lead >> 5) == 0x6  ? 2
-                          : (lead >> 4) == 0xE  ? 3
-                          : (lead >> 3) == 0x1E ? 4
-                                                : 0;
-    if (length == 0 || i + length > text.size())
-      return -1;
-    for (size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-        return -1;
-    }
-    i += length;
-  }
-  return count;
-}
 
 class FilterBuilder {
  public:
@@ -61,27 +32,14 @@ class FilterBuilder {
 
   std::string Build() {
     std::vector<std::string> conditions;
-    size_t start = 0;
-    while (true) {
-      const size_t end = text_.find_first_of(";,", start);
-      const std::string_view item =
-          Trim(text_.substr(start, end == std::string_view::npos ? end : end - start));
+    for (const std::string_view piece : SplitByAny(text_, ";,")) {
+      const std::string_view item = StripBlanksAndControls(piece);
       if (item.empty())
-        Fail("item vazio em \"" + std::string(Trim(text_)) + "\".");
+        Fail("item vazio em \"" + std::string(StripBlanksAndControls(text_)) + "\".");
       conditions.push_back(kind_ == TnpqTypeInclusionEx::Codigo ? CodeItem(item)
                                                                 : ClassificationItem(item));
-      if (end == std::string_view::npos)
-        break;
-      start = end + 1;
     }
-    std::string result = " and (";
-    for (size_t i = 0; i < conditions.size(); ++i) {
-      if (i > 0)
-        result += " or ";
-      result += conditions[i];
-    }
-    result += ")";
-    return result;
+    return " and (" + absl::StrJoin(conditions, " or ") + ")";
   }
 
  private:
@@ -94,8 +52,8 @@ class FilterBuilder {
   // Both ends of a range around the separator at `at`, or a failure naming the item.
   std::pair<std::string_view, std::string_view> RangeEnds(std::string_view item, size_t at,
                                                           size_t separatorLength) const {
-    const std::string_view low = Trim(item.substr(0, at));
-    const std::string_view high = Trim(item.substr(at + separatorLength));
+    const std::string_view low = StripBlanksAndControls(item.substr(0, at));
+    const std::string_view high = StripBlanksAndControls(item.substr(at + separatorLength));
     if (low.empty() || high.empty())
       Fail(Quoted(item) + " é um intervalo incompleto.");
     return {low, high};
@@ -127,7 +85,7 @@ class FilterBuilder {
       if (static_cast<unsigned char>(c) < ' ' || c == '\x7f')
         Fail(Quoted(item) + " contém um caractere inválido.");
     }
-    if (Utf8Length(value) < 0)
+    if (!IsValidUtf8(value))
       Fail(Quoted(item) + " contém um caractere inválido.");
     if (value.find('*') != std::string_view::npos)
       Fail(Quoted(item) + ": o \"*\" só pode encerrar uma classificação.");
@@ -135,7 +93,7 @@ class FilterBuilder {
 
   std::string ClassificationItem(std::string_view item) const {
     if (!item.empty() && item.back() == '*') {
-      std::string_view prefix = Trim(item.substr(0, item.size() - 1));
+      std::string_view prefix = StripBlanksAndControls(item.substr(0, item.size() - 1));
       while (!prefix.empty() && prefix.back() == '.')
         prefix.remove_suffix(1);
       if (prefix.empty())
@@ -146,7 +104,7 @@ class FilterBuilder {
       const std::string children = std::string(prefix) + ".";
       // No parentheses of its own: the items are joined by "or" inside the wrapper.
       return column_ + " = " + ValorParaSQL(Variant(std::string(prefix))) + " or substr(" +
-             column_ + ", 1, " + std::to_string(Utf8Length(children)) +
+             column_ + ", 1, " + std::to_string(CountCodePoints(children)) +
              ") = " + ValorParaSQL(Variant(children));
     }
     size_t at = item.find("..");
@@ -187,7 +145,7 @@ std::string FilterInterval(const std::vector<std::string>& columns, const std::s
     throw Exception("FilterInterval: exactly one column and one kind are supported");
   if (kinds[0] != TnpqTypeInclusionEx::Codigo && kinds[0] != TnpqTypeInclusionEx::Classificacao)
     throw Exception("FilterInterval: unsupported kind for " + columns[0]);
-  if (Trim(text).empty())
+  if (StripBlanksAndControls(text).empty())
     return {};
   return FilterBuilder(columns[0], text, kinds[0]).Build();
 }

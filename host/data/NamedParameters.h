@@ -15,4 +15,7 @@ struct ParameterOccurrence {
 // Every occurrence, in text order.
 std::vector<ParameterOccurrence> FindNamedParameters(std::string_view sql);
 
+// A parameter's name as given by a caller, with or without its ':', without it.
+std::string_view BareParameterName(std::string_view name);
+
 }  // namespace nrw

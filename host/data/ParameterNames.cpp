@@ -71,4 +71,8 @@ std::vector<std::string> ParameterNames(const std::string& sql) {
   return names;
 }
 
+std::string_view BareParameterName(std::string_view name) {
+  return !name.empty() && name.front() == ':' ? name.substr(1) : name;
+}
+
 }  // namespace nrw

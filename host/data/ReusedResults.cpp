@@ -6,12 +6,10 @@
 #include <cstdint>
 #include <iterator>  // std::prev
 
+#include "data/NamedParameters.h"
+
 namespace nrw {
 namespace {
-
-std::string BareName(const std::string& name) {
-  return !name.empty() && name[0] == ':' ? name.substr(1) : name;
-}
 
 bool SameValue(const Variant& a, const Variant& b) {
   if (a.kind() != b.kind())
@@ -49,7 +47,7 @@ StatementKey MakeStatementKey(const std::string& sql,
   StatementKey key{sql, {}};
   key.params.reserve(params.size());
   for (const auto& [name, value] : params)
-    key.params.emplace_back(BareName(name), value);
+    key.params.emplace_back(std::string(BareParameterName(name)), value);
   return key;
 }
 

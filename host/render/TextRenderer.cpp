@@ -8,22 +8,13 @@
 
 #include "nrw/NameCompare.h"
 #include "nrw/Render.h"
+#include "text/Utf8.h"
 
 namespace nrw {
 namespace {
 
-// Code points of UTF-8 text: every byte that does not continue a sequence.
-size_t Columns(std::string_view text) {
-  size_t count = 0;
-  for (const char c : text) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-      ++count;
-  }
-  return count;
-}
-
 void AppendPadded(std::string& line, std::string_view text, int width, Align align) {
-  const size_t used = Columns(text);
+  const size_t used = CountCodePoints(text);
   const size_t free = width > 0 && static_cast<size_t>(width) > used ? width - used : 0;
   const size_t before = align == Align::Right ? free : align == Align::Center ? free / 2 : 0;
   line.append(before, ' ');

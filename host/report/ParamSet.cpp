@@ -4,6 +4,7 @@
 
 #include "nrw/NameCompare.h"
 #include "nrw/Report.h"
+#include "text/Utf8.h"
 
 namespace nrw {
 
@@ -14,7 +15,7 @@ struct TnpqPowerParam::Frames {
 namespace {
 
 void CheckName(std::string_view name) {
-  if (name.empty() || name.size() > TnpqPowerParam::kMaxNameLength) {
+  if (!TnpqPowerParam::IsValidName(name)) {
     throw Exception("Nome de valor inválido (1 a " +
                     std::to_string(TnpqPowerParam::kMaxNameLength) + " caracteres): '" +
                     std::string(name.substr(0, 40)) + (name.size() > 40 ? "...'" : "'"));
@@ -22,6 +23,10 @@ void CheckName(std::string_view name) {
 }
 
 }  // namespace
+
+bool TnpqPowerParam::IsValidName(std::string_view name) {
+  return !name.empty() && CountCodePoints(name) <= kMaxNameLength;
+}
 
 TnpqParamItem::TnpqParamItem(ParamDef definition) : definition_(std::move(definition)) {}
 

@@ -1,5 +1,7 @@
 // The host report object: section printing laid out into pages, the section event,
 // progress, and the registry of live report objects that Imprimir consults.
+#include <absl/cleanup/cleanup.h>
+
 #include <mutex>
 #include <unordered_set>
 
@@ -19,18 +21,6 @@ LiveReports& Registry() {
   static LiveReports* registry = new LiveReports;
   return *registry;
 }
-
-// Clears a flag when the scope ends, however it ends.
-class FlagScope {
- public:
-  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~FlagScope() { flag_ = false; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  bool& flag_;
-};
 
 }  // namespace
 
@@ -69,7 +59,8 @@ void TnrwReport::Record(int section) {
 }
 
 void TnrwReport::StartPage() {
-  const FlagScope starting(startingPage_);
+  startingPage_ = true;
+  const absl::Cleanup started = [this] { startingPage_ = false; };
   pageEndAsked_ = false;
   ++document_.pageCount;
   linesOnPage_ = 0;

@@ -3,9 +3,10 @@
 // the date defaults are resolved against the given day.
 #include "nrw/ReportDefinition.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -14,6 +15,7 @@
 
 #include "nrw/Exception.h"
 #include "nrw/NameCompare.h"
+#include "nrw/Report.h"
 
 namespace nrw {
 namespace {
@@ -137,12 +139,10 @@ std::string ResolveDate(const std::string& text, TDateTime today, const std::str
     const int year = DecodeDateTime(today).year + offset;
     if (year < 1 || year > 9999)
       Fail(where, "data padrão fora do calendário \"" + text + "\"");
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%04d", year);
-    resolved = digits + resolved.substr(close + 1);
+    resolved = fmt::format("{:04}", year) + resolved.substr(close + 1);
   }
   TDateTime value = 0;
-  if (resolved.size() != 10 || !TryParseIso(resolved, value))
+  if (!TryParseIsoDate(resolved, value))
     Fail(where, "data padrão inválida \"" + text + "\" (AAAA-MM-DD, {year}, {today})");
   return resolved;
 }
@@ -154,8 +154,9 @@ ParamDef ParseParameter(const json& node, const std::string& where, TDateTime to
   parameter.name = TextOf(node, "name", where, true);
   const std::string place = where + " '" + parameter.name + "'";
   OnlyKeys(node, {"name", "caption", "editor", "default", "choices", "width"}, place);
-  if (parameter.name.empty() || parameter.name.size() > 128)
-    Fail(where, "nome de parâmetro deve ter de 1 a 128 caracteres");
+  if (!TnpqPowerParam::IsValidName(parameter.name))
+    Fail(where, "nome de parâmetro deve ter de 1 a " +
+                    std::to_string(TnpqPowerParam::kMaxNameLength) + " caracteres");
   parameter.caption = TextOf(node, "caption", place, false);
   parameter.editor = EditorOf(TextOf(node, "editor", place, false, "text"), place);
   parameter.width = IntegerOf(node, "width", place, 0, 0);

@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "data/NamedParameters.h"
 #include "nrw/Connection.h"
 #include "nrw/Exception.h"
-#include "sql/SqliteErrors.h"
-#include "sql/SqliteHandles.h"
+#include "nrw/Strings.h"
+#include "sql/SqliteDatabase.h"
 #include "sql/SqliteLiterals.h"
 #include "sql/SqliteQuery.h"
 
@@ -30,31 +31,19 @@ constexpr int kSnapshotAttempts = 4;
 // Virtual machine instructions between two looks at the interrupt flag.
 constexpr int kInterruptCheckInstructions = 1000;
 
-// Runs a statement that returns no rows the caller needs; raises EDatabaseError.
-void ExecuteSimple(sqlite3* db, const char* sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-    const std::string message = error ? error : sqlite3_errmsg(db);
-    sqlite3_free(error);
-    RaiseDatabaseError("SQLite: " + message, sql);
-  }
-}
-
 // True when only blanks and comments remain.
-bool OnlyBlanksAndComments(const char* text) {
-  while (*text) {
-    if (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\f' ||
-        *text == '\v' || *text == ';') {
-      ++text;
-    } else if (text[0] == '-' && text[1] == '-') {
-      while (*text && *text != '\n')
-        ++text;
-    } else if (text[0] == '/' && text[1] == '*') {
-      text += 2;
-      while (*text && !(text[0] == '*' && text[1] == '/'))
-        ++text;
-      if (*text)
-        text += 2;
+bool OnlyBlanksAndComments(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const std::string_view rest = text.substr(i);
+    if (rest.front() == ';' || StripBlanks(rest.substr(0, 1)).empty()) {
+      ++i;
+    } else if (rest.starts_with("--")) {
+      const size_t end = rest.find('\n');
+      i = end == std::string_view::npos ? text.size() : i + end + 1;
+    } else if (rest.starts_with("/*")) {
+      const size_t end = rest.find("*/", 2);
+      i = end == std::string_view::npos ? text.size() : i + end + 2;
     } else {
       return false;
     }
@@ -74,14 +63,7 @@ class SqliteConnection final : public Connection {
     // SQLite would open an empty name as a private temporary database.
     if (path.empty())
       throw Exception("No database file was given");
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    db_.reset(raw);
-    if (rc != SQLITE_OK) {
-      const std::string reason = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-      throw Exception("Cannot open the database file '" + path + "': " + reason);
-    }
-    sqlite3_extended_result_codes(db_.get(), 1);
+    db_ = OpenDatabase(path, SQLITE_OPEN_READONLY);
     sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
     // sqlite3_interrupt misses a statement that starts just after it; the flag does not.
     sqlite3_progress_handler(
@@ -89,7 +71,7 @@ class SqliteConnection final : public Connection {
         [](void* flag) -> int { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; },
         &interrupted_);
     // Lets SQLite sort with helper threads: the big GROUP BY sorts take half the time.
-    ExecuteSimple(db_.get(), "PRAGMA threads=4");
+    ExecuteScript(db_.get(), "PRAGMA threads=4");
     // Opening is lazy; reading the schema now turns a file that is not a database into an
     // error here, naming the file, instead of at the first statement.
     char* error = nullptr;
@@ -120,17 +102,12 @@ class SqliteConnection final : public Connection {
     // SQLite stops reading at a NUL; what follows would be dropped without a word.
     if (sql.find('\0') != std::string::npos)
       RaiseDatabaseError("The statement contains a NUL character", StatementStart(sql));
-    sqlite3_stmt* raw = nullptr;
-    const char* tail = nullptr;
-    const int rc =
-        sqlite3_prepare_v2(db_.get(), sql.c_str(), static_cast<int>(sql.size() + 1), &raw, &tail);
-    StatementHandle statement(raw);
-    if (rc != SQLITE_OK)
-      RaiseDatabaseError(db_.get(), StatementStart(sql));
+    std::string_view tail;
+    StatementHandle statement = PrepareStatement(db_.get(), sql, 0, &tail);
     if (!statement)
       RaiseDatabaseError("The statement is empty", StatementStart(sql));
     // One statement per call: text after the first statement is refused, never run.
-    if (tail && !OnlyBlanksAndComments(tail))
+    if (!OnlyBlanksAndComments(tail))
       RaiseDatabaseError("Only one statement can be executed at a time", StatementStart(sql));
 
     Bind(statement.get(), sql, params);
@@ -140,18 +117,18 @@ class SqliteConnection final : public Connection {
   void BeginReadTransaction() override {
     if (inRead_)
       throw Exception("A read transaction is already open");
-    ExecuteSimple(db_.get(), "BEGIN");
+    ExecuteScript(db_.get(), "BEGIN");
     inRead_ = true;
     // BEGIN alone takes no snapshot; the first read does. Read now, so the snapshot is the
     // state at the start of the run, not at its first statement.
-    ExecuteSimple(db_.get(), "SELECT count(*) FROM sqlite_master");
+    ExecuteScript(db_.get(), "SELECT count(*) FROM sqlite_master");
   }
 
   void EndReadTransaction() override {
     if (!inRead_)
       return;
     inRead_ = false;
-    ExecuteSimple(db_.get(), "COMMIT");
+    ExecuteScript(db_.get(), "COMMIT");
   }
 
   std::vector<std::unique_ptr<Connection>> BeginSharedRead(int readers) override {
@@ -181,16 +158,12 @@ class SqliteConnection final : public Connection {
   }
 
  private:
-  static std::string BareName(const std::string& name) {
-    return !name.empty() && name[0] == ':' ? name.substr(1) : name;
-  }
-
   void Bind(sqlite3_stmt* statement, const std::string& sql,
             const std::vector<std::pair<std::string, Variant>>& params) {
     const int count = sqlite3_bind_parameter_count(statement);
     std::vector<bool> bound(count + 1, false);
     for (size_t i = 0; i < params.size(); ++i) {
-      const std::string name = BareName(params[i].first);
+      const std::string name(BareParameterName(params[i].first));
       const int index = sqlite3_bind_parameter_index(statement, (":" + name).c_str());
       if (index == 0)
         RaiseDatabaseError("The statement has no parameter :" + name, StatementStart(sql));
@@ -230,20 +203,13 @@ class SqliteConnection final : public Connection {
   // A connection of its own, outside any transaction, on which PRAGMA data_version moves
   // with every commit of another connection.
   DatabaseHandle OpenMonitor() const {
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    DatabaseHandle monitor(raw);
-    if (rc != SQLITE_OK)
-      RaiseDatabaseError(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), "PRAGMA data_version");
+    DatabaseHandle monitor = OpenDatabase(path_, SQLITE_OPEN_READONLY);
     sqlite3_busy_timeout(monitor.get(), kBusyTimeoutMs);
     return monitor;
   }
 
   static int64_t DataVersion(sqlite3* db) {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &raw, nullptr) != SQLITE_OK)
-      RaiseDatabaseError(db, "PRAGMA data_version");
-    const StatementHandle statement(raw);
+    const StatementHandle statement = PrepareStatement(db, "PRAGMA data_version");
     if (sqlite3_step(statement.get()) != SQLITE_ROW)
       RaiseDatabaseError(db, "PRAGMA data_version");
     return sqlite3_column_int64(statement.get(), 0);

@@ -24,6 +24,8 @@ std::string StatementStart(std::string_view sql) {
 }
 
 void RaiseDatabaseError(std::string_view message, std::string_view statementStart) {
+  if (statementStart.empty())
+    throw EDatabaseError(std::string(message));
   throw EDatabaseError(std::string(message) + "\nSQL: " + std::string(statementStart));
 }
 

@@ -1,5 +1,5 @@
-// Database errors of SQLite as EDatabaseError: SQLite's own message, then the start of the
-// statement that failed.
+// Database errors of SQLite as EDatabaseError: SQLite's own message, then (when there is
+// one) the start of the statement that failed: "SQLite: <message>\nSQL: <start>".
 #pragma once
 
 #include <string>

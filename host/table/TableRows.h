@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nrw::rows {
@@ -31,6 +32,12 @@ inline int64_t& Number(Row row, uint32_t offset) {
 inline std::string& Text(Row row, uint32_t offset) {
   return *std::launder(reinterpret_cast<std::string*>(row + offset));
 }
+
+// The content of one slot outside a row: a number, or a text that lives elsewhere.
+struct SlotValue {
+  int64_t number = kEmpty;
+  std::string_view text;
+};
 
 // Where the slots of a row lie; built once when the table is created.
 struct RowLayout {

@@ -10,6 +10,7 @@
 #include "nrw/DateTime.h"
 #include "nrw/Exception.h"
 #include "nrw/Locale.h"
+#include "nrw/Strings.h"
 
 namespace nrw {
 namespace {
@@ -62,30 +63,30 @@ bool IsDigit(char c) {
 
 std::optional<TDateTime> TryStrToDate(const std::string& text, const LocaleSettings& settings) {
   const std::vector<FormatPiece> pieces = ParseFormat(settings.shortDateFormat);
-  size_t pos = text.find_first_not_of(" \t");
-  size_t end = text.find_last_not_of(" \t");
-  if (pos == std::string::npos)
+  const std::string_view body = StripBlanks(text);
+  if (body.empty())
     return std::nullopt;
-  ++end;
+  size_t pos = 0;
+  const size_t end = body.size();
   int day = 0, month = 0, year = 0;
   bool seen[3] = {false, false, false};
   for (const FormatPiece& piece : pieces) {
     if (!piece.field) {
       if (pos + piece.literal.size() > end ||
-          text.compare(pos, piece.literal.size(), piece.literal) != 0)
+          body.compare(pos, piece.literal.size(), piece.literal) != 0)
         return std::nullopt;
       pos += piece.literal.size();
       continue;
     }
     const size_t maxDigits = *piece.field == Field::Year ? 4 : 2;
     size_t digitsEnd = pos;
-    while (digitsEnd < end && digitsEnd - pos < maxDigits && IsDigit(text[digitsEnd]))
+    while (digitsEnd < end && digitsEnd - pos < maxDigits && IsDigit(body[digitsEnd]))
       ++digitsEnd;
     const size_t count = digitsEnd - pos;
     int value = 0;
     if (count == 0)
       return std::nullopt;
-    std::from_chars(text.data() + pos, text.data() + digitsEnd, value);
+    std::from_chars(body.data() + pos, body.data() + digitsEnd, value);
     pos = digitsEnd;
     switch (*piece.field) {
       case Field::Day:

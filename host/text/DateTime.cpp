@@ -3,9 +3,10 @@
 // calendar parts are taken, so 23:59:59.999 never spills into the next day.
 #include "nrw/DateTime.h"
 
+#include <fmt/format.h>
+
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 
 #include "nrw/Exception.h"
 
@@ -46,18 +47,14 @@ int64_t DayOf(const year_month_day& ymd) {
 TDateTime EncodeDate(int y, int m, int d) {
   const year_month_day ymd{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
   if (m < 1 || m > 12 || d < 1 || !ymd.ok()) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "Invalid date: %04d-%02d-%02d", y, m, d);
-    throw EConvertError(buffer);
+    throw EConvertError(fmt::format("Invalid date: {:04}-{:02}-{:02}", y, m, d));
   }
   return static_cast<double>(DayOf(ymd));
 }
 
 TDateTime EncodeDateTime(int y, int m, int d, int h, int mi, int s, int ms) {
   if (h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59 || ms < 0 || ms > 999) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "Invalid time: %02d:%02d:%02d.%03d", h, mi, s, ms);
-    throw EConvertError(buffer);
+    throw EConvertError(fmt::format("Invalid time: {:02}:{:02}:{:02}.{:03}", h, mi, s, ms));
   }
   const int64_t dayNo = static_cast<int64_t>(EncodeDate(y, m, d));
   return FromMilliseconds(dayNo * kMsPerDay + ((h * 60 + mi) * 60 + s) * 1000LL + ms);
@@ -162,17 +159,13 @@ int TimeStampDiff(TnSQLTimeStampInterval interval, TDateTime from, TDateTime to)
 
 std::string FormatIsoDate(TDateTime value) {
   const DateParts p = DecodeDateTime(value);
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", p.year, p.month, p.day);
-  return buffer;
+  return fmt::format("{:04}-{:02}-{:02}", p.year, p.month, p.day);
 }
 
 std::string FormatIsoDateTime(TDateTime value) {
   const DateParts p = DecodeDateTime(value);
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%03d", p.year, p.month, p.day,
-                p.hour, p.minute, p.second, p.millisecond);
-  return buffer;
+  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}.{:03}", p.year, p.month, p.day, p.hour,
+                     p.minute, p.second, p.millisecond);
 }
 
 bool TryParseIso(std::string_view text, TDateTime& value) {
@@ -217,6 +210,10 @@ bool TryParseIso(std::string_view text, TDateTime& value) {
     return false;
   value = FromMilliseconds(DayOf(ymd) * kMsPerDay + ((h * 60 + mi) * 60 + s) * 1000LL + ms);
   return true;
+}
+
+bool TryParseIsoDate(std::string_view text, TDateTime& value) {
+  return text.size() == 10 && TryParseIso(text, value);
 }
 
 TDateTime Today() {

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "nrw/Exception.h"
+#include "nrw/Strings.h"
 
 namespace nrw::decimal {
 namespace {
@@ -37,12 +38,7 @@ std::string FormatHundredths(int64_t hundredths) {
 }
 
 int64_t ParseHundredths(std::string_view text, std::string_view fieldName) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && (text[begin] == ' ' || text[begin] == '\t'))
-    ++begin;
-  while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t'))
-    --end;
-  const std::string_view body = text.substr(begin, end - begin);
+  const std::string_view body = StripBlanks(text);
 
   size_t i = 0;
   bool negative = false;

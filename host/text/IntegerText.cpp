@@ -4,22 +4,19 @@
 
 #include "nrw/Exception.h"
 #include "nrw/Format.h"
+#include "nrw/Strings.h"
 
 namespace nrw {
 namespace {
 
 bool TryStrToInt(const std::string& text, int& value) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && (text[begin] == ' ' || text[begin] == '\t'))
-    ++begin;
-  while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t'))
-    --end;
-  if (begin < end && text[begin] == '+')
-    ++begin;
-  if (begin == end)
+  std::string_view digits = StripBlanks(text);
+  if (!digits.empty() && digits.front() == '+')
+    digits.remove_prefix(1);
+  if (digits.empty())
     return false;
-  const auto [ptr, error] = std::from_chars(text.data() + begin, text.data() + end, value);
-  return error == std::errc() && ptr == text.data() + end;
+  const auto [ptr, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return error == std::errc() && ptr == digits.data() + digits.size();
 }
 
 }  // namespace

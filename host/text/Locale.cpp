@@ -15,6 +15,7 @@
 #include <set>
 
 #include "nrw/Exception.h"
+#include "nrw/Strings.h"
 
 namespace nrw {
 namespace {
@@ -79,13 +80,6 @@ bool IsPatternLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-std::string Trimmed(const std::string& text) {
-  const size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string::npos)
-    return {};
-  return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
-}
-
 }  // namespace
 
 std::string ShortDateFormatFromPattern(std::string_view pattern) {
@@ -132,7 +126,7 @@ std::string ShortDateFormatFromPattern(std::string_view pattern) {
       fail();
     }
     if (fieldCount > 0 && !separatorTaken) {
-      separator = Trimmed(pending);
+      separator = StripBlanks(pending);
       if (separator.empty())
         separator = " ";
       separatorTaken = true;

@@ -1,10 +1,12 @@
 // The nrw command line as a person uses it: help texts and refused options.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "NrwProcess.h"
+#include "nrw/Version.h"
 
 namespace nrwtest {
 namespace {
@@ -29,6 +31,14 @@ TEST(NrwCommandLine, HelpListsEveryCommandAndOption) {
     for (const std::string& option : c.listed)
       EXPECT_NE(result.out.find(option), std::string::npos) << option << "\n" << result.out;
   }
+}
+
+TEST(NrwCommandLine, VersionIsTheProjectVersion) {
+  const ProcessResult result = RunNrw({"--version"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "nrw " + std::string(nrw::kVersion) + "\n");
+  EXPECT_TRUE(std::regex_match(std::string(nrw::kVersion), std::regex(R"(\d+(\.\d+){1,3})")))
+      << nrw::kVersion;
 }
 
 TEST(NrwCommandLine, MalformedCommandLinesEndWithStatus2) {

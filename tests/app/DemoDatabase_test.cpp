@@ -17,8 +17,8 @@
 
 #include "app/PayrollSqlite.h"
 #include "app/ReportStatementTexts.h"
-#include "app/TemporaryFolder.h"
 #include "nrw/Exception.h"
+#include "support/TemporaryFolder.h"
 
 namespace nrwtest {
 namespace {
@@ -117,7 +117,7 @@ TEST(DemoDatabaseFileTest, RefusesInvalidOptionsWithoutWritingAnything) {
   TemporaryFolder folder;
   EXPECT_THROW(payroll::GenerateDemoDatabase(SmallOptions(folder.File("missing/x.db"))),
                nrw::Exception);
-  EXPECT_THROW(payroll::GenerateDemoDatabase(SmallOptions(folder.Path().string())), nrw::Exception);
+  EXPECT_THROW(payroll::GenerateDemoDatabase(SmallOptions(folder.Path())), nrw::Exception);
   EXPECT_TRUE(folder.Entries().empty());
 }
 

@@ -10,7 +10,7 @@ namespace nrwtest {
 namespace {
 
 TEST(DemoDbCommand, RefusesBadMonthsAndAnExistingFile) {
-  const TempFolder folder;
+  const TemporaryFolder folder;
   const std::string existing = folder.File("existing.db");
   std::ofstream(existing) << "keep me";
   const struct {
@@ -37,7 +37,7 @@ TEST(DemoDbCommand, RefusesBadMonthsAndAnExistingFile) {
 }
 
 TEST(DemoDbCommand, WritesTheSameDatabaseForTheSameOptions) {
-  const TempFolder folder;
+  const TemporaryFolder folder;
   const std::vector<std::string> options{"--employees", "30",     "--companies", "2",    "--seed",
                                          "5",           "--from", "2024-06",     "--to", "2025-05"};
   for (const char* name : {"a.db", "b.db"}) {

@@ -48,7 +48,7 @@ PrintedReport PrintReport(const std::string& database, const std::string& locale
 class DemoReport : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = new TempFolder;
+    folder_ = new TemporaryFolder;
     const ProcessResult made = RunNrw({"demo-db", "-o", folder_->File("payroll.db")});
     ASSERT_EQ(made.status, 0) << made.err;
   }
@@ -59,10 +59,10 @@ class DemoReport : public ::testing::Test {
   static std::string Database() { return folder_->File("payroll.db"); }
 
  private:
-  static TempFolder* folder_;
+  static TemporaryFolder* folder_;
 };
 
-TempFolder* DemoReport::folder_ = nullptr;
+TemporaryFolder* DemoReport::folder_ = nullptr;
 
 TEST_F(DemoReport, EveryIndicatorRowAndBreakdownIsPrinted) {
   const PrintedReport report = PrintReport(Database(), "pt-BR");

@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Locations, PluginAndDefinitionFromTheSearchPaths) {
-  const TempFolder plugins, definitions;
+  const TemporaryFolder plugins, definitions;
   fs::copy_file(NRW_BIN_DIR "/kvrIndicadores.so", plugins.File("outro.so"));
   fs::copy_file(NRW_BIN_DIR "/reports/kvrIndicadores.json", definitions.File("outro.json"));
 

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/TemporaryFolder.h"
+
 extern char** environ;
 
 namespace nrwtest {
@@ -20,7 +22,7 @@ namespace fs = std::filesystem;
 
 ProcessResult RunNrw(const std::vector<std::string>& arguments,
                      const std::vector<std::string>& environment) {
-  const TempFolder streams;
+  const TemporaryFolder streams;
   const std::string outPath = streams.File("stdout"), errPath = streams.File("stderr");
 
   std::vector<std::string> argStorage{NRW_BIN_DIR "/nrw"};
@@ -59,26 +61,6 @@ ProcessResult RunNrw(const std::vector<std::string>& arguments,
   result.out = ReadFile(outPath);
   result.err = ReadFile(errPath);
   return result;
-}
-
-TempFolder::TempFolder() {
-  char name[] = "/tmp/nrw-app-test-XXXXXX";
-  if (mkdtemp(name) == nullptr)
-    throw std::runtime_error("cannot create a temporary folder");
-  path_ = name;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code error;
-  fs::remove_all(path_, error);
-}
-
-std::vector<std::string> TempFolder::Entries() const {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(path_))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 std::string ReadFile(const std::string& path) {

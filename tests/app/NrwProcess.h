@@ -1,9 +1,11 @@
 // Runs the built nrw as a child process and collects its exit status and both output
-// streams, and gives each test a temporary folder of its own.
+// streams. Tests that run it take their temporary folders from support/TemporaryFolder.h.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "support/TemporaryFolder.h"
 
 namespace nrwtest {
 
@@ -17,23 +19,6 @@ struct ProcessResult {
 // the inherited environment.
 ProcessResult RunNrw(const std::vector<std::string>& arguments,
                      const std::vector<std::string>& environment = {});
-
-// A fresh folder, removed with everything in it when the object ends.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  // Names of the entries in the folder, hidden ones included, sorted.
-  std::vector<std::string> Entries() const;
-
- private:
-  std::string path_;
-};
 
 std::string ReadFile(const std::string& path);
 

@@ -14,10 +14,10 @@ namespace nrw::app {
 namespace {
 
 using nrwtest::ReadFile;
-using nrwtest::TempFolder;
+using nrwtest::TemporaryFolder;
 
 TEST(OutputFile, AppearsOnlyWhenCommitted) {
-  const TempFolder folder;
+  const TemporaryFolder folder;
   const std::string path = folder.File("report.txt");
   {
     OutputFile file(path);
@@ -31,7 +31,7 @@ TEST(OutputFile, AppearsOnlyWhenCommitted) {
 }
 
 TEST(OutputFile, UncommittedLeavesNothingAndKeepsAnOldFile) {
-  const TempFolder folder;
+  const TemporaryFolder folder;
   const std::string path = folder.File("report.txt");
   std::ofstream(path) << "previous run\n";
   {
@@ -43,7 +43,7 @@ TEST(OutputFile, UncommittedLeavesNothingAndKeepsAnOldFile) {
 }
 
 TEST(OutputFile, CommittedFileGetsTheUsualPermissions) {
-  const TempFolder folder;
+  const TemporaryFolder folder;
   const std::string path = folder.File("report.txt");
   const mode_t mask = umask(022);
   {
@@ -57,7 +57,7 @@ TEST(OutputFile, CommittedFileGetsTheUsualPermissions) {
 }
 
 TEST(OutputFile, CheckWritableRefusesMissingFolderAndFolders) {
-  const TempFolder folder;
+  const TemporaryFolder folder;
   EXPECT_NO_THROW(OutputFile::CheckWritable(folder.File("new.txt")));
   EXPECT_THROW(OutputFile::CheckWritable(folder.File("missing/new.txt")), UsageError);
   EXPECT_THROW(OutputFile::CheckWritable(folder.Path()), UsageError);
@@ -65,7 +65,7 @@ TEST(OutputFile, CheckWritableRefusesMissingFolderAndFolders) {
 }
 
 TEST(OutputFile, MissingFolderRaises) {
-  const TempFolder folder;
+  const TemporaryFolder folder;
   EXPECT_THROW(OutputFile(folder.File("missing/new.txt")), Exception);
 }
 

@@ -28,7 +28,7 @@ struct RunOutput {
   std::string trace;
 };
 
-RunOutput RunReport(const TempFolder& folder, const std::string& database, int jobs, int level,
+RunOutput RunReport(const TemporaryFolder& folder, const std::string& database, int jobs, int level,
                     bool trace = true) {
   std::vector<std::string> arguments = {"run",
                                         "--db",
@@ -59,7 +59,7 @@ void Exec(sqlite3* db, const std::string& sql) {
 class ParallelRun : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = new TempFolder;
+    folder_ = new TemporaryFolder;
     const ProcessResult made = RunNrw({"demo-db", "-o", folder_->File("payroll.db")});
     ASSERT_EQ(made.status, 0) << made.err;
   }
@@ -67,14 +67,14 @@ class ParallelRun : public ::testing::Test {
     delete folder_;
     folder_ = nullptr;
   }
-  static const TempFolder& Folder() { return *folder_; }
+  static const TemporaryFolder& Folder() { return *folder_; }
   static std::string Database() { return folder_->File("payroll.db"); }
 
  private:
-  static TempFolder* folder_;
+  static TemporaryFolder* folder_;
 };
 
-TempFolder* ParallelRun::folder_ = nullptr;
+TemporaryFolder* ParallelRun::folder_ = nullptr;
 
 TEST_F(ParallelRun, ReportAndTraceEqualOneStatementAtATimeAtEveryLevel) {
   for (int level = 1; level <= 3; ++level) {

@@ -1,14 +1,15 @@
 // A small read-only SQLite handle for the payroll tests: rows as text, a single number, the
-// steps of a query plan. Parameters are bound by name, all as text.
+// steps of a query plan. Parameters are bound by name, all as text. Opening and preparing go
+// through the host's SQLite layer, so a refused statement raises its EDatabaseError.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
+
+#include "sql/SqliteDatabase.h"
 
 namespace nrwtest {
 
@@ -17,22 +18,14 @@ class PayrollSqlite {
   using Row = std::vector<std::string>;
   using Parameters = std::map<std::string, std::string>;
 
-  explicit PayrollSqlite(const std::string& path) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-      ADD_FAILURE() << "cannot open " << path;
-    db_.reset(db);
-  }
+  explicit PayrollSqlite(const std::string& path)
+      : db_(nrw::sqlite::OpenDatabase(path, SQLITE_OPEN_READONLY)) {}
 
-  // Every row, NULL as the text "NULL". Fails the test when the statement is refused.
+  // Every row, NULL as the text "NULL". Fails the test when the statement fails.
   std::vector<Row> Rows(const std::string& sql, const Parameters& parameters = {}) const {
     std::vector<Row> rows;
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
-      ADD_FAILURE() << sqlite3_errmsg(db_.get()) << "\n" << sql;
-      return rows;
-    }
-    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw, sqlite3_finalize);
+    const nrw::sqlite::StatementHandle statement = nrw::sqlite::PrepareStatement(db_.get(), sql);
+    sqlite3_stmt* raw = statement.get();
     for (const auto& [name, value] : parameters) {
       const int index = sqlite3_bind_parameter_index(raw, name.c_str());
       if (index > 0)
@@ -70,7 +63,7 @@ class PayrollSqlite {
   }
 
  private:
-  std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db_{nullptr, sqlite3_close};
+  nrw::sqlite::DatabaseHandle db_;
 };
 
 }  // namespace nrwtest

@@ -44,7 +44,7 @@ class RunCommandTest : public ::testing::Test {
   }
 
   FixtureDatabase database_;
-  TempFolder folder_;
+  TemporaryFolder folder_;
 };
 
 TEST_F(RunCommandTest, RefusedParametersEndWithStatus2AndWriteNothing) {
@@ -106,7 +106,7 @@ TEST_F(RunCommandTest, OutputsMayNotReplaceTheDatabaseOrMissAFolder) {
 
 TEST(RunCommand, FailedRunEndsWithStatus1AndLeavesNoFile) {
   const FixtureDatabase noSchema(/*withSchema=*/false);
-  const TempFolder folder;
+  const TemporaryFolder folder;
   const ProcessResult result =
       RunNrw({"run", "--db", noSchema.Path(), "--today", "2026-01-15", "-p",
               "pDataInicial=01/01/2025", "-p", "pDataFinal=31/12/2025", "-o",
@@ -119,7 +119,7 @@ TEST(RunCommand, FailedRunEndsWithStatus1AndLeavesNoFile) {
 
 // A whole run on the demo database: the report, its section trace and the statement trace.
 TEST(RunCommand, RunsTheReportOnTheDemoDatabase) {
-  const TempFolder folder;
+  const TemporaryFolder folder;
   const std::string database = folder.File("payroll.db");
   const ProcessResult made = RunNrw({"demo-db", "-o", database, "--employees", "60", "--companies",
                                      "2", "--seed", "7", "--from", "2024-01", "--to", "2024-12"});

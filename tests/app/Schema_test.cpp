@@ -13,9 +13,9 @@
 
 #include "app/PayrollSqlite.h"
 #include "app/ReportStatementTexts.h"
-#include "app/TemporaryFolder.h"
 #include "payroll/DemoDatabase.h"
 #include "support/FixtureDatabase.h"
+#include "support/TemporaryFolder.h"
 
 namespace nrwtest {
 namespace {

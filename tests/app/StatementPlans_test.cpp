@@ -23,7 +23,7 @@ struct TracedStatement {
   PayrollSqlite::Parameters parameters;
 };
 
-std::vector<TracedStatement> TraceOfRun(const TempFolder& folder, const std::string& database,
+std::vector<TracedStatement> TraceOfRun(const TemporaryFolder& folder, const std::string& database,
                                         const std::vector<std::string>& parameters) {
   std::vector<std::string> arguments = {
       "run", "--db", database, "-o", "/dev/null", "--trace-sql", folder.File("trace.jsonl")};
@@ -60,7 +60,7 @@ std::set<std::string> LargeTableAliases(const std::string& sql) {
 }
 
 TEST(StatementPlans, NoStatementWalksALargeTableAndCompetencesStartFromTheirPeriods) {
-  TempFolder folder;
+  TemporaryFolder folder;
   const std::string database = folder.File("payroll.db");
   const ProcessResult made = RunNrw({"demo-db", "-o", database});
   ASSERT_EQ(made.status, 0) << made.err;

@@ -1,13 +1,12 @@
 #include "support/FixtureDatabase.h"
 
-#include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <stdexcept>
 
 #include "payroll/Schema.h"
+#include "sql/SqliteDatabase.h"
 
 namespace nrwtest {
 
@@ -18,9 +17,7 @@ FixtureDatabase::FixtureDatabase(bool withSchema) {
     throw std::runtime_error("cannot create a temporary database file");
   close(fd);
   path_ = name;
-  if (sqlite3_open(path_.c_str(), &writer_) != SQLITE_OK) {
-    throw std::runtime_error("cannot open " + path_);
-  }
+  writer_ = nrw::sqlite::OpenDatabase(path_, SQLITE_OPEN_READWRITE);
   if (withSchema)
     Exec(std::string(payroll::SqliteSchemaDdl()));
 }
@@ -29,17 +26,12 @@ FixtureDatabase::~FixtureDatabase() {
   if (connection_)
     nrw::SetDefaultConnection(nullptr);
   connection_.reset();
-  sqlite3_close(writer_);
+  writer_.reset();
   std::remove(path_.c_str());
 }
 
 void FixtureDatabase::Exec(const std::string& sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(writer_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-    const std::string message = error ? error : "unknown error";
-    sqlite3_free(error);
-    ADD_FAILURE() << "fixture SQL failed: " << message << "\n" << sql.substr(0, 400);
-  }
+  nrw::sqlite::ExecuteScript(writer_.get(), sql);
 }
 
 nrw::Connection& FixtureDatabase::Open() {

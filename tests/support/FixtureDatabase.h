@@ -7,8 +7,7 @@
 #include <string>
 
 #include "nrw/Connection.h"
-
-struct sqlite3;
+#include "sql/SqliteHandles.h"
 
 namespace nrwtest {
 
@@ -20,7 +19,7 @@ class FixtureDatabase {
   FixtureDatabase(const FixtureDatabase&) = delete;
   FixtureDatabase& operator=(const FixtureDatabase&) = delete;
 
-  // Runs statements (inserts, ...) through a writable handle; fails the test on error.
+  // Runs statements (inserts, ...) through a writable handle; raises EDatabaseError.
   void Exec(const std::string& sql);
 
   // Opens the file read-only with the host's SQLite connection and makes it the default
@@ -31,7 +30,7 @@ class FixtureDatabase {
 
  private:
   std::string path_;
-  sqlite3* writer_ = nullptr;
+  nrw::sqlite::DatabaseHandle writer_;
   std::unique_ptr<nrw::Connection> connection_;
 };
 

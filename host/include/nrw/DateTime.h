@@ -56,6 +56,8 @@ std::string FormatIsoDateTime(TDateTime value);
 // Parses "YYYY-MM-DD", optionally followed by " HH:MM[:SS[.ZZZ]]" (or 'T' instead of the
 // blank). Returns false for anything else, including impossible dates.
 bool TryParseIso(std::string_view text, TDateTime& value);
+// Parses exactly "YYYY-MM-DD" (a date without time of day).
+bool TryParseIsoDate(std::string_view text, TDateTime& value);
 
 // Today's date as the clock gives it (the host passes it in where logic needs "today").
 TDateTime Today();

@@ -3,19 +3,10 @@
 // letters fold.
 #pragma once
 
-#include <algorithm>
 #include <string_view>
 
 namespace nrw {
 
-inline char FoldAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-inline bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return FoldAscii(x) == FoldAscii(y);
-         });
-}
+bool SameName(std::string_view a, std::string_view b);
 
 }  // namespace nrw

@@ -120,6 +120,8 @@ class TnpqPowerParam {
   // clears it. A cleared named value keeps its place in the order of NonEmptyValues.
   void SetValues(std::string_view name, std::string_view value);
   static constexpr size_t kMaxNameLength = 128;
+  // Whether `name` can name an item or a value: 1 to kMaxNameLength characters.
+  static bool IsValidName(std::string_view name);
   // Every non-empty value, items first in definition order, then named values in the
   // order they were first set.
   std::vector<std::pair<std::string, std::string>> NonEmptyValues() const;

@@ -2,6 +2,7 @@
 #include "frame/kvrIndicadores.h"
 
 #include "frame/nrwBaseDllReg.h"
+#include "nrw/Version.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ TkvrIndicadores::TkvrIndicadores(nrw::TnrwReport& AReport) : nrw::TnrwBaseDll(AR
 TkvrIndicadores::~TkvrIndicadores() = default;
 
 std::string TkvrIndicadores::Versao() {
-  return "[versao: 1.1.1.0]";
+  return "[versao: " + std::string(nrw::kVersion) + "]";
 }
 
 void TkvrIndicadores::DoParamChange(void*, nrw::TnpqParamItem*) {}

@@ -3,8 +3,8 @@
 // class for it, runs it and destroys it on every path.
 #include "frame/nrwBaseDllReg.h"
 
-#include <cinttypes>
-#include <cstdio>
+#include <fmt/format.h>
+
 #include <memory>
 
 #include "nrw/Exception.h"
@@ -14,9 +14,7 @@ const nrw::TnrwBaseDllClass* FClassDll = nullptr;
 namespace {
 
 std::string HexAddress(const void* address) {
-  char buffer[2 * sizeof(void*) + 1];
-  std::snprintf(buffer, sizeof buffer, "%08" PRIXPTR, reinterpret_cast<uintptr_t>(address));
-  return buffer;
+  return fmt::format("{:08X}", reinterpret_cast<uintptr_t>(address));
 }
 
 }  // namespace

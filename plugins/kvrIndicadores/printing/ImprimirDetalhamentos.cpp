@@ -5,13 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "aggregation/ColunasMes.h"
 #include "frame/kvrIndicadores.h"
 #include "nrw/Format.h"
 
 namespace {
-
-constexpr std::array<const char*, 12> kMeses = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun",
-                                                "Jul", "Ago", "Set", "Out", "Nov", "Dez"};
 
 std::string RotuloSexo(const nrw::TnField& campo) {
   return campo.AsInteger() == 1 ? "Sexo - Masculino " : "Sexo - Feminino  ";
@@ -73,8 +71,8 @@ void TkvrIndicadores::ImprimirDetalhamento(nrw::TnClientDataSet* _ATabela,
     if (_ACampoRotulo == "Faixa")
       ixFFaixas = ixRotulo;
     std::array<int, 12> ixMes{};
-    for (size_t i = 0; i < kMeses.size(); ++i)
-      ixMes[i] = _ATabela->FieldIndex(kMeses[i]);
+    for (size_t i = 0; i < agregacao::kColunasMes.size(); ++i)
+      ixMes[i] = _ATabela->FieldIndex(agregacao::kColunasMes[i]);
 
     while (!_ATabela->Eof()) {
       // The label is the same for every month; set once, it also stands when the period

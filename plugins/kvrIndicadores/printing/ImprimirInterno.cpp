@@ -1,29 +1,19 @@
 // One complete report run: read the parameters, build the statements, aggregate every
 // indicator into the work tables, then print group by group: opening lines, one row per
 // indicator type with the breakdowns in their places, closing lines, optional page end.
+#include <absl/cleanup/cleanup.h>
+
 #include <array>
 #include <string>
 #include <vector>
 
+#include "aggregation/ColunasMes.h"
 #include "frame/kvrIndicadores.h"
 #include "nrw/DataHelpers.h"
 #include "nrw/Format.h"
 #include "nrw/Locale.h"
 
 namespace {
-
-// Runs the clean-up when the run's scope ends, however it ends.
-template <typename F>
-class AoSair {
- public:
-  explicit AoSair(F f) : f_(std::move(f)) {}
-  ~AoSair() { f_(); }
-  AoSair(const AoSair&) = delete;
-  AoSair& operator=(const AoSair&) = delete;
-
- private:
-  F f_;
-};
 
 constexpr int kMaximoDeMeses = 12;
 // Above every indicator type: every breakdown is due.
@@ -59,14 +49,15 @@ void TkvrIndicadores::ImprimirInterno() {
 
   CriarTabela(cdsPrincipal, ";Tipo", 1);
   cdsPrincipal->CreateDataSet();
-  const AoSair limpeza([this] {
+  // Runs when the run's scope ends, however it ends.
+  const absl::Cleanup limpeza = [this] {
     cdsPrincipal.reset();
     nrw::DestruirSQL(FListaQuebra);
     cdsFaixasid.reset();
     cdsFaixasSal.reset();
     cdsCustos.reset();
     cdsSexo.reset();
-  });
+  };
 
   MontarSQLs(codigoEmpresa, codigoEstab, classifOrgan, ADataInicial, ADataFinal);
   AnunciarConsultas();
@@ -179,10 +170,8 @@ void TkvrIndicadores::LocalizarColunas() {
 
   int* const meses[] = {&ixJan, &ixFev, &ixMar, &ixAbr, &ixMai, &ixJun,
                         &ixJul, &ixAgo, &ixSet, &ixOut, &ixNov, &ixDez};
-  const char* const nomes[] = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun",
-                               "Jul", "Ago", "Set", "Out", "Nov", "Dez"};
   for (int i = 0; i < 12; ++i)
-    *meses[i] = cdsPrincipal->FieldIndex(nomes[i]);
+    *meses[i] = cdsPrincipal->FieldIndex(agregacao::kColunasMes[i]);
 }
 
 std::string TkvrIndicadores::CabecalhoEmpresa() const {

@@ -1,17 +1,13 @@
 // The unit filters: the user's company, establishment and unit texts turned into conditions
 // by the host's FilterInterval, which writes every value as a literal of its column's kind.
 // A text of nothing but blanks and control characters counts as no filter.
-#include <algorithm>
-
+#include "nrw/Strings.h"
 #include "statements/PartesSQL.h"
 
 namespace kvrSQL {
 
 bool TextoVazio(std::string_view _ATexto) {
-  // Blanks and control characters are the bytes up to the blank; no byte of a multi-byte
-  // UTF-8 character is among them.
-  return std::all_of(_ATexto.begin(), _ATexto.end(),
-                     [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+  return nrw::StripBlanksAndControls(_ATexto).empty();
 }
 
 std::string FiltroUnidade(const std::string& _AColuna, const std::string& _ATexto,

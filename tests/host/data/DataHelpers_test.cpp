@@ -5,13 +5,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "nrw/Exception.h"
+#include "sql/SqliteDatabase.h"
 #include "support/FixtureDatabase.h"
 
 namespace nrw {
@@ -25,16 +25,12 @@ using ::testing::ThrowsMessage;
 
 // Distinct parameter names in SQLite's own reading of a statement, in order of first use.
 std::vector<std::string> SqliteParameterNames(const std::string& sql) {
-  sqlite3* raw = nullptr;
-  sqlite3_open(":memory:", &raw);
-  std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, sqlite3_close);
-  sqlite3_stmt* statement = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &statement, nullptr), SQLITE_OK)
-      << sqlite3_errmsg(db.get());
+  const sqlite::DatabaseHandle db =
+      sqlite::OpenDatabase(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY);
+  const sqlite::StatementHandle statement = sqlite::PrepareStatement(db.get(), sql);
   std::vector<std::string> names;
-  for (int i = 1; i <= sqlite3_bind_parameter_count(statement); ++i)
-    names.emplace_back(sqlite3_bind_parameter_name(statement, i) + 1);
-  sqlite3_finalize(statement);
+  for (int i = 1; i <= sqlite3_bind_parameter_count(statement.get()); ++i)
+    names.emplace_back(sqlite3_bind_parameter_name(statement.get(), i) + 1);
   return names;
 }
 

@@ -243,6 +243,14 @@ TEST(ParamSet, NamesHaveOneToAHundredAndTwentyEightCharacters) {
   EXPECT_THROW(params.SetValues(longest + "x", "ok"), Exception);
   EXPECT_THROW(params.GetValues(longest + "x"), Exception);
   EXPECT_THROW(params.SetValues("", "ok"), Exception);
+
+  // Characters, not bytes: 128 two-byte letters are a valid name, 129 are not.
+  std::string accented;
+  for (size_t i = 0; i < TnpqPowerParam::kMaxNameLength; ++i)
+    accented += "ç";
+  params.SetValues(accented, "ok");
+  EXPECT_EQ(params.GetValues(accented), "ok");
+  EXPECT_THROW(params.GetValues(accented + "ç"), Exception);
 }
 
 TEST(EditorFrames, OneFramePerItemOneRowEach) {

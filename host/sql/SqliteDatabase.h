@@ -1,0 +1,30 @@
+// Opening SQLite files, preparing statements and running scripts, every failure raised the
+// same way (SqliteErrors.h). The one SQLite layer of the tree: the host's connection, the
+// demo generator's writer and the tests' helpers all go through it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "sql/SqliteErrors.h"
+#include "sql/SqliteHandles.h"
+
+namespace nrw::sqlite {
+
+// Opens `path` with the sqlite3_open_v2 `flags` (SQLITE_OPEN_READONLY, ...), extended
+// result codes on. Raises Exception "Cannot open the database file '<path>': <reason>".
+DatabaseHandle OpenDatabase(const std::string& path, int flags);
+
+// Prepares the first statement of `sql`; `tail` (when given) receives the text after it.
+// Raises EDatabaseError; an empty statement gives an empty handle.
+StatementHandle PrepareStatement(sqlite3* db, std::string_view sql, unsigned prepareFlags = 0,
+                                 std::string_view* tail = nullptr);
+
+// Runs every statement of `sql`, dropping any rows; raises EDatabaseError.
+void ExecuteScript(sqlite3* db, std::string_view sql);
+
+// Closes the database now, raising EDatabaseError when SQLite cannot (the handle's own
+// deleter, used on every other path, cannot report).
+void CloseDatabase(DatabaseHandle& db);
+
+}  // namespace nrw::sqlite

@@ -6,6 +6,7 @@
 #include "app/DemoDbCommand.h"
 #include "app/FormCommand.h"
 #include "app/RunCommand.h"
+#include "app/ServeCommand.h"
 #include "app/UsageError.h"
 #include "nrw/Version.h"
 
@@ -55,6 +56,9 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
                    "one after another (default: the number of cores, at most 8)")
       ->check(CLI::Range(1, 64))
       ->capture_default_str();
+  runCommand->add_option("--preset", run.form.preset,
+                         "Start from the values of a preset saved by nrw serve (the -p values "
+                         "come after them)");
 
   FormOptions form;
   CLI::App* formCommand = app.add_subcommand("form", "Show the parameter form as laid out");
@@ -79,6 +83,26 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
                    "at most 8); the file is the same for any number")
       ->check(CLI::Range(1, 64));
 
+  ServeOptions serve;
+  CLI::App* serveCommand =
+      app.add_subcommand("serve", "Serve the report's form and its runs to web browsers");
+  serveCommand->add_option("--db", serve.database, "Payroll database file (SQLite)")->required();
+  serveCommand->add_option("--listen", serve.listen, "Address to listen on, HOST:PORT")
+      ->capture_default_str();
+  serveCommand->add_option("--report", serve.report, "Report to serve")->capture_default_str();
+  serveCommand
+      ->add_option("--token", serve.token,
+                   "Access token every request must carry (at least 16 characters; default "
+                   "when not on the loopback address: a new one, printed at start)")
+      ->envname("NRW_SERVE_TOKEN");
+  serveCommand->add_option("--max-runs", serve.maxRuns, "Reports running at once")
+      ->capture_default_str();
+  serveCommand->add_option("--locale", serve.locale,
+                           "Locale of numbers, dates and month names (default: each browser's "
+                           "language, pt-BR or en-US)");
+  serveCommand->add_option("--today", serve.today,
+                           "Date taken as today for the date defaults, YYYY-MM-DD");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -93,6 +117,8 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
       ShowForm(form, out);
     else if (*demoCommand)
       MakeDemoDatabase(demo);
+    else if (*serveCommand)
+      Serve(serve, out);
     return 0;
   } catch (const UsageError& error) {
     err << "nrw: " << error.what() << '\n';

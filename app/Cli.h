@@ -1,4 +1,4 @@
-// The nrw command line: subcommands run, form and demo-db, and the exit status of each
+// The nrw command line: subcommands run, form, demo-db and serve, and the exit status of each
 // outcome (0 done, 1 a failed run, 2 a bad option or parameter).
 #pragma once
 

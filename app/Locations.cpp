@@ -70,7 +70,9 @@ void CheckReportName(const std::string& name) {
 
 std::string FindPlugin(const std::string& name) {
   CheckReportName(name);
-  std::vector<fs::path> candidates{fs::path(ExecutableDir()) / (name + ".so")};
+  const fs::path here = ExecutableDir();
+  std::vector<fs::path> candidates{
+      here / (name + ".so"), (here / NRW_LIB_DIR_FROM_BIN / (name + ".so")).lexically_normal()};
   for (const fs::path& folder : FoldersOf("NRW_PLUGIN_PATH"))
     candidates.push_back(folder / (name + ".so"));
   return FindFile(candidates, "plug-in '" + name + "'");
@@ -78,7 +80,10 @@ std::string FindPlugin(const std::string& name) {
 
 std::string FindReportDefinition(const std::string& name) {
   CheckReportName(name);
-  std::vector<fs::path> candidates{fs::path(ExecutableDir()) / "reports" / (name + ".json")};
+  const fs::path here = ExecutableDir();
+  std::vector<fs::path> candidates{
+      here / "reports" / (name + ".json"),
+      (here / NRW_REPORT_DIR_FROM_BIN / (name + ".json")).lexically_normal()};
   for (const fs::path& folder : FoldersOf("NRW_REPORT_PATH"))
     candidates.push_back(folder / (name + ".json"));
   return FindFile(candidates, "report definition '" + name + "'");

@@ -1,5 +1,7 @@
-// Where nrw finds a plug-in (NAME.so) and its report definition (reports/NAME.json):
-// beside the executable first, then in the folders of NRW_PLUGIN_PATH and NRW_REPORT_PATH.
+// Where nrw finds a plug-in (NAME.so) and its report definition (NAME.json): beside the
+// executable first (NAME.so, reports/NAME.json: the build tree), then where the installed
+// tree puts them relative to the executable (../lib/nrw/, ../share/nrw/reports/), then in
+// the folders of NRW_PLUGIN_PATH and NRW_REPORT_PATH.
 #pragma once
 
 #include <string>

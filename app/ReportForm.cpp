@@ -3,6 +3,7 @@
 
 #include "app/Locations.h"
 #include "app/ParameterEntry.h"
+#include "app/Presets.h"
 #include "app/UsageError.h"
 #include "nrw/BaseDll.h"
 #include "nrw/ReportDefinition.h"
@@ -26,34 +27,49 @@ TDateTime ResolveToday(const std::string& isoDate) {
   return value;
 }
 
-PreparedReport PrepareReport(const FormOptions& options) {
-  const LocaleSettings locale = ResolveLocale(options.locale);
-  const TDateTime today = ResolveToday(options.today);
-  std::vector<ParameterAssignment> assignments;
-  for (const std::string& text : options.parameters)
-    assignments.push_back(ParseAssignment(text));
-  SetCurrentLocale(locale);
-
-  PreparedReport prepared;
-  prepared.plugin = std::make_unique<PluginLibrary>(FindPlugin(options.report));
-  const TnrwBaseDllClass& reportClass = prepared.plugin->ReportClass();
-  prepared.report = std::make_unique<TnrwReport>(
-      ReportDefinition::Load(FindReportDefinition(options.report), today));
-  TnrwReport& report = *prepared.report;
-  report.SetWebOrHttp(options.webOrHttp);
+OpenReportForm OpenForm(const std::string& name, TDateTime today, const LocaleSettings& locale,
+                        bool webOrHttp) {
+  OpenReportForm open;
+  open.plugin = std::make_unique<PluginLibrary>(FindPlugin(name));
+  const TnrwBaseDllClass& reportClass = open.plugin->ReportClass();
+  open.report =
+      std::make_unique<TnrwReport>(ReportDefinition::Load(FindReportDefinition(name), today));
+  TnrwReport& report = *open.report;
+  report.SetWebOrHttp(webOrHttp);
 
   TnpqPowerParam& params = report.GetParams();
   FillDefaults(params, locale);
   params.BuildForm();
+  open.form = reportClass.create(report);
+  open.form->DepoisConfigurar(&params.Form());
+  return open;
+}
+
+PreparedReport PrepareReport(const FormOptions& options) {
+  const LocaleSettings locale = ResolveLocale(options.locale);
+  const TDateTime today = ResolveToday(options.today);
+  std::vector<ParameterAssignment> assignments;
+  if (!options.preset.empty()) {
+    const Preset preset = PresetStore::FromEnvironment().Load(options.preset);
+    if (preset.report != options.report)
+      throw UsageError("--preset " + options.preset + ": it is a preset of the report '" +
+                       preset.report + "', not of '" + options.report + "'");
+    for (const auto& [name, value] : preset.parameters)
+      assignments.push_back({name, value});
+  }
+  for (const std::string& text : options.parameters)
+    assignments.push_back(ParseAssignment(text));
+  SetCurrentLocale(locale);
 
   // The form's own report object lives only while the form is filled; the run makes its
   // own through Imprimir.
-  const std::unique_ptr<TnrwBaseDll> form = reportClass.create(report);
-  form->DepoisConfigurar(&params.Form());
+  OpenReportForm open = OpenForm(options.report, today, locale, options.webOrHttp);
+  TnpqPowerParam& params = open.report->GetParams();
   for (const ParameterAssignment& assignment : assignments)
-    TypeIntoEditor(*form, params, assignment, locale);
-  LeaveEveryItem(*form, params);
-  return prepared;
+    TypeIntoEditor(*open.form, params, assignment, locale);
+  LeaveEveryItem(*open.form, params);
+  open.form.reset();
+  return {std::move(open.plugin), std::move(open.report)};
 }
 
 }  // namespace nrw::app

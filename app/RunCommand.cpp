@@ -13,6 +13,7 @@
 
 #include "app/OutputFile.h"
 #include "app/ProgressBar.h"
+#include "app/RunDatabase.h"
 #include "app/SqlTrace.h"
 #include "app/UsageError.h"
 #include "nrw/Connection.h"
@@ -22,24 +23,6 @@ namespace nrw::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-void CheckDatabaseFile(const std::string& database) {
-  if (database.empty())
-    throw UsageError("--db: no database file given");
-  if (database.find("://") != std::string::npos)
-    throw UsageError("--db " + database + ": only SQLite database files are supported");
-  std::error_code error;
-  if (!fs::exists(database, error))
-    throw UsageError("database file not found: " + database);
-  if (!fs::is_regular_file(database, error))
-    throw UsageError("not a database file: " + database);
-}
-
-// SQLite reads a name beginning with "file:" as a URI with options; a path that begins with
-// "/" or "./" is always a plain file name.
-std::string PlainFilePath(const std::string& path) {
-  return path.front() == '/' ? path : "./" + path;
-}
 
 // An output may not overwrite the database or the other output.
 void CheckDistinct(const std::string& output, const std::string& other, const char* what) {
@@ -60,33 +43,6 @@ void CheckOutputs(const RunOptions& options) {
       CheckDistinct(options.traceSql, options.output, "report output");
   }
 }
-
-// One read transaction around the run; ended on every path.
-class ReadTransaction {
- public:
-  ReadTransaction(Connection& connection, int jobs) : connection_(&connection) {
-    connection_->BeginRead(jobs);
-  }
-  ~ReadTransaction() {
-    if (connection_ == nullptr)
-      return;
-    try {
-      connection_->EndRead();
-    } catch (...) {
-      // The run already failed; its error is the one to report.
-    }
-  }
-  void End() {
-    Connection* connection = connection_;
-    connection_ = nullptr;
-    connection->EndRead();
-  }
-  ReadTransaction(const ReadTransaction&) = delete;
-  ReadTransaction& operator=(const ReadTransaction&) = delete;
-
- private:
-  Connection* connection_;
-};
 
 void Render(const RunOptions& options, const TnrwReport& report, std::ostream& out) {
   if (options.format == "jsonl")

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Configures and builds one flavour of the project.
-#   scripts/build.sh [release|asan]   (default: release)
-# Build trees: build/ (release) and build-asan/ (address + undefined behaviour sanitizers).
+# Configures and builds one flavour of the project through its CMake preset.
+#   scripts/build.sh [release|asan|tsan|debug]   (default: release)
+# Build trees: build/ (release), build-asan/ (address + undefined behaviour sanitizers),
+# build-tsan/ (thread sanitizer), build-debug/. NRW_JOBS sets the parallel jobs (default:
+# the processors, at most 4).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 flavour=${1:-release}
 case "$flavour" in
-  release) dir=build; extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
-  asan)    dir=build-asan; extra=(-DCMAKE_BUILD_TYPE=Debug -DNRW_SANITIZE=ON) ;;
-  *) echo "unknown flavour: $flavour (release|asan)" >&2; exit 2 ;;
+  release|asan|tsan|debug) ;;
+  *) echo "unknown flavour: $flavour (release|asan|tsan|debug)" >&2; exit 2 ;;
 esac
 
-cmake -S . -B "$dir" -DNRW_WERROR=ON "${extra[@]}" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+cpus=$(nproc)
+jobs=${NRW_JOBS:-$(( cpus < 4 ? cpus : 4 ))}
+cmake --preset "$flavour" >/dev/null
+cmake --build --preset "$flavour" -j "$jobs"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, test and benchmark.
+# Installs every Debian package the project needs to build, test, benchmark and package
+# (help2man writes the manual page, dpkg-dev reads the package's library dependencies).
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
@@ -18,6 +19,7 @@ packages=(
   clang libclang-rt-14-dev libfuzzer-14-dev
   poppler-utils chromium chromium-driver python3-selenium
   libreoffice-calc-nogui python3-openpyxl
+  dpkg-dev
 )
 
 missing=()

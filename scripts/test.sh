@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the project twice (plain and with address + undefined behaviour sanitizers) and
-# runs the whole test suite in each build, failing on the first red run.
+# Checks the formatting, then builds the project three times (release, address + undefined
+# behaviour sanitizers, thread sanitizer) and runs the test suite in each build, failing on
+# the first red run. Tests labelled e2e (browsers, packaging, readers) run in the release
+# build only; the test presets of the sanitizer builds leave them out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,10 +15,11 @@ if command -v clang-format >/dev/null; then
   fi
 fi
 
-for flavour in release asan; do
-  scripts/build.sh "$flavour"
-  dir=build; [ "$flavour" = asan ] && dir=build-asan
+cpus=$(nproc)
+jobs=${NRW_JOBS:-$(( cpus < 4 ? cpus : 4 ))}
+for flavour in release asan tsan; do
+  echo "== build ($flavour)"
+  NRW_JOBS=$jobs scripts/build.sh "$flavour"
   echo "== tests ($flavour)"
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
+  ctest --preset "$flavour" -j "$jobs"
 done

@@ -18,6 +18,7 @@ namespace nrw {
 namespace {
 
 Connection* defaultConnection = nullptr;
+thread_local Connection* threadConnection = nullptr;
 
 }  // namespace
 
@@ -116,7 +117,7 @@ std::vector<std::unique_ptr<Connection>> Connection::BeginSharedRead(int /*reade
 }
 
 Connection* FindDefaultConnection() {
-  return defaultConnection;
+  return threadConnection != nullptr ? threadConnection : defaultConnection;
 }
 
 void SetDefaultConnection(Connection* connection) {
@@ -124,9 +125,18 @@ void SetDefaultConnection(Connection* connection) {
 }
 
 Connection& DefaultConnection() {
-  if (!defaultConnection)
+  Connection* connection = FindDefaultConnection();
+  if (!connection)
     throw Exception("No database connection is open");
-  return *defaultConnection;
+  return *connection;
+}
+
+ThreadConnectionScope::ThreadConnectionScope(Connection& connection) : previous_(threadConnection) {
+  threadConnection = &connection;
+}
+
+ThreadConnectionScope::~ThreadConnectionScope() {
+  threadConnection = previous_;
 }
 
 }  // namespace nrw

@@ -184,10 +184,21 @@ LocaleSettings& CurrentSettings() {
   return settings;
 }
 
+thread_local const LocaleSettings* threadSettings = nullptr;
+
 }  // namespace
 
 const LocaleSettings& CurrentLocale() {
-  return CurrentSettings();
+  return threadSettings != nullptr ? *threadSettings : CurrentSettings();
+}
+
+ThreadLocaleScope::ThreadLocaleScope(const LocaleSettings& settings)
+    : settings_(settings), previous_(threadSettings) {
+  threadSettings = &settings_;
+}
+
+ThreadLocaleScope::~ThreadLocaleScope() {
+  threadSettings = previous_;
 }
 
 void SetCurrentLocale(const LocaleSettings& settings) {

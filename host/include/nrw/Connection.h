@@ -168,4 +168,18 @@ void SetDefaultConnection(Connection* connection);
 // Raises Exception when none is set.
 Connection& DefaultConnection();
 
+// For as long as it lives, the data helpers on the calling thread use `connection` instead
+// of the process's default: a host that runs several reports at once gives each run its own.
+// Scopes nest; each restores the one before it.
+class ThreadConnectionScope {
+ public:
+  explicit ThreadConnectionScope(Connection& connection);
+  ~ThreadConnectionScope();
+  ThreadConnectionScope(const ThreadConnectionScope&) = delete;
+  ThreadConnectionScope& operator=(const ThreadConnectionScope&) = delete;
+
+ private:
+  Connection* previous_;
+};
+
 }  // namespace nrw

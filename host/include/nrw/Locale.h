@@ -39,6 +39,21 @@ std::string ShortDateFormatFromPattern(std::string_view icuPattern);
 const LocaleSettings& CurrentLocale();
 void SetCurrentLocale(const LocaleSettings& settings);
 
+// For as long as it lives, CurrentLocale() on the calling thread gives `settings` instead of
+// the process's: a host that runs several reports at once gives each its own locale. Scopes
+// nest; each restores the one before it.
+class ThreadLocaleScope {
+ public:
+  explicit ThreadLocaleScope(const LocaleSettings& settings);
+  ~ThreadLocaleScope();
+  ThreadLocaleScope(const ThreadLocaleScope&) = delete;
+  ThreadLocaleScope& operator=(const ThreadLocaleScope&) = delete;
+
+ private:
+  LocaleSettings settings_;
+  const LocaleSettings* previous_;
+};
+
 // Long name of calendar month 1..12 in the given settings (what the date format "mmmm"
 // gives); raises Exception for another month number.
 const std::string& LongMonthName(int month, const LocaleSettings& settings = CurrentLocale());

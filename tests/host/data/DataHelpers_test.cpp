@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "nrw/Exception.h"
@@ -79,6 +80,29 @@ TEST(ExecutarSQL, RunsOnTheDefaultConnectionOrTheOneGiven) {
   q = ExecutarSQL("select 1 union all select 2", true, true, 1);
   q->Next();
   EXPECT_FALSE(q->Eof());
+}
+
+TEST(ExecutarSQL, ThreadScopeGivesEachThreadItsOwnConnection) {
+  nrwtest::FixtureDatabase first(false), second(false);
+  first.Exec("create table t (x integer); insert into t values (1);");
+  second.Exec("create table t (x integer); insert into t values (2);");
+  first.Open();
+  std::unique_ptr<Connection> other = OpenSqlite(second.Path());
+  const auto value = [] { return ExecutarSQL("select x from t", true, false)->AsInteger(0); };
+  int64_t onScopedThread = 0, onOtherThread = 0;
+  std::thread scoped([&] {
+    const ThreadConnectionScope scope(*other);
+    onScopedThread = value();
+  });
+  scoped.join();
+  std::thread([&] { onOtherThread = value(); }).join();
+  EXPECT_EQ(onScopedThread, 2);
+  EXPECT_EQ(onOtherThread, 1);
+  {
+    const ThreadConnectionScope scope(*other);
+    EXPECT_EQ(value(), 2);
+  }
+  EXPECT_EQ(value(), 1);
 }
 
 TEST(ExecutarSQL, ValueFormGivesOneValuePerNameInOrderOfFirstAppearance) {

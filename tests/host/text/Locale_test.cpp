@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "nrw/Exception.h"
 
 namespace nrw {
@@ -92,6 +94,19 @@ TEST(CurrentLocale, BrazilianUntilSetAndThenTheSettingsGiven) {
   EXPECT_EQ(LongMonthName(12), "December");
   SetCurrentLocale(before);
   EXPECT_EQ(LongMonthName(3), "março");
+}
+
+TEST(CurrentLocale, ThreadScopeGivesItsSettingsToItsThreadOnly) {
+  const ThreadLocaleScope english(LocaleSettings::FromTag("en-US"));
+  EXPECT_EQ(LongMonthName(1), "January");
+  std::string onOtherThread;
+  std::thread([&] { onOtherThread = LongMonthName(1); }).join();
+  EXPECT_EQ(onOtherThread, "janeiro");
+  {
+    const ThreadLocaleScope brazilian(LocaleSettings::FromTag("pt-BR"));
+    EXPECT_EQ(DateToStr(45292), "01/01/2024");
+  }
+  EXPECT_EQ(DateToStr(45292), "1/1/2024");
 }
 
 TEST(LongMonthName, ByLocaleAndOutOfRange) {

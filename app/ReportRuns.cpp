@@ -1,0 +1,169 @@
+// Running reports on threads of their own.
+#include "app/ReportRuns.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "app/RunDatabase.h"
+#include "nrw/Connection.h"
+#include "nrw/Exception.h"
+
+namespace nrw::app {
+namespace {
+
+// Unwinds a cancelled run through the plug-in, which releases what it holds on the way.
+class RunCancelled : public Exception {
+ public:
+  RunCancelled() : Exception("the run was cancelled") {}
+};
+
+// The report's progress goes to `callback` for as long as this object lives.
+class ProgressScope {
+ public:
+  ProgressScope(TnrwReport& report, TnrwReport::ProgressCallback callback) : report_(&report) {
+    report.SetProgressCallback(std::move(callback));
+  }
+  ~ProgressScope() { report_->SetProgressCallback(nullptr); }
+  ProgressScope(const ProgressScope&) = delete;
+  ProgressScope& operator=(const ProgressScope&) = delete;
+
+ private:
+  TnrwReport* report_;
+};
+
+}  // namespace
+
+std::string RandomHex(size_t bytes) {
+  std::ifstream random("/dev/urandom", std::ios::binary);
+  std::string raw(bytes, '\0');
+  if (!random.read(raw.data(), static_cast<std::streamsize>(bytes)))
+    throw Exception("cannot read /dev/urandom");
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (const char c : raw) {
+    text += kDigits[(static_cast<unsigned char>(c) >> 4) & 0xF];
+    text += kDigits[static_cast<unsigned char>(c) & 0xF];
+  }
+  return text;
+}
+
+ReportRun::ReportRun(std::string id, PreparedReport prepared, LocaleSettings locale)
+    : id_(std::move(id)),
+      prepared_(std::move(prepared)),
+      title_(prepared_.report->Definition().title),
+      locale_(std::move(locale)) {}
+
+ReportRun::~ReportRun() {
+  cancelled_ = true;
+  if (thread_.joinable())
+    thread_.join();
+}
+
+RunProgress ReportRun::Progress() const {
+  const std::lock_guard lock(mutex_);
+  return progress_;
+}
+
+const TnrwReport* ReportRun::Report() const {
+  const std::lock_guard lock(mutex_);
+  return progress_.state == RunState::Finished ? prepared_.report.get() : nullptr;
+}
+
+void ReportRun::Start(const std::string& database) {
+  thread_ = std::thread([this, database] { Execute(database); });
+}
+
+void ReportRun::CheckCancelled() const {
+  if (cancelled_)
+    throw RunCancelled();
+}
+
+void ReportRun::SetState(RunState state, std::string message) {
+  const std::lock_guard lock(mutex_);
+  progress_.state = state;
+  progress_.message = std::move(message);
+}
+
+void ReportRun::Execute(const std::string& database) {
+  try {
+    const ThreadLocaleScope locale(locale_);
+    TnrwReport& report = *prepared_.report;
+    const std::unique_ptr<Connection> connection = OpenSqlite(PlainFilePath(database));
+    const ThreadConnectionScope connectionScope(*connection);
+    // Every statement passes here before it is executed, and every printed row reports its
+    // progress: the two places where a run can stop cleanly.
+    connection->SetTrace([this](const StatementTrace&) {
+      CheckCancelled();
+      const std::lock_guard lock(mutex_);
+      ++progress_.statements;
+    });
+    const ProgressScope progress(report, [this](int position, int total) {
+      {
+        const std::lock_guard lock(mutex_);
+        progress_.position = position;
+        progress_.total = total;
+      }
+      CheckCancelled();
+    });
+    CheckCancelled();
+    ReadTransaction read(*connection);
+    prepared_.plugin->Imprimir(report);
+    read.End();
+    connection->SetTrace(nullptr);
+    SetState(cancelled_ ? RunState::Cancelled : RunState::Finished);
+  } catch (const RunCancelled&) {
+    SetState(RunState::Cancelled);
+  } catch (const std::exception& error) {
+    SetState(cancelled_ ? RunState::Cancelled : RunState::Failed, error.what());
+  }
+}
+
+ReportRuns::ReportRuns(std::string database, size_t maxRunning, size_t kept)
+    : database_(std::move(database)), maxRunning_(std::max<size_t>(maxRunning, 1)), kept_(kept) {}
+
+ReportRuns::~ReportRuns() {
+  const std::lock_guard lock(mutex_);
+  for (const auto& run : runs_)
+    run->Cancel();
+}
+
+std::shared_ptr<ReportRun> ReportRuns::Start(PreparedReport prepared,
+                                             const LocaleSettings& locale) {
+  std::shared_ptr<ReportRun> run;
+  std::shared_ptr<ReportRun> dropped;
+  {
+    const std::lock_guard lock(mutex_);
+    const size_t running =
+        std::count_if(runs_.begin(), runs_.end(), [](const std::shared_ptr<ReportRun>& r) {
+          return r->Progress().state == RunState::Running;
+        });
+    if (running >= maxRunning_)
+      throw RunsBusy("");
+    // Drop the oldest finished run when the list is full; running ones are never dropped.
+    if (runs_.size() - running >= kept_) {
+      const auto oldest =
+          std::find_if(runs_.begin(), runs_.end(), [](const std::shared_ptr<ReportRun>& r) {
+            return r->Progress().state != RunState::Running;
+          });
+      if (oldest != runs_.end()) {
+        dropped = *oldest;
+        runs_.erase(oldest);
+      }
+    }
+    run = std::make_shared<ReportRun>(RandomHex(), std::move(prepared), locale);
+    runs_.push_back(run);
+    run->Start(database_);
+  }
+  return run;
+}
+
+std::shared_ptr<ReportRun> ReportRuns::Find(const std::string& id) const {
+  const std::lock_guard lock(mutex_);
+  for (const auto& run : runs_) {
+    if (run->Id() == id)
+      return run;
+  }
+  return nullptr;
+}
+
+}  // namespace nrw::app

@@ -1,0 +1,47 @@
+// The payroll database of a run: checking the file named on the command line, the path
+// SQLite is given, and the one read transaction a run reads inside.
+#pragma once
+
+#include <string>
+
+#include "nrw/Connection.h"
+
+namespace nrw::app {
+
+// Raises UsageError unless `database` names an existing regular file (SQLite).
+void CheckDatabaseFile(const std::string& database);
+
+// SQLite reads a name beginning with "file:" as a URI with options; a path that begins with
+// "/" or "./" is always a plain file name.
+std::string PlainFilePath(const std::string& path);
+
+// One read transaction around a run; ended on every path. With `jobs` above 1 the
+// connection opens that many read connections on the same snapshot (Connection::BeginRead).
+class ReadTransaction {
+ public:
+  explicit ReadTransaction(Connection& connection, int jobs = 1) : connection_(&connection) {
+    connection_->BeginRead(jobs);
+  }
+  ~ReadTransaction() {
+    if (connection_ == nullptr)
+      return;
+    try {
+      connection_->EndRead();
+    } catch (...) {
+      // The run already failed; its error is the one to report.
+    }
+  }
+  // Ends the transaction, raising its error.
+  void End() {
+    Connection* connection = connection_;
+    connection_ = nullptr;
+    connection->EndRead();
+  }
+  ReadTransaction(const ReadTransaction&) = delete;
+  ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+ private:
+  Connection* connection_;
+};
+
+}  // namespace nrw::app

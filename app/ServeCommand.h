@@ -1,0 +1,28 @@
+// `nrw serve`: the report's form and its runs in a browser. The database is the server's
+// setting. It listens on the loopback address unless told otherwise; elsewhere every
+// request must carry an access token (given with --token, or made up and printed at start).
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace nrw::app {
+
+struct ServeOptions {
+  std::string database;
+  std::string listen = "127.0.0.1:8080";  // HOST:PORT, [IPv6]:PORT; port 0: any free port
+  std::string report = "kvrIndicadores";
+  std::string token;
+  size_t maxRuns = 4;
+  std::string locale;  // empty: each browser's Accept-Language
+  std::string today;
+};
+
+// Splits HOST:PORT; raises UsageError when it is not one.
+void ParseListenAddress(const std::string& text, std::string& host, int& port);
+
+// Serves until the process is stopped. Prints the address to open (with the token when
+// there is one) on `out` once it listens.
+void Serve(const ServeOptions& options, std::ostream& out);
+
+}  // namespace nrw::app

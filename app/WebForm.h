@@ -1,0 +1,66 @@
+// The parameter form as the web front end fills it: one request's copy of the report's form
+// (EhWebOrHttp true), the values the browser sent typed into its editors, and the plug-in's
+// checks as the focus leaves one item or every item in form order. A refusal is a message
+// placed next to an item: the item an EnParam is bound to, otherwise the item left.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/ReportForm.h"
+#include "nrw/Locale.h"
+
+namespace nrw::app {
+
+struct FieldMessage {
+  std::string item;  // the item it is shown next to
+  std::string message;
+};
+
+// One editor of the form as laid out.
+struct WebField {
+  const TnpqParamItem* item = nullptr;
+  std::string caption;  // the frame's caption
+  std::string text;     // what the editor shows
+  int left = 0;
+};
+
+using FormValues = std::vector<std::pair<std::string, std::string>>;
+
+class WebForm {
+ public:
+  // Opens the form of report `name` with its defaults. `locale` must be current on the
+  // calling thread while the object is used.
+  WebForm(const std::string& name, TDateTime today, const LocaleSettings& locale);
+
+  // Types `values` (item name, text) into their editors. A name that is no item raises
+  // UsageError and nothing is typed. A value its editor refuses (a date that is not one, a
+  // choice not offered) is kept as typed and gives a message for its item.
+  std::vector<FieldMessage> Type(const FormValues& values);
+
+  // The focus enters and leaves `item`: the plug-in's refusal, if any. UsageError for a
+  // name that is no item with an editor.
+  std::optional<FieldMessage> Leave(const std::string& item);
+  // Every item with an editor, in form order, stopping at the first refusal.
+  std::optional<FieldMessage> LeaveEvery();
+
+  // Rows of editors, top to bottom, each left to right.
+  std::vector<std::vector<WebField>> Rows() const;
+
+  // Every item's value, dates as YYYY-MM-DD, for a preset.
+  FormValues PresetValues() const;
+  // A preset's values as the editors show them (dates in the locale's short form).
+  FormValues FromPreset(const FormValues& values) const;
+
+  TnrwReport& Report() { return *open_.report; }
+  // Hands over the report with its filled form and its module, for a run.
+  PreparedReport Release();
+
+ private:
+  OpenReportForm open_;
+  LocaleSettings locale_;
+};
+
+}  // namespace nrw::app

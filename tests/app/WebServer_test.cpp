@@ -1,0 +1,451 @@
+// `nrw serve` over HTTP without a browser: the rules every request passes (access token,
+// CSRF token, bounded and well-formed requests, protective headers), the checks run as
+// items are left, a refused form running nothing, escaping of names from the database,
+// --max-runs and cancelling a run, and presets.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "NrwProcess.h"
+#include "app/WebServer.h"
+#include "support/FixtureDatabase.h"
+
+namespace nrwtest {
+namespace {
+
+using nlohmann::json;
+using nrw::app::WebServer;
+using nrw::app::WebServerSettings;
+
+constexpr const char* kForm = "application/x-www-form-urlencoded";
+constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
+
+// One company with one establishment and unit, all named to break out of markup, and one
+// employee admitted in the period, so a run prints their names.
+void WriteHostilePayroll(FixtureDatabase& db) {
+  db.Exec(
+      "INSERT INTO Empresa VALUES (1, '<script>alert(\"x\")</script> & ''Co''');"
+      "INSERT INTO ESTAB VALUES (1, 1, '<img src=x onerror=alert(1)>');"
+      "INSERT INTO Organograma VALUES (1, 1, '01', '</pre><b>unit</b>');"
+      "INSERT INTO TipoContrato VALUES (1, 'CLT', 1);"
+      "INSERT INTO Funcionario VALUES (1, 101, 'Ana', 2, '1990-05-10', '2024-03-04', NULL, 1);"
+      "INSERT INTO FuncLocal VALUES (1, 101, '2024-03-04', 1, 1, '01');"
+      "INSERT INTO PeriodoCalculo VALUES (1, 1, '2024-01-01', 'Mensal 2024-01');"
+      "INSERT INTO FuncPerCalculo VALUES (1, 1, 101, '2024-03-04');");
+}
+
+std::string ManyFields(int count) {
+  std::string fields;
+  for (int i = 0; i < count; ++i)
+    fields += "&_x" + std::to_string(i) + "=1";
+  return fields;
+}
+
+// The server on a free loopback port, serving on a thread of its own until the object ends.
+class RunningServer {
+ public:
+  explicit RunningServer(WebServerSettings settings) : server_(std::move(settings)) {
+    port_ = server_.Bind();
+    thread_ = std::thread([this] { server_.Listen(); });
+    // The first answer means the server is accepting, so Stop will find it listening.
+    httplib::Client client("127.0.0.1", port_);
+    client.Get("/static/nrw.css");
+  }
+  ~RunningServer() {
+    server_.Stop();
+    thread_.join();
+  }
+  int Port() const { return port_; }
+
+ private:
+  WebServer server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+class WebServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteHostilePayroll(database_); }
+
+  WebServerSettings Settings() const {
+    WebServerSettings settings;
+    settings.database = database_.Path();
+    settings.host = "127.0.0.1";
+    settings.port = 0;
+    settings.today = "2025-06-01";
+    settings.presetFolder = presets_.File("presets");
+    settings.maxRuns = 2;
+    return settings;
+  }
+
+  void Start(WebServerSettings settings) {
+    server_ = std::make_unique<RunningServer>(std::move(settings));
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->Port());
+    client_->set_read_timeout(20, 0);
+  }
+  void Start() { Start(Settings()); }
+
+  // Opens the form as a browser does and keeps its CSRF cookie.
+  std::string Csrf() {
+    const auto response = client_->Get("/");
+    EXPECT_TRUE(response);
+    const std::string cookie = response->get_header_value("Set-Cookie");
+    const size_t begin = cookie.find('=') + 1;
+    csrf_ = cookie.substr(begin, cookie.find(';') - begin);
+    return csrf_;
+  }
+
+  httplib::Result Post(const std::string& path, const std::string& body,
+                       httplib::Headers headers = {}) {
+    if (!csrf_.empty())
+      headers.emplace("Cookie", "nrw_csrf=" + csrf_);
+    return client_->Post(path.c_str(), headers, body, kForm);
+  }
+  httplib::Result PostForm(const std::string& path, const std::string& fields) {
+    return Post(path, "_csrf=" + Csrf() + (fields.empty() ? "" : "&" + fields));
+  }
+
+  // Polls a run until it is no longer running; its last progress.
+  json WaitForEnd(const std::string& runPath) {
+    json progress;
+    for (int poll = 0; poll < 400; ++poll) {
+      const auto response = client_->Get((runPath + "/progress").c_str());
+      EXPECT_TRUE(response);
+      progress = json::parse(response->body);
+      if (progress["state"] != "running")
+        return progress;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    ADD_FAILURE() << "the run did not end";
+    return progress;
+  }
+
+  FixtureDatabase database_;
+  TemporaryFolder presets_;
+  std::unique_ptr<RunningServer> server_;
+  std::unique_ptr<httplib::Client> client_;
+  std::string csrf_;
+};
+
+TEST_F(WebServerTest, EveryAnswerCarriesTheProtectiveHeaders) {
+  Start();
+  for (const char* path : {"/", "/static/nrw.js", "/static/nrw.css", "/no/such/page"}) {
+    SCOPED_TRACE(path);
+    const auto response = client_->Get(path);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->get_header_value("Content-Security-Policy"),
+              "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
+              "connect-src 'self'; form-action 'self'; frame-ancestors 'none'; base-uri 'none'");
+    EXPECT_EQ(response->get_header_value("X-Content-Type-Options"), "nosniff");
+    EXPECT_EQ(response->get_header_value("Cache-Control"), "no-store");
+  }
+}
+
+TEST_F(WebServerTest, WithoutATokenOnlyTheLoopbackNamesAreServed) {
+  Start();
+  const struct {
+    const char* host;
+    int status;
+  } cases[] = {
+      {"127.0.0.1:8080", 200},
+      {"localhost:8080", 200},
+      {"[::1]:8080", 200},
+      {"127.0.0.1", 200},
+      {"attacker.example:8080", 403},
+      {"10.0.0.5", 403},
+      {"127.0.0.1.attacker.example", 403},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    const auto response = client_->Get("/", {{"Host", c.host}});
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, c.status);
+    if (c.status == 403) {
+      EXPECT_NE(response->body.find("only to its loopback address"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(WebServerTest, EveryRequestMustCarryTheTokenWhenOneIsSet) {
+  WebServerSettings settings = Settings();
+  settings.token = kToken;
+  Start(settings);
+  const std::string right = kToken;
+  const std::string wrong = "0123456789abcdef0123456789abcdeX";
+  const struct {
+    const char* what;
+    std::string path;
+    httplib::Headers headers;
+    int status;
+  } cases[] = {
+      {"nothing", "/", {}, 401},
+      {"a wrong bearer token", "/", {{"Authorization", "Bearer " + wrong}}, 401},
+      {"a wrong cookie", "/static/nrw.js", {{"Cookie", "nrw_token=" + wrong}}, 401},
+      {"a wrong token in the address", "/?token=" + wrong, {}, 401},
+      {"a token of another length", "/", {{"Authorization", "Bearer " + right + "0"}}, 401},
+      {"the bearer token", "/", {{"Authorization", "Bearer " + right}}, 200},
+      {"the cookie", "/static/nrw.js", {{"Cookie", "nrw_token=" + right}}, 200},
+      {"the token in the address", "/?token=" + right, {}, 303},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto response = client_->Get(c.path.c_str(), c.headers);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, c.status);
+    if (c.status == 401) {
+      EXPECT_NE(response->body.find("needs its access token"), std::string::npos);
+      EXPECT_EQ(response->body.find("<form"), std::string::npos);
+    }
+  }
+  // The token in the address becomes a cookie, and the browser goes on without it.
+  const auto entered = client_->Get(("/?token=" + right).c_str());
+  ASSERT_TRUE(entered);
+  EXPECT_EQ(entered->get_header_value("Location"), "/");
+  EXPECT_EQ(entered->get_header_value("Set-Cookie"),
+            "nrw_token=" + right + "; Path=/; HttpOnly; SameSite=Strict");
+}
+
+TEST_F(WebServerTest, PostsWithoutTheFormsCsrfTokenAreRefusedAndChangeNothing) {
+  Start();
+  const std::string token = Csrf();
+  const std::string other = "ffffffffffffffffffffffffffffffff";
+  const struct {
+    const char* what;
+    std::string cookie;
+    std::string field;
+  } cases[] = {
+      {"neither cookie nor field", "", ""},
+      {"a cookie but no field", token, ""},
+      {"a field but no cookie", "", token},
+      {"a field that does not match", token, other},
+  };
+  for (const auto& c : cases) {
+    for (const char* path : {"/run", "/presets", "/check"}) {
+      SCOPED_TRACE(std::string(c.what) + " " + path);
+      httplib::Headers headers;
+      if (!c.cookie.empty())
+        headers.emplace("Cookie", "nrw_csrf=" + c.cookie);
+      const std::string body = (c.field.empty() ? "" : "_csrf=" + c.field + "&") +
+                               "_preset=saved&_item=pQuebra&pQuebra=2";
+      const auto response = client_->Post(path, headers, body, kForm);
+      ASSERT_TRUE(response);
+      EXPECT_EQ(response->status, 403);
+      EXPECT_NE(response->body.find("security token"), std::string::npos);
+      EXPECT_FALSE(response->has_header("Location"));
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(presets_.File("presets")));
+}
+
+TEST_F(WebServerTest, MalformedRequestsGetA4xxWithAClearMessage) {
+  Start();
+  const std::string csrf = "_csrf=" + Csrf();
+  const struct {
+    const char* what;
+    std::string path;
+    std::string body;
+    const char* contentType;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"not a form", "/run", csrf, "application/json", 415, "must be a form"},
+      {"a bad escape", "/run", csrf + "&pQuebra=%zz", kForm, 400, "malformed"},
+      {"text that is not UTF-8", "/run", csrf + "&pCodigoEmpresa=%C3%28", kForm, 400, "malformed"},
+      {"an unknown parameter", "/run", csrf + "&pNada=1", kForm, 400,
+       "unknown parameter &#39;pNada&#39;"},
+      {"a parameter twice", "/run", csrf + "&pQuebra=1&pQuebra=2", kForm, 400, "given twice"},
+      {"too many fields", "/run", csrf + ManyFields(300), kForm, 400, "malformed"},
+      {"a body too large", "/run", csrf + "&pCodigoEmpresa=" + std::string(70 * 1024, '1'), kForm,
+       413, "larger than 65536 bytes"},
+      {"a check of no item", "/check", csrf + "&_item=pNada", kForm, 400,
+       "unknown parameter &#39;pNada&#39;"},
+      {"a path outside the routes", "/etc/passwd", csrf, kForm, 404, "nada neste endereço"},
+      {"a run that does not exist", "/runs/0123456789abcdef0123456789abcdef/cancel", csrf, kForm,
+       404, "no such run"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    httplib::Headers headers{{"Cookie", "nrw_csrf=" + csrf_}};
+    const auto response = client_->Post(c.path.c_str(), headers, c.body, c.contentType);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, c.status);
+    EXPECT_NE(response->body.find(c.message), std::string::npos) << response->body;
+    EXPECT_FALSE(response->has_header("Location"));
+  }
+  for (const char* path : {"/runs/0123456789abcdef0123456789abcdef", "/runs/x/progress",
+                           "/static/other.js", "/?preset=..%2Fsecret"}) {
+    SCOPED_TRACE(path);
+    const auto response = client_->Get(path);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 404);
+  }
+}
+
+TEST_F(WebServerTest, LeavingAnItemRunsItsCheckAndPlacesTheRefusal) {
+  Start();
+  const struct {
+    const char* what;
+    std::string fields;
+    const char* item;
+    const char* message;
+  } cases[] = {
+      {"reversed age band, leaving its last item", "_item=pFaixaId8&pFaixaId1=30&pFaixaId2=20",
+       "pFaixaId1", "A Faixa Etária 1 não pode ser superior a Faixa 2!"},
+      {"reversed age band, leaving another item", "_item=pFaixaId3&pFaixaId1=30&pFaixaId2=20",
+       nullptr, nullptr},
+      {"overlapping age bands: no item bound, shown at the item left",
+       "_item=pFaixaId8&pFaixaId1=0&pFaixaId2=17&pFaixaId3=16&pFaixaId4=25", "pFaixaId8",
+       "As Faixas Etárias iniciais não podem ser inferiores que as finais anteriores!"},
+      {"reversed salary band 3", "_item=pFaixaSal8&pFaixaSal5=10&pFaixaSal6=5", "pFaixaSal5",
+       "A Faixa Salarial 5 não pode ser superior a Faixa 6!"},
+      {"twelve months", "_item=pDataFinal&pDataInicial=01/01/2024&pDataFinal=01/01/2025",
+       "pDataFinal", "As Competências Inicial e Final devem estar compreendidas entre 12 meses!"},
+      {"eleven months", "_item=pDataFinal&pDataInicial=01/01/2024&pDataFinal=01/12/2024", nullptr,
+       nullptr},
+      {"a date that is none", "_item=pDataInicial&pDataInicial=31/02/2024", "pDataInicial",
+       "'31/02/2024' is not a date"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto response = PostForm("/check", c.fields);
+    ASSERT_TRUE(response);
+    ASSERT_EQ(response->status, 200) << response->body;
+    const json answer = json::parse(response->body);
+    if (c.item == nullptr) {
+      EXPECT_TRUE(answer["item"].is_null()) << answer;
+      continue;
+    }
+    EXPECT_EQ(answer["item"], c.item);
+    EXPECT_NE(answer["message"].get<std::string>().find(c.message), std::string::npos) << answer;
+  }
+}
+
+TEST_F(WebServerTest, ARefusedFormRunsNothingAndShowsTheMessageNextToItsItem) {
+  Start();
+  const auto response = PostForm("/run", "pFaixaId1=30&pFaixaId2=20");
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->status, 422);
+  EXPECT_FALSE(response->has_header("Location"));
+  EXPECT_NE(
+      response->body.find("<span class=\"message\" id=\"m-pFaixaId1\" data-origin=\"pFaixaId1\""
+                          " role=\"alert\">A Faixa Etária 1 não pode ser superior a Faixa "
+                          "2!</span>"),
+      std::string::npos);
+  // What was typed is shown again.
+  EXPECT_NE(response->body.find("name=\"pFaixaId1\" data-item=\"pFaixaId1\" "
+                                "aria-describedby=\"m-pFaixaId1\" value=\"30\""),
+            std::string::npos);
+}
+
+TEST_F(WebServerTest, NamesFromTheDatabaseAreShownEscaped) {
+  Start();
+  const auto started = PostForm("/run", "pQuebra=3&pDataInicial=01/01/2024&pDataFinal=01/12/2024");
+  ASSERT_TRUE(started);
+  ASSERT_EQ(started->status, 303) << started->body;
+  const std::string run = started->get_header_value("Location");
+  EXPECT_EQ(WaitForEnd(run)["state"], "finished");
+  const auto page = client_->Get(run.c_str());
+  ASSERT_TRUE(page);
+  for (const char* raw : {"<script>alert", "<img src=x", "</pre><b>unit"})
+    EXPECT_EQ(page->body.find(raw), std::string::npos) << raw;
+  for (const char* escaped :
+       {"&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; &#39;Co&#39;",
+        "&lt;img src=x onerror=alert(1)&gt;", "&lt;/pre&gt;&lt;b&gt;unit"})
+    EXPECT_NE(page->body.find(escaped), std::string::npos) << escaped;
+  // The downloads hold the names as they are.
+  const auto text = client_->Get((run + "/report.txt").c_str());
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->get_header_value("Content-Type"), "text/plain; charset=utf-8");
+  EXPECT_NE(text->body.find("<script>alert(\"x\")</script> & 'Co'"), std::string::npos);
+}
+
+TEST_F(WebServerTest, MaxRunsRefusesWithAReasonAndCancelStopsARun) {
+  WebServerSettings settings = Settings();
+  settings.maxRuns = 1;
+  Start(settings);
+  // A writer holding the database keeps the first run waiting for its first read.
+  database_.Exec("BEGIN EXCLUSIVE");
+  const auto first = PostForm("/run", "");
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->status, 303);
+  const std::string run = first->get_header_value("Location");
+
+  const auto second = PostForm("/run", "pQuebra=2");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->status, 429);
+  EXPECT_NE(second->body.find("Já há 1 relatórios em execução, o máximo deste servidor"),
+            std::string::npos);
+  EXPECT_NE(second->body.find("<option value=\"2\" selected>"), std::string::npos);
+
+  const auto cancel = PostForm(run + "/cancel", "");
+  ASSERT_TRUE(cancel);
+  EXPECT_EQ(cancel->status, 303);
+  EXPECT_EQ(cancel->get_header_value("Location"), run);
+  database_.Exec("COMMIT");
+  const json progress = WaitForEnd(run);
+  EXPECT_EQ(progress["state"], "cancelled");
+  EXPECT_EQ(progress["statements"], 0);
+  const auto report = client_->Get((run + "/report.txt").c_str());
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->status, 409);
+  const auto page = client_->Get(run.c_str());
+  ASSERT_TRUE(page);
+  EXPECT_NE(page->body.find("A execução foi cancelada."), std::string::npos);
+
+  // With the first run over, the next one is taken.
+  const auto third = PostForm("/run", "");
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->status, 303);
+  EXPECT_EQ(WaitForEnd(third->get_header_value("Location"))["state"], "finished");
+}
+
+TEST_F(WebServerTest, PresetsAreSavedAsJsonAndLoadIntoTheForm) {
+  Start();
+  const auto saved = PostForm("/presets",
+                              "_preset=anual-2024&pQuebra=3&pDataInicial=01/02/2024"
+                              "&pDataFinal=01/12/2024&pCodigoEmpresa=1;2");
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(saved->status, 303) << saved->body;
+  EXPECT_EQ(saved->get_header_value("Location"), "/?preset=anual-2024&saved=1");
+  const json file = json::parse(ReadFile(presets_.File("presets/anual-2024.json")));
+  EXPECT_EQ(file["report"], "kvrIndicadores");
+  EXPECT_EQ(file["parameters"]["pQuebra"], "3");
+  EXPECT_EQ(file["parameters"]["pDataInicial"], "2024-02-01");
+  EXPECT_EQ(file["parameters"]["pCodigoEmpresa"], "1;2");
+
+  // Loaded under another locale, the dates read in its form.
+  const auto loaded = client_->Get("/?preset=anual-2024", {{"Accept-Language", "en-US,en;q=0.8"}});
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->status, 200);
+  EXPECT_NE(loaded->body.find("value=\"2/1/2024\""), std::string::npos);
+  EXPECT_NE(loaded->body.find("<option value=\"3\" selected>"), std::string::npos);
+  EXPECT_NE(loaded->body.find("<option value=\"anual-2024\" selected>anual-2024</option>"),
+            std::string::npos);
+  EXPECT_EQ(loaded->body.find("Preset saved."), std::string::npos) << "only after saving";
+  const auto afterSaving = client_->Get(saved->get_header_value("Location").c_str());
+  ASSERT_TRUE(afterSaving);
+  EXPECT_NE(afterSaving->body.find("Predefinição salva."), std::string::npos);
+
+  for (const char* name : {"", "../escape", "a/b", ".hidden", "nome com espaço",
+                           "x12345678901234567890123456789012345678901234567890123456789012345"}) {
+    SCOPED_TRACE(name);
+    const auto refused = PostForm("/presets", std::string("_preset=") + name + "&pQuebra=2");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+    EXPECT_NE(refused->body.find("invalid preset name"), std::string::npos);
+  }
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(presets_.File("presets")))
+    files.push_back(entry.path().filename().string());
+  EXPECT_EQ(files, std::vector<std::string>{"anual-2024.json"});
+}
+
+}  // namespace
+}  // namespace nrwtest

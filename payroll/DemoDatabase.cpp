@@ -7,7 +7,8 @@
 #include "payroll/DemoDatabase.h"
 
 #include <fcntl.h>
-#include <stdio.h>  // renameat2
+#include <malloc.h>  // malloc_trim
+#include <stdio.h>   // renameat2
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -255,6 +256,9 @@ void Generate(const DemoOptions& options, const std::string& path) {
     writer.Flush();
     db.Exec("COMMIT");
   }
+  // The row blocks were freed in the arenas of the threads that made them; hand that memory
+  // back before the index sorts take theirs.
+  malloc_trim(0);
   for (const std::string& statement : schema.indexes)
     db.Exec(statement);
   db.Exec("PRAGMA analysis_limit = 1000; ANALYZE;");

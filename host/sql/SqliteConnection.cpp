@@ -132,20 +132,26 @@ class SqliteConnection final : public Connection {
   }
 
   std::vector<std::unique_ptr<Connection>> BeginSharedRead(int readers) override {
-    const DatabaseHandle monitor = OpenMonitor();
-    for (int attempt = 0; attempt < kSnapshotAttempts; ++attempt) {
-      const int64_t before = DataVersion(monitor.get());
-      BeginReadTransaction();
-      std::vector<std::unique_ptr<Connection>> opened;
-      opened.reserve(readers);
-      for (int i = 0; i < readers; ++i) {
-        auto reader = std::make_unique<SqliteConnection>(path_);
-        reader->BeginReadTransaction();
-        opened.push_back(std::move(reader));
+    // The read connections only speed the run up: when they cannot be opened, or keep
+    // missing the snapshot, the run reads alone. Its own transaction's errors are its own.
+    try {
+      const DatabaseHandle monitor = OpenMonitor();
+      for (int attempt = 0; attempt < kSnapshotAttempts; ++attempt) {
+        const int64_t before = DataVersion(monitor.get());
+        BeginReadTransaction();
+        std::vector<std::unique_ptr<Connection>> opened;
+        opened.reserve(readers);
+        for (int i = 0; i < readers; ++i) {
+          auto reader = std::make_unique<SqliteConnection>(path_);
+          reader->BeginReadTransaction();
+          opened.push_back(std::move(reader));
+        }
+        if (DataVersion(monitor.get()) == before)
+          return opened;
+        opened.clear();
+        EndReadTransaction();
       }
-      if (DataVersion(monitor.get()) == before)
-        return opened;
-      opened.clear();
+    } catch (const Exception&) {
       EndReadTransaction();
     }
     BeginReadTransaction();

@@ -44,9 +44,12 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
       app.add_subcommand("run", "Fill the report's parameters, run it and print the report");
   AddFormOptions(*runCommand, run.form);
   runCommand->add_option("--db", run.database, "Payroll database file (SQLite)")->required();
-  runCommand->add_option("--format", run.format, "Output format: text or jsonl")
-      ->check(CLI::IsMember({"text", "jsonl"}))
+  runCommand->add_option("--format", run.format, "Output format: text, jsonl, xlsx or csv")
+      ->check(CLI::IsMember({"text", "jsonl", "xlsx", "csv"}))
       ->capture_default_str();
+  runCommand->add_option("--csv-separator", run.csvSeparator,
+                         "Field separator of --format csv: one character or 'tab' (default: "
+                         "';' where the decimal mark is a comma, ',' elsewhere)");
   runCommand->add_option("-o,--output", run.output, "Output file (default: standard output)");
   runCommand->add_option("--trace-sql", run.traceSql,
                          "Write every executed statement to FILE as JSON Lines");
@@ -112,7 +115,7 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
 
   try {
     if (*runCommand)
-      RunReport(run, out);
+      RunReport(run, out, err);
     else if (*formCommand)
       ShowForm(form, out);
     else if (*demoCommand)

@@ -10,13 +10,13 @@
 #include "nrw/Strings.h"
 
 namespace nrw::app {
-namespace {
 
-// "Competência Inicial (pDataInicial)", or the name alone for an item without caption.
 std::string Describe(const TnpqParamItem& item) {
   const std::string caption(StripBlanks(item.Definition().caption));
   return caption.empty() ? item.Name() : caption + " (" + item.Name() + ")";
 }
+
+namespace {
 
 std::string AsWholeNumber(const TnpqParamItem& item, const std::string& value) {
   try {

@@ -18,6 +18,9 @@ struct ParameterAssignment {
   std::string value;
 };
 
+// "Competência Inicial (pDataInicial)", or the name alone for an item without caption.
+std::string Describe(const TnpqParamItem& item);
+
 // "NAME=VALUE" (the value may be empty or hold '='); raises UsageError otherwise.
 ParameterAssignment ParseAssignment(const std::string& text);
 

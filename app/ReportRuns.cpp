@@ -1,6 +1,8 @@
 // Running reports on threads of their own.
 #include "app/ReportRuns.h"
 
+#include <absl/cleanup/cleanup.h>
+
 #include <algorithm>
 #include <fstream>
 
@@ -15,20 +17,6 @@ namespace {
 class RunCancelled : public Exception {
  public:
   RunCancelled() : Exception("the run was cancelled") {}
-};
-
-// The report's progress goes to `callback` for as long as this object lives.
-class ProgressScope {
- public:
-  ProgressScope(TnrwReport& report, TnrwReport::ProgressCallback callback) : report_(&report) {
-    report.SetProgressCallback(std::move(callback));
-  }
-  ~ProgressScope() { report_->SetProgressCallback(nullptr); }
-  ProgressScope(const ProgressScope&) = delete;
-  ProgressScope& operator=(const ProgressScope&) = delete;
-
- private:
-  TnrwReport* report_;
 };
 
 }  // namespace
@@ -97,7 +85,7 @@ void ReportRun::Execute(const std::string& database) {
       const std::lock_guard lock(mutex_);
       ++progress_.statements;
     });
-    const ProgressScope progress(report, [this](int position, int total) {
+    report.SetProgressCallback([this](int position, int total) {
       {
         const std::lock_guard lock(mutex_);
         progress_.position = position;
@@ -105,6 +93,7 @@ void ReportRun::Execute(const std::string& database) {
       }
       CheckCancelled();
     });
+    const absl::Cleanup noProgress = [&report] { report.SetProgressCallback(nullptr); };
     CheckCancelled();
     ReadTransaction read(*connection);
     prepared_.plugin->Imprimir(report);
@@ -138,7 +127,7 @@ std::shared_ptr<ReportRun> ReportRuns::Start(PreparedReport prepared,
           return r->Progress().state == RunState::Running;
         });
     if (running >= maxRunning_)
-      throw RunsBusy("");
+      throw RunsBusy("the most reports this server runs at once are running");
     // Drop the oldest finished run when the list is full; running ones are never dropped.
     if (runs_.size() - running >= kept_) {
       const auto oldest =

@@ -3,8 +3,9 @@
 
 #include <absl/cleanup/cleanup.h>
 
-#include <algorithm>  // std::clamp
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -12,11 +13,14 @@
 #include <thread>  // hardware_concurrency
 
 #include "app/OutputFile.h"
+#include "app/ParameterEntry.h"
 #include "app/ProgressBar.h"
 #include "app/RunDatabase.h"
 #include "app/SqlTrace.h"
 #include "app/UsageError.h"
 #include "nrw/Connection.h"
+#include "nrw/Exception.h"
+#include "nrw/Locale.h"
 #include "nrw/Render.h"
 
 namespace nrw::app {
@@ -44,11 +48,39 @@ void CheckOutputs(const RunOptions& options) {
   }
 }
 
-void Render(const RunOptions& options, const TnrwReport& report, std::ostream& out) {
-  if (options.format == "jsonl")
-    RenderJsonl(report.GetDocument(), out);
-  else
-    RenderText(report.GetDocument(), report.Definition(), out);
+// "tab" and "\t" name the tab; anything else must be one character (UTF-8).
+std::string CsvSeparator(const std::string& text) {
+  if (text == "tab" || text == "\\t")
+    return "\t";
+  const bool oneCharacter =
+      !text.empty() && std::count_if(text.begin(), text.end(), [](char c) {
+                         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+                       }) == 1;
+  if (!oneCharacter || text == "\"" || text == "\r" || text == "\n")
+    throw UsageError("--csv-separator '" + text +
+                     "': one character other than a quote or a line break, or 'tab'");
+  return text;
+}
+
+void Render(const RunOptions& options, TnrwReport& report, std::ostream& out) {
+  const Document& document = report.GetDocument();
+  if (options.format == "jsonl") {
+    RenderJsonl(document, out);
+  } else if (options.format == "xlsx") {
+    XlsxOptions xlsx;
+    for (const auto& item : report.GetParams().Items())
+      xlsx.parameters.emplace_back(item->Name(), item->AsString());
+    xlsx.created = std::time(nullptr);
+    xlsx.locale = CurrentLocale();
+    out << RenderXlsx(document, report.Definition(), xlsx);
+  } else if (options.format == "csv") {
+    CsvOptions csv = CsvOptions::ForLocale(CurrentLocale());
+    if (!options.csvSeparator.empty())
+      csv.separator = CsvSeparator(options.csvSeparator);
+    out << RenderCsv(document, csv);
+  } else {
+    RenderText(document, report.Definition(), out);
+  }
 }
 
 }  // namespace
@@ -59,11 +91,18 @@ int DefaultJobs() {
   return std::clamp(cores, 1, kMaxDefaultJobs);
 }
 
-void RunReport(const RunOptions& options, std::ostream& standardOutput) {
+void RunReport(const RunOptions& options, std::ostream& standardOutput,
+               std::ostream& standardError) {
   if (options.jobs < 1)
     throw UsageError("--jobs: at least 1");
-  if (options.format != "text" && options.format != "jsonl")
-    throw UsageError("unknown format '" + options.format + "' (text or jsonl)");
+  if (options.format != "text" && options.format != "jsonl" && options.format != "xlsx" &&
+      options.format != "csv")
+    throw UsageError("unknown format '" + options.format + "' (text, jsonl, xlsx or csv)");
+  if (!options.csvSeparator.empty()) {
+    if (options.format != "csv")
+      throw UsageError("--csv-separator applies to --format csv only");
+    CsvSeparator(options.csvSeparator);
+  }
   CheckDatabaseFile(options.database);
   CheckOutputs(options);
 
@@ -91,10 +130,22 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput) {
     }
     const absl::Cleanup noProgress = [&report] { report.SetProgressCallback(nullptr); };
     ReadTransaction read(*connection, options.jobs);
-    prepared.plugin->Imprimir(report);
+    try {
+      prepared.plugin->Imprimir(report);
+    } catch (const EnParam& error) {
+      // A parameter the run itself refuses (a malformed filter, a period out of bounds) is
+      // a bad parameter like one the form refuses.
+      const TnpqParamItem* item = error.Item();
+      throw UsageError(item != nullptr ? Describe(*item) + ": " + error.Message()
+                                       : error.Message());
+    }
     read.End();
   }
   connection->SetTrace(nullptr);
+  // An empty report is a valid answer, but the user should not have to guess why the
+  // output holds nothing.
+  if (report.GetDocument().sections.empty())
+    standardError << "Nenhum dado para os parâmetros informados.\n";
 
   std::optional<OutputFile> traceFile;
   if (!options.traceSql.empty()) {

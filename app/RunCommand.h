@@ -15,7 +15,8 @@ int DefaultJobs();
 struct RunOptions {
   FormOptions form;
   std::string database;         // path of a SQLite database file
-  std::string format = "text";  // text | jsonl
+  std::string format = "text";  // text | jsonl | xlsx | csv
+  std::string csvSeparator;     // empty: the locale's (";" for pt-BR, "," elsewhere)
   std::string output;           // empty: standard output
   std::string traceSql;         // empty: no trace
   int jobs = DefaultJobs();     // read connections running announced statements; 1: none
@@ -23,6 +24,7 @@ struct RunOptions {
 
 // Raises UsageError for bad options or parameters (before anything runs) and Exception
 // for a failed run; output files are then left as they were.
-void RunReport(const RunOptions& options, std::ostream& standardOutput);
+void RunReport(const RunOptions& options, std::ostream& standardOutput,
+               std::ostream& standardError);
 
 }  // namespace nrw::app

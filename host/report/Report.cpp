@@ -58,26 +58,44 @@ void TnrwReport::Record(int section) {
   linesOnPage_ += HeightOf(section);
 }
 
+bool TnrwReport::PageDue(int section) const {
+  return document_.pageCount == 0 || pageEndAsked_ ||
+         linesOnPage_ + HeightOf(section) > definition_.pageHeight;
+}
+
 void TnrwReport::StartPage() {
   startingPage_ = true;
   const absl::Cleanup started = [this] { startingPage_ = false; };
+  const bool asked = pageEndAsked_ && document_.pageCount > 0;
   pageEndAsked_ = false;
   ++document_.pageCount;
   linesOnPage_ = 0;
   Record(1);
+  document_.sections.back().pageEndAsked = asked;
   if (sectionEvent_)
     sectionEvent_(this, 1);
 }
 
 void TnrwReport::PrintSection(int section) {
   if (!startingPage_) {
-    const bool full = linesOnPage_ + HeightOf(section) > definition_.pageHeight;
-    if (document_.pageCount == 0 || pageEndAsked_ || full)
+    if (pageStartedAhead_) {
+      // The page begun ahead is this section's; a page end asked since then is met by it.
+      pageStartedAhead_ = false;
+      pageEndAsked_ = false;
+    } else if (PageDue(section)) {
       StartPage();
+    }
   }
   Record(section);
   if (sectionEvent_)
     sectionEvent_(this, section);
+}
+
+void TnrwReport::StartPageIfDue(int section) {
+  if (startingPage_ || pageStartedAhead_ || !PageDue(section))
+    return;
+  StartPage();
+  pageStartedAhead_ = true;
 }
 
 void TnrwReport::EndOfPage(bool newPage) {

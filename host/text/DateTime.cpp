@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>  // localtime_r
 
 #include "nrw/Exception.h"
 
@@ -217,8 +218,11 @@ bool TryParseIsoDate(std::string_view text, TDateTime& value) {
 }
 
 TDateTime Today() {
-  const auto now = floor<days>(system_clock::now());
-  return static_cast<double>((now - kEpoch).count());
+  // The calendar day where the user is (the process's TZ), not the day in UTC.
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 }  // namespace nrw

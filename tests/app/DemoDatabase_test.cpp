@@ -16,8 +16,9 @@
 #include <vector>
 
 #include "app/PayrollSqlite.h"
-#include "app/ReportStatementTexts.h"
 #include "nrw/Exception.h"
+#include "plugins/kvrIndicadores/ReportStatements.h"
+#include "statements/Statements.h"
 #include "support/TemporaryFolder.h"
 
 namespace nrwtest {
@@ -168,7 +169,7 @@ class DemoDatabaseTest : public ::testing::Test {
 
   static std::vector<PayrollSqlite::Row> Run2025(const std::string& statement,
                                                  const PayrollSqlite::Parameters& parameters = {}) {
-    for (const auto& s : ReportStatements(kYear2025))
+    for (const auto& s : ReportStatements(kCriterioCorrigido))
       if (s.name == statement)
         return Db().Rows(s.sql, parameters);
     ADD_FAILURE() << "no statement " << statement;
@@ -176,8 +177,6 @@ class DemoDatabaseTest : public ::testing::Test {
   }
 
   static constexpr const char* kEndOf2025 = "'2025-12-31'";
-  static inline const PeriodLiterals kYear2025{"'2025-01-01'", "'2025-12-31'",
-                                               "'2025-12-31 23:59:59.999'"};
 
  private:
   static inline TemporaryFolder* folder_ = nullptr;
@@ -298,7 +297,7 @@ TEST_F(DemoDatabaseTest, RecordsTheMinimumWageOncePerCompanyAndCompetence) {
         Wage{"2025-01-01", 1518.00}, Wage{"2025-12-01", 1518.00}}) {
     for (int company = 1; company <= 3; ++company) {
       const auto rows =
-          Db().Rows(kMinimumWageLookup,
+          Db().Rows(kvrSQL::SQLValorEvento(),
                     {{":pCompet", wage.compet}, {":pCodigoEmpresa", std::to_string(company)}});
       ASSERT_EQ(rows.size(), 1u) << wage.compet << " company " << company;
       EXPECT_DOUBLE_EQ(std::stod(rows[0][1]), wage.value) << wage.compet;
@@ -307,13 +306,18 @@ TEST_F(DemoDatabaseTest, RecordsTheMinimumWageOncePerCompanyAndCompetence) {
 }
 
 TEST_F(DemoDatabaseTest, EveryIndicatorStatementFindsDataIn2025) {
-  for (const auto& statement : ReportStatements(kYear2025)) {
-    PayrollSqlite::Parameters parameters;
-    if (statement.name == "FSQLFUNCPRIM")
-      parameters[":pData"] = "2025-01-01";
-    if (statement.name == "FSQLFUNULT")
-      parameters[":pData"] = "2025-01-31 23:59:59.999";
-    EXPECT_FALSE(Db().Rows(statement.sql, parameters).empty()) << statement.name;
+  for (int criterio : {kCriterioCorrigido, kCriterioOriginal}) {
+    for (const auto& statement : ReportStatements(criterio)) {
+      // The statements of a moment: the first day's headcount at the first moment of
+      // January, the others at its last moment.
+      PayrollSqlite::Parameters parameters;
+      if (statement.sql.find(":pData") != std::string::npos) {
+        parameters[":pData"] =
+            statement.name == "FSQLFUNCPRIM" ? "2025-01-01" : "2025-01-31 23:59:59.999";
+      }
+      EXPECT_FALSE(Db().Rows(statement.sql, parameters).empty())
+          << statement.name << ", criterion " << criterio;
+    }
   }
 }
 
@@ -345,8 +349,8 @@ TEST_F(DemoDatabaseTest, AgesSpreadFromYoungApprenticesToSeventyAndOverAndSomeUn
 TEST_F(DemoDatabaseTest, SalariesSpreadOverTheBandsAndBetweenThem) {
   const auto rows = Run2025("FSQLFaixaSalarial");
   ASSERT_FALSE(rows.empty());
-  const auto wage =
-      Db().Rows(kMinimumWageLookup, {{":pCompet", rows[0][1]}, {":pCodigoEmpresa", rows[0][0]}});
+  const auto wage = Db().Rows(kvrSQL::SQLValorEvento(),
+                              {{":pCompet", rows[0][1]}, {":pCodigoEmpresa", rows[0][0]}});
   ASSERT_EQ(wage.size(), 1u);
   const double minimum = std::stod(wage[0][1]);
   int below = 0, one = 0, fractional = 0, ten = 0, twenty = 0;

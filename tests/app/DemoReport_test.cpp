@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,10 +20,12 @@ struct PrintedReport {
   std::vector<std::string> values;  // every month value of the rows
 };
 
-PrintedReport PrintReport(const std::string& database, const std::string& locale) {
+PrintedReport PrintReport(const std::string& database, const std::string& locale,
+                          const std::string& criterio = "1") {
   const ProcessResult result =
       RunNrw({"run", "--db", database, "--locale", locale, "--today", "2026-01-15", "--format",
-              "jsonl", "-p", "pDataInicial=2025-01-01", "-p", "pDataFinal=2025-12-31"});
+              "jsonl", "-p", "pDataInicial=2025-01-01", "-p", "pDataFinal=2025-12-31", "-p",
+              "pCriterio=" + criterio});
   EXPECT_EQ(result.status, 0) << result.err;
   PrintedReport report;
   std::istringstream lines(result.out);
@@ -64,49 +67,60 @@ class DemoReport : public ::testing::Test {
 
 TemporaryFolder* DemoReport::folder_ = nullptr;
 
+// The rows of both criteria.
+constexpr const char* kEveryCriterion[] = {"Funcionários no Primeiro Dia do Mês",
+                                           "Admissões no Mês",
+                                           "Demitidos no Mês",
+                                           "Funcionários no Ultimo dia do Mês",
+                                           "Sexo - Masculino ",
+                                           "Sexo - Feminino  ",
+                                           "Sem Faixa Etária ",
+                                           "Faixa Etária 00 - 17",
+                                           "Faixa Etária 18 - 25",
+                                           "Faixa Etária 26 - 40",
+                                           "Faixa Etária 41 - 99",
+                                           "Salário Nominal - Func. Ativos",
+                                           "Salário Médio - por Func. Ativos",
+                                           "Faixa Salarial   00 - 01",
+                                           "Faixa Salarial   01 - 03",
+                                           "Faixa Salarial   03 - 10",
+                                           "Faixa Salarial   10 - 99",
+                                           "Horas Faltas no Mês",
+                                           "Valor das horas Faltas no Mês",
+                                           "Dispêndio com Pagamento de Férias",
+                                           "Func. em Auxílio Doença/Ac Trabalho",
+                                           "Func. Afastados s/ Ônus para Empresa",
+                                           "Horas Extras no Mês",
+                                           "Valor das Horas Extras no Mês",
+                                           "Proventos",
+                                           "Vantagens",
+                                           "Descontos",
+                                           "Líquidos",
+                                           "Salário Família",
+                                           "INSS",
+                                           "IRRF",
+                                           "FGTS",
+                                           "PIS",
+                                           "Outros ",
+                                           "Sócios Ativos",
+                                           "Pró-Labore"};
+
 TEST_F(DemoReport, EveryIndicatorRowAndBreakdownIsPrinted) {
-  const PrintedReport report = PrintReport(Database(), "pt-BR");
-  const char* const expected[] = {"Funcionários no Primeiro Dia do Mês",
-                                  "Admissões no Mês",
-                                  "Demitidos no Mês",
-                                  "Funcionários no Ultimo dia do Mês",
-                                  "Sexo - Masculino ",
-                                  "Sexo - Feminino  ",
-                                  "Sem Faixa Etária ",
-                                  "Faixa Etária 00 - 17",
-                                  "Faixa Etária 18 - 25",
-                                  "Faixa Etária 26 - 40",
-                                  "Faixa Etária 41 - 99",
-                                  "Salário Nominal - Func. Ativos",
-                                  "Salário Médio - por Func. Ativos",
-                                  "Faixa Salarial   00 - 01",
-                                  "Faixa Salarial   01 - 03",
-                                  "Faixa Salarial   03 - 10",
-                                  "Faixa Salarial   10 - 99",
-                                  "Horas Faltas no Mês",
-                                  "Valor das horas Faltas no Mês",
-                                  "Funcionários em Férias (Horas)",
-                                  "Dispêndio com Pagamento de Férias",
-                                  "Func. em Auxílio Doença/Ac Trabalho",
-                                  "Func. Afastados s/ Ônus para Empresa",
-                                  "Horas Extras no Mês",
-                                  "Valor das Horas Extras no Mês",
-                                  "Proventos",
-                                  "Vantagens",
-                                  "Descontos",
-                                  "Líquidos",
-                                  "Salário Família",
-                                  "INSS",
-                                  "IRRF",
-                                  "FGTS",
-                                  "PIS",
-                                  "Outros ",
-                                  "Sócios Ativos",
-                                  "Pró-Labore"};
-  for (const char* title : expected)
-    EXPECT_TRUE(report.rowTitles.count(title)) << "no row \"" << title << "\"";
-  EXPECT_EQ(report.months.front(), "janeiro");
-  EXPECT_EQ(report.months.back(), "dezembro");
+  // The rows whose titles or labels differ between the criteria.
+  const std::map<std::string, std::vector<std::string>> ownRows = {
+      {"1", {"Funcionários em Férias", "Sexo - Não Informado"}},
+      {"2", {"Funcionários em Férias (Horas)"}},
+  };
+  for (const auto& [criterio, own] : ownRows) {
+    SCOPED_TRACE("criterion " + criterio);
+    const PrintedReport report = PrintReport(Database(), "pt-BR", criterio);
+    std::vector<std::string> expected(own);
+    expected.insert(expected.end(), std::begin(kEveryCriterion), std::end(kEveryCriterion));
+    for (const std::string& title : expected)
+      EXPECT_TRUE(report.rowTitles.count(title)) << "no row \"" << title << "\"";
+    EXPECT_EQ(report.months.front(), "janeiro");
+    EXPECT_EQ(report.months.back(), "dezembro");
+  }
 }
 
 TEST_F(DemoReport, EnglishLocaleUsesItsMonthNamesAndSeparators) {

@@ -29,14 +29,13 @@ struct RunOutput {
 };
 
 RunOutput RunReport(const TemporaryFolder& folder, const std::string& database, int jobs, int level,
-                    bool trace = true) {
-  std::vector<std::string> arguments = {"run",
-                                        "--db",
-                                        database,
-                                        "--jobs",
-                                        std::to_string(jobs),
-                                        "-p",
-                                        "pQuebra=" + std::to_string(level)};
+                    bool trace = true, int criterion = 1) {
+  std::vector<std::string> arguments = {"run", "--db", database, "--jobs", std::to_string(jobs)};
+  for (const std::string& parameter :
+       {"pQuebra=" + std::to_string(level), "pCriterio=" + std::to_string(criterion)}) {
+    arguments.push_back("-p");
+    arguments.push_back(parameter);
+  }
   arguments.insert(arguments.end(), kPeriod.begin(), kPeriod.end());
   const std::string traceFile = folder.File("trace-" + std::to_string(jobs) + ".jsonl");
   if (trace) {
@@ -76,16 +75,17 @@ class ParallelRun : public ::testing::Test {
 
 TemporaryFolder* ParallelRun::folder_ = nullptr;
 
-TEST_F(ParallelRun, ReportAndTraceEqualOneStatementAtATimeAtEveryLevel) {
-  for (int level = 1; level <= 3; ++level) {
-    SCOPED_TRACE("level " + std::to_string(level));
-    const RunOutput alone = RunReport(Folder(), Database(), 1, level);
-    const RunOutput sideBySide = RunReport(Folder(), Database(), 8, level);
-    ASSERT_FALSE(alone.report.empty());
-    ASSERT_FALSE(alone.trace.empty());
-    EXPECT_EQ(sideBySide.report, alone.report);
-    EXPECT_EQ(sideBySide.trace, alone.trace);
-  }
+TEST_F(ParallelRun, ReportAndTraceEqualOneStatementAtATimeAtEveryLevelAndCriterion) {
+  for (int criterion : {1, 2})
+    for (int level = 1; level <= 3; ++level) {
+      SCOPED_TRACE("level " + std::to_string(level) + ", criterion " + std::to_string(criterion));
+      const RunOutput alone = RunReport(Folder(), Database(), 1, level, true, criterion);
+      const RunOutput sideBySide = RunReport(Folder(), Database(), 8, level, true, criterion);
+      ASSERT_FALSE(alone.report.empty());
+      ASSERT_FALSE(alone.trace.empty());
+      EXPECT_EQ(sideBySide.report, alone.report);
+      EXPECT_EQ(sideBySide.trace, alone.trace);
+    }
 }
 
 // Every commit turns the sign of all of company 1's calculated event values, so the

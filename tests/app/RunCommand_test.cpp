@@ -60,6 +60,16 @@ TEST_F(RunCommandTest, RefusedParametersEndWithStatus2AndWriteNothing) {
       {"period of twelve months", Params({"pDataInicial=01/01/2024", "pDataFinal=01/01/2025"}),
        "(pDataFinal): As Competências Inicial e Final devem estar compreendidas entre 12 "
        "meses!"},
+      {"final date before the initial one",
+       Params({"pDataInicial=01/03/2025", "pDataFinal=01/02/2025"}),
+       "Competência Final (pDataFinal): A Competência Final não pode ser anterior à Competência "
+       "Inicial!"},
+      {"negative band limit", Params({"pFaixaSal3=-1"}),
+       "(pFaixaSal3): A Faixa Salarial 3 não pode ser negativa!"},
+      // Refused by the run, not by the form: still a bad parameter, named with its caption.
+      {"malformed company filter", Params({"pCodigoEmpresa=1;x"}),
+       "Empresas (pCodigoEmpresa): Filtro inválido"},
+      {"malformed unit filter", Params({"pClassifOrgan=01..'"}), "(pClassifOrgan): "},
       {"unknown parameter", Params({"pNaoExiste=1"}), "unknown parameter 'pNaoExiste'"},
       {"not NAME=VALUE", Params({"pQuebra"}), "'pQuebra' is not NAME=VALUE"},
       {"impossible date", Params({"pDataInicial=31/02/2025"}), "'31/02/2025' is not a date"},
@@ -69,6 +79,13 @@ TEST_F(RunCommandTest, RefusedParametersEndWithStatus2AndWriteNothing) {
       {"malformed today", {"--today", "15/01/2026"}, "--today"},
       {"report name reaching outside", {"--report", "../kvrIndicadores"}, "invalid report name"},
       {"missing plug-in", {"--report", "semRelatorio"}, "plug-in 'semRelatorio' not found"},
+      {"unknown format", {"--format", "ods"}, "--format"},
+      {"separator of two characters",
+       {"--format", "csv", "--csv-separator", ";;"},
+       "--csv-separator ';;'"},
+      {"quote as separator", {"--format", "csv", "--csv-separator", "\""}, "--csv-separator"},
+      {"line break as separator", {"--format", "csv", "--csv-separator", "\n"}, "--csv-separator"},
+      {"separator without CSV", {"--csv-separator", ";"}, "applies to --format csv only"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -78,6 +95,14 @@ TEST_F(RunCommandTest, RefusedParametersEndWithStatus2AndWriteNothing) {
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
   }
+}
+
+TEST_F(RunCommandTest, RunWithoutDataSaysSoAndSucceeds) {
+  const ProcessResult result =
+      RunNrw(Run(Params({"pDataInicial=01/01/2025", "pDataFinal=31/12/2025"})));
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "Nenhum dado para os parâmetros informados.\n");
+  EXPECT_EQ(folder_.Entries(), (std::vector<std::string>{"report.txt", "trace.jsonl"}));
 }
 
 TEST_F(RunCommandTest, MissingDatabaseIsRefusedBeforeAnythingRuns) {
@@ -102,6 +127,38 @@ TEST_F(RunCommandTest, OutputsMayNotReplaceTheDatabaseOrMissAFolder) {
   }
   EXPECT_EQ(ReadFile(database_.Path()), databaseBefore);
   EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
+}
+
+// A run without lines still writes the CSV heads, with the locale's separator and byte order
+// mark, or the chosen separator.
+TEST_F(RunCommandTest, CsvFollowsTheLocaleOrTheChosenSeparator) {
+  const std::string heads[] = {"Empresa",        "Nome da Empresa", "Filial",
+                               "Nome da Filial", "Organograma",     "Descrição do Organograma",
+                               "Tipo",           "Indicador",       "Mês",
+                               "Valor"};
+  const auto joined = [&](const std::string& separator) {
+    std::string line;
+    for (const std::string& head : heads)
+      line += (line.empty() ? "" : separator) + head;
+    return line + "\r\n";
+  };
+  const struct {
+    std::vector<std::string> arguments;
+    std::string expected;
+  } cases[] = {
+      {{"--locale", "pt-BR"}, "\xEF\xBB\xBF" + joined(";")},
+      {{"--locale", "en-US"}, joined(",")},
+      {{"--locale", "pt-BR", "--csv-separator", "tab"}, "\xEF\xBB\xBF" + joined("\t")},
+      {{"--locale", "en-US", "--csv-separator", "|"}, joined("|")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const ProcessResult result = RunNrw(
+        With({"run", "--db", database_.Path(), "--format", "csv", "-o", folder_.File("report.csv")},
+             c.arguments));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadFile(folder_.File("report.csv")), c.expected);
+  }
 }
 
 TEST(RunCommand, FailedRunEndsWithStatus1AndLeavesNoFile) {

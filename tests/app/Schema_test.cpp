@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/PayrollSqlite.h"
-#include "app/ReportStatementTexts.h"
 #include "payroll/DemoDatabase.h"
+#include "plugins/kvrIndicadores/ReportStatements.h"
 #include "support/FixtureDatabase.h"
 #include "support/TemporaryFolder.h"
 
@@ -104,25 +104,39 @@ TEST(SchemaTest, KeepsIsoDatesAsText) {
 }
 
 struct SubqueryPlanCase {
+  int criterio;
   std::string statement;
   std::string searchTerms;  // what the index search of the subquery must bind
 };
 
+const char* const kLatestBefore = "CodigoEmpresa=? AND CodigoFuncContr=? AND DataTransf<?";
+
 const std::vector<SubqueryPlanCase> kSubqueryPlans = {
-    {"FSQLFUNCPRIM", "CodigoEmpresa=? AND CodigoFuncContr=? AND TipoTransf=? AND DataTransf>?"},
-    {"FSQLFUNULT", "CodigoEmpresa=? AND CodigoFuncContr=? AND TipoTransf=? AND DataTransf>?"},
-    {"FSQLDEM", "CodigoEmpresa=? AND CodigoFuncContr=? AND DataTransf<?"},
-    {"FSQLSEXO", "CodigoEmpresa=? AND CodigoFuncContr=? AND DataTransf<?"},
-    {"FSQLIdade", "CodigoEmpresa=? AND CodigoFuncContr=? AND DataTransf<?"},
-    {"FSQLFerias", "CodigoEmpresa=? AND CodigoFuncContr=? AND DataTransf<?"},
-    {"FSQLAfastamento", "CodigoEmpresa=? AND CodigoFuncContr=? AND DataTransf<?"},
+    {kCriterioOriginal, "FSQLFUNCPRIM",
+     "CodigoEmpresa=? AND CodigoFuncContr=? AND TipoTransf=? AND DataTransf>?"},
+    {kCriterioOriginal, "FSQLFUNULT",
+     "CodigoEmpresa=? AND CodigoFuncContr=? AND TipoTransf=? AND DataTransf>?"},
+    {kCriterioOriginal, "FSQLDEM", kLatestBefore},
+    {kCriterioOriginal, "FSQLSEXO", kLatestBefore},
+    {kCriterioOriginal, "FSQLIdade", kLatestBefore},
+    {kCriterioOriginal, "FSQLFerias", kLatestBefore},
+    {kCriterioOriginal, "FSQLAfastamento", kLatestBefore},
+    // The corrected figures: the location in force on or before pData.
+    {kCriterioCorrigido, "FSQLFUNCPRIM", kLatestBefore},
+    {kCriterioCorrigido, "FSQLFUNULT", kLatestBefore},
+    {kCriterioCorrigido, "FSQLDEM", kLatestBefore},
+    {kCriterioCorrigido, "FSQLSEXO", kLatestBefore},
+    {kCriterioCorrigido, "FSQLIdade", kLatestBefore},
+    {kCriterioCorrigido, "FSQLFerias", kLatestBefore},
+    {kCriterioCorrigido, "FSQLAfastamento", kLatestBefore},
 };
 
 // Checks that every correlated subquery of the statement is one covering-index search.
 void ExpectSubqueriesSearchAnIndex(const PayrollSqlite& db, const std::string& where) {
-  const auto statements =
-      ReportStatements({"'2025-01-01'", "'2025-12-31'", "'2025-12-31 23:59:59.999'"});
+  const std::vector<ReportStatement> texts[] = {ReportStatements(kCriterioCorrigido),
+                                                ReportStatements(kCriterioOriginal)};
   for (const SubqueryPlanCase& c : kSubqueryPlans) {
+    const auto& statements = texts[c.criterio == kCriterioCorrigido ? 0 : 1];
     const auto statement = std::find_if(statements.begin(), statements.end(),
                                         [&](const auto& s) { return s.name == c.statement; });
     ASSERT_NE(statement, statements.end()) << c.statement;
@@ -143,7 +157,7 @@ void ExpectSubqueriesSearchAnIndex(const PayrollSqlite& db, const std::string& w
         EXPECT_TRUE(child.detail.rfind("SEARCH ", 0) == 0 &&
                     child.detail.find(" USING COVERING INDEX ") != std::string::npos &&
                     child.detail.find("(" + c.searchTerms + ")") != std::string::npos)
-            << where << ", " << c.statement << ":\n"
+            << where << ", " << c.statement << " (" << c.criterio << "):\n"
             << planText;
       }
       EXPECT_EQ(children, 1) << where << ", " << c.statement << ":\n" << planText;

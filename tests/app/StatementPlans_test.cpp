@@ -1,4 +1,5 @@
-// The query plan of every statement a whole run executes, on the demo database: no
+// The query plan of every statement a whole run executes, under both criteria, on the demo
+// database: no
 // statement walks the calculated events, the calculation rows or the periods from end to
 // end, and every statement restricted to competences starts from the periods of those
 // competences (PeriodoCalculo_Compet). The statements come from the run's own trace.
@@ -66,10 +67,15 @@ TEST(StatementPlans, NoStatementWalksALargeTableAndCompetencesStartFromTheirPeri
   ASSERT_EQ(made.status, 0) << made.err;
   const PayrollSqlite db(database);
 
-  const std::vector<TracedStatement> statements = TraceOfRun(
-      folder, database,
-      {"pQuebra=3", "pDataInicial=01/01/2025", "pDataFinal=31/12/2025", "pDataEmissao=15/01/2026"});
-  ASSERT_GE(statements.size(), 19u);
+  std::vector<TracedStatement> statements;
+  for (const char* criterion : {"pCriterio=1", "pCriterio=2"}) {
+    const std::vector<TracedStatement> run =
+        TraceOfRun(folder, database,
+                   {"pQuebra=3", "pDataInicial=01/01/2025", "pDataFinal=31/12/2025",
+                    "pDataEmissao=15/01/2026", criterion});
+    ASSERT_GE(run.size(), 19u) << criterion;
+    statements.insert(statements.end(), run.begin(), run.end());
+  }
   int restricted = 0;
   for (size_t i = 0; i < statements.size(); ++i) {
     const TracedStatement& statement = statements[i];
@@ -88,7 +94,7 @@ TEST(StatementPlans, NoStatementWalksALargeTableAndCompetencesStartFromTheirPeri
       EXPECT_NE(plan.find("USING COVERING INDEX PeriodoCalculo_Compet (Compet"), std::string::npos);
     }
   }
-  EXPECT_GE(restricted, 8) << "the statements that read calculations";
+  EXPECT_GE(restricted, 2 * 8 + 11) << "the statements that read calculations";
 }
 
 }  // namespace

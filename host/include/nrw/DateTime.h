@@ -59,7 +59,8 @@ bool TryParseIso(std::string_view text, TDateTime& value);
 // Parses exactly "YYYY-MM-DD" (a date without time of day).
 bool TryParseIsoDate(std::string_view text, TDateTime& value);
 
-// Today's date as the clock gives it (the host passes it in where logic needs "today").
+// Today's date as the clock gives it in the local time zone (TZ) of the process (the host
+// passes it in where logic needs "today").
 TDateTime Today();
 
 }  // namespace nrw

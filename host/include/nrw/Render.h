@@ -1,7 +1,11 @@
 // Renderers of a printed document.
 #pragma once
 
+#include <ctime>
 #include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "nrw/Locale.h"
 #include "nrw/Report.h"
@@ -12,5 +16,33 @@ namespace nrw {
 void RenderText(const Document& document, const ReportDefinition& definition, std::ostream& out);
 // One JSON object per printed section: {"page":P,"section":S,"values":{...}}.
 void RenderJsonl(const Document& document, std::ostream& out);
+
+// The report as data. Both read the machine values the run sets on every report line
+// (nrwLinha, nrwEmpresa, nrwTipo, nrwMedida, nrwV1.., nrwMes1..), never the display texts,
+// and raise Exception when those values break their contract.
+
+struct XlsxOptions {
+  // The run's parameters, name and value as the form holds them, in form order.
+  std::vector<std::pair<std::string, std::string>> parameters;
+  std::time_t created = 0;  // creation time in the document properties
+  LocaleSettings locale;    // month names and dates of the report sheet's heading
+};
+// An XLSX workbook: "Relatório" (the report as printed, grouped into outline levels),
+// "Dados" (one row per group, indicator line and month, as an Excel table) and
+// "Parâmetros". Raises Exception when the workbook cannot be written.
+std::string RenderXlsx(const Document& document, const ReportDefinition& definition,
+                       const XlsxOptions& options);
+
+struct CsvOptions {
+  std::string separator = ",";
+  std::string decimalMark = ".";
+  bool byteOrderMark = false;
+  // ";" and "," with a UTF-8 byte order mark where the decimal separator is a comma
+  // (pt-BR), "," and "." elsewhere.
+  static CsvOptions ForLocale(const LocaleSettings& locale);
+};
+// The "Dados" rows as CSV (RFC 4180). Raises Exception for a separator that is empty, a
+// quote or a line break.
+std::string RenderCsv(const Document& document, const CsvOptions& options);
 
 }  // namespace nrw

@@ -151,6 +151,9 @@ struct PrintedSection {
   int page = 0;
   int section = 0;
   std::vector<std::pair<std::string, std::string>> values;
+  // On the heading band of a page: the page began because EndOfPage(true) was asked, not
+  // because the one before was full. Renderers with pages of their own keep these ends.
+  bool pageEndAsked = false;
 };
 
 struct Document {
@@ -190,6 +193,10 @@ class TnrwReport {
   // Records the section with a snapshot of every non-empty value (items and named values),
   // starting a new page first when one is due (see above).
   void PrintSection(int section);
+  // Starts now the page that printing `section` next would start, if one is due, so that
+  // values set before that section are not in the new page's heading snapshot. The next
+  // section printed then follows the heading without starting another page.
+  void StartPageIfDue(int section);
   // True: the next section starts a new page; false withdraws such a request. Nothing
   // happens until a section is printed, so a request at the end adds no page.
   void EndOfPage(bool newPage);
@@ -207,6 +214,7 @@ class TnrwReport {
   static TnrwReport* FromAddress(const void* address);
 
  private:
+  bool PageDue(int section) const;
   void StartPage();
   void Record(int section);
   int HeightOf(int section) const;
@@ -219,6 +227,7 @@ class TnrwReport {
   int linesOnPage_ = 0;
   bool pageEndAsked_ = false;
   bool startingPage_ = false;
+  bool pageStartedAhead_ = false;
   bool webOrHttp_ = false;
 };
 

@@ -15,7 +15,7 @@ const LimitesFaixas::Faixa& LimitesFaixas::Ler(int faixa) {
   if (!f.lida) {
     f.inferior = nrw::StrToInt(lerParametro_(prefixo_ + std::to_string(2 * faixa + 1)));
     f.superior = nrw::StrToInt(lerParametro_(prefixo_ + std::to_string(2 * faixa + 2)));
-    f.chave = nrw::FormatFloat("00", f.inferior) + nrw::FormatFloat("00", f.superior);
+    f.chave = nrw::FormatFloat("00", f.inferior) + "-" + nrw::FormatFloat("00", f.superior);
     f.lida = true;
   }
   return f;
@@ -37,6 +37,11 @@ int LimitesFaixas::ClassificarIdade(int idade) {
       return k;
   }
   return -1;
+}
+
+std::size_t SeparadorDaChave(const std::string& _AChave) {
+  // From the second character on: a lower limit may carry a minus sign.
+  return _AChave.find('-', 1);
 }
 
 }  // namespace agregacao

@@ -23,7 +23,8 @@ class LimitesFaixas {
   // still reaches (and reads) every band.
   int ClassificarIdade(int idade);
 
-  // The band's key: both limits written with the mask "00", no separator ("1825").
+  // The band's key: both limits written with the mask "00", joined by "-" ("18-25",
+  // "41-120"), so that the label can show each limit whatever its digits.
   const std::string& Chave(int faixa) const { return faixas_[faixa].chave; }
 
  private:
@@ -38,5 +39,8 @@ class LimitesFaixas {
   LerParametro lerParametro_;
   std::array<Faixa, 4> faixas_;
 };
+
+// Where the "-" between the two limits of a band key stands (npos when there is none).
+std::size_t SeparadorDaChave(const std::string& _AChave);
 
 }  // namespace agregacao

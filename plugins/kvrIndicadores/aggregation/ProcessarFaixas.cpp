@@ -12,18 +12,13 @@
 #include "frame/kvrIndicadores.h"
 #include "nrw/DataHelpers.h"
 #include "nrw/Locale.h"
+#include "statements/Statements.h"
 
 namespace {
 
-// The minimum wage: the value of event 5015 for a company and competence, 0 when there is
-// none. When several calculation periods of the competence carry it, the first row counts.
+// The minimum wage of a company in a competence, 0 when there is none.
 double BuscarValorEvento(int _AEmpresa, nrw::TDateTime _ACompet) {
-  const std::string sql =
-      std::string(
-          " select ce.CodigoEmpresa, ce.ValorEvento from CalculoEvento ce join PeriodoCalculo p "
-          "on (p.CodigoEmpresa = ce.CodigoEmpresa and p.CodigoPerCalculo = ce.CodigoPerCalculo) "
-          "where p.Compet = :pCompet and ce.CodigoEvento = ") +
-      nrw::ValorParaSQL(nrw::Variant(5015)) + " " + "and ce.CodigoEmpresa = :pCodigoEmpresa ";
+  const std::string sql = kvrSQL::SQLValorEvento();
   nrw::TnQueryPtr resultado = nrw::ExecutarSQL(
       sql, {nrw::Variant::FromDateTime(_ACompet), nrw::Variant(_AEmpresa)}, true, true);
   const double valor =
@@ -47,17 +42,16 @@ void TkvrIndicadores::ProcessarFaixas(std::unique_ptr<nrw::TnClientDataSet>& _AT
 
   const agregacao::PosicoesLinhasMes linhas =
       agregacao::LocalizarLinhasMes(*rascunho, FQuebra, "Faixa");
-  GuardarPosicoesRascunho(linhas);
-  ixIFaixa = linhas.extra;
 
   if (!resultado->Eof()) {
     const agregacao::PosicoesChave chaveD = agregacao::LocalizarChave(*resultado, FQuebra);
-    GuardarPosicoesResultado(chaveD);
-    ixDCompet = resultado->FieldIndex("Compet");
-    if (porIdade)
-      ixDDataNasc = resultado->FieldIndex("DataNasc");
-    else
-      ixDValor = resultado->FieldIndex("Valor");
+    const int ixCompet = resultado->FieldIndex("Compet");
+    const int ixDataNasc = porIdade ? resultado->FieldIndex("DataNasc") : -1;
+    // A salary row is one employee in one competence. An age row is, with the corrected
+    // figures, Valor employees who share an admission and a birth date; the original figures
+    // count it as one.
+    const bool contaValor = !porIdade || FCriterio != kCriterioOriginal;
+    const int ixValor = contaValor ? resultado->FieldIndex("Valor") : -1;
 
     agregacao::LimitesFaixas faixas(porIdade ? "pFaixaId" : "pFaixaSal",
                                     [this](std::string_view nome) { return RepParam(nome); });
@@ -68,29 +62,29 @@ void TkvrIndicadores::ProcessarFaixas(std::unique_ptr<nrw::TnClientDataSet>& _AT
 
     // The scratch index: key fields, Faixa, Mes, Tipo.
     const std::vector<int> posicoesIndice =
-        agregacao::PosicoesDoIndice(linhas.chave, {ixIFaixa, ixIMes, ixITipo});
+        agregacao::PosicoesDoIndice(linhas.chave, {linhas.extra, linhas.mes, linhas.tipo});
     std::vector<nrw::Variant> chave;
     chave.reserve(posicoesIndice.size());
 
     for (; !resultado->Eof(); resultado->Next()) {
-      const nrw::TDateTime compet = resultado->AsDateTime(ixDCompet);
+      const nrw::TDateTime compet = resultado->AsDateTime(ixCompet);
       const int mes = nrw::MonthOf(compet);
 
       int faixa = -1;
       if (porIdade) {
         const int idade = nrw::TimeStampDiff(nrw::TnSQLTimeStampInterval::Year,
-                                             resultado->AsDateTime(ixDDataNasc), emissao);
+                                             resultado->AsDateTime(ixDataNasc), emissao);
         faixa = faixas.ClassificarIdade(idade);
       } else {
         if (!referenciaLida) {
           const int empresa =
-              chaveD.quebra != 0 ? static_cast<int>(resultado->AsInteger(ixDCodigoEmpresa)) : 0;
+              chaveD.quebra != 0 ? static_cast<int>(resultado->AsInteger(chaveD.empresa)) : 0;
           referencia = BuscarValorEvento(empresa, compet);
           referenciaLida = true;
         }
         // Without a minimum wage the ratio means nothing: such rows are counted in no band.
         if (referencia != 0)
-          faixa = faixas.Classificar(resultado->AsFloat(ixDValor) / referencia);
+          faixa = faixas.Classificar(resultado->AsFloat(ixValor) / referencia);
       }
 
       chave.clear();
@@ -98,17 +92,13 @@ void TkvrIndicadores::ProcessarFaixas(std::unique_ptr<nrw::TnClientDataSet>& _AT
       chave.emplace_back(faixa >= 0 ? faixas.Chave(faixa) : semFaixa);
       chave.emplace_back(mes);
       chave.emplace_back(_ATipo);
-      agregacao::SomarNaLinha(*rascunho, chave, posicoesIndice, ixIValor, 1.0);
+      agregacao::SomarNaLinha(*rascunho, chave, posicoesIndice, linhas.valor,
+                              porIdade && contaValor ? resultado->AsFloat(ixValor) : 1.0);
     }
   }
 
   const agregacao::PosicoesColunasMes colunas =
       agregacao::LocalizarColunasMes(*_ATabela, FQuebra, "Faixa");
-  ixFCodigoEmpresa = colunas.chave.empresa;
-  ixFCodigoEstab = colunas.chave.estab;
-  ixFClassifOrgan = colunas.chave.classif;
-  ixFFaixas = colunas.extra;
-  ixFTipo = colunas.tipo;
   agregacao::CopiarMesesParaColunas(*rascunho, linhas, *_ATabela, colunas);
   _ATabela->First();
 }

@@ -1,6 +1,7 @@
 // ProcessarSexo: the headcount by sex (type 5). It sums the rows of FSQLSEXO per group, type,
 // sex and calendar month in a scratch month-row table, then builds cdsSexo with one record
-// per group and sex (lower sex code first), which the sex breakdown prints.
+// per group and sex (lower sex code first), which the sex breakdown prints. With the corrected
+// figures the codes other than 1 (male) and 2 (female) make one row, code 0.
 #include <vector>
 
 #include "aggregation/CopiarMesesParaColunas.h"
@@ -8,7 +9,14 @@
 #include "frame/kvrIndicadores.h"
 #include "nrw/DataHelpers.h"
 
+namespace {
+
+constexpr int kSexoNaoInformado = 0, kSexoMasculino = 1, kSexoFeminino = 2;
+
+}  // namespace
+
 void TkvrIndicadores::ProcessarSexo(int _ATipo) {
+  const bool original = FCriterio == kCriterioOriginal;
   cdsSexo.reset();
   nrw::TnQueryPtr resultado = nrw::ExecutarSQL(FSQLSEXO, false, true);
 
@@ -22,34 +30,30 @@ void TkvrIndicadores::ProcessarSexo(int _ATipo) {
 
   const agregacao::PosicoesLinhasMes linhas =
       agregacao::LocalizarLinhasMes(*rascunho, FQuebra, "Sexo");
-  GuardarPosicoesRascunho(linhas);
-  ixISexo = linhas.extra;
 
   if (!resultado->Eof()) {
     const agregacao::PosicoesChave chaveD = agregacao::LocalizarChave(*resultado, FQuebra);
-    GuardarPosicoesResultado(chaveD);
-    ixDCompet = resultado->FieldIndex("Compet");
-    ixDSexo = resultado->FieldIndex("Sexo");
-    ixDValor = resultado->FieldIndex("Valor");
-
+    const int ixCompet = resultado->FieldIndex("Compet");
+    const int ixSexo = resultado->FieldIndex("Sexo");
+    const int ixValor = resultado->FieldIndex("Valor");
     const std::vector<int> posicoesIndice =
-        agregacao::PosicoesDoIndice(linhas.chave, {ixITipo, ixISexo, ixIMes});
-
+        agregacao::PosicoesDoIndice(linhas.chave, {linhas.tipo, linhas.extra, linhas.mes});
     std::vector<nrw::Variant> chave;
     chave.reserve(posicoesIndice.size());
     for (; !resultado->Eof(); resultado->Next()) {
-      AMes = nrw::MonthOf(resultado->AsDateTime(ixDCompet));
+      const int mes = nrw::MonthOf(resultado->AsDateTime(ixCompet));
       // Through the variant, so that a code stored as text that is not a whole number fails.
-      ASexo = static_cast<int>(resultado->AsVariant(ixDSexo).AsInteger());
-      const double valor = resultado->AsFloat(ixDValor);
-
+      int sexo = static_cast<int>(resultado->AsVariant(ixSexo).AsInteger());
+      // The corrected figures gather every code but 1 and 2, and none, in one row.
+      if (!original && sexo != kSexoMasculino && sexo != kSexoFeminino)
+        sexo = kSexoNaoInformado;
       chave.clear();
       agregacao::AcrescentarChave(chave, *resultado, chaveD);
       chave.emplace_back(_ATipo);
-      chave.emplace_back(ASexo);
-      chave.emplace_back(AMes);
-
-      agregacao::SomarNaLinha(*rascunho, chave, posicoesIndice, ixIValor, valor);
+      chave.emplace_back(sexo);
+      chave.emplace_back(mes);
+      agregacao::SomarNaLinha(*rascunho, chave, posicoesIndice, linhas.valor,
+                              resultado->AsFloat(ixValor));
     }
   }
 

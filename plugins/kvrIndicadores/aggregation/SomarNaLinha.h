@@ -5,10 +5,20 @@
 #include <span>
 #include <vector>
 
+#include "aggregation/ChaveGrupo.h"
 #include "nrw/ClientDataSet.h"
 #include "nrw/Variant.h"
 
 namespace agregacao {
+
+// Where a step reads the group key of a statement row and where it adds into its scratch
+// table: the positions of the scratch index fields (key fields, then the step's own) and of
+// its Valor.
+struct PosicoesAcumulacao {
+  PosicoesChave resultado;
+  std::vector<int> indice;
+  int valor = -1;
+};
 
 // `chave` holds one value per index field, in index order; `posicoesChave` the positions of
 // those fields. A found row's Valor becomes the stored value plus `valor` (the table rounds

@@ -1,11 +1,12 @@
-// Validation as the focus leaves a form item: the age and salary bands must be in order
-// (checked on leaving their last item) and the period may not span twelve months or more
-// (checked on leaving its final date). Values are read from the editors, not from the
-// stored parameters.
+// Validation as the focus leaves a form item: the age and salary bands must not be negative
+// and must be in order (checked on leaving their last item), and the period must run forward
+// over at most twelve calendar months (checked on leaving its final date). Values are read from the
+// editors, not from the stored parameters.
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "frame/Periodo.h"
 #include "frame/kvrIndicadores.h"
 #include "nrw/DateTime.h"
 #include "nrw/Exception.h"
@@ -40,6 +41,13 @@ void VerificarFaixas(nrw::TnpqPowerParam& params, const TipoFaixa& tipo) {
     return frame->GetAsInteger();
   };
 
+  for (int numero = 1; numero <= 8; ++numero) {
+    const std::optional<int> limite = valor(numero);
+    if (limite && *limite < 0) {
+      throw nrw::EnParam(params.Param(item(numero)),
+                         tipo.nome + std::to_string(numero) + " não pode ser negativa!");
+    }
+  }
   for (int k = 1; k <= 4; ++k) {
     const std::optional<int> inicial = valor(2 * k - 1), final = valor(2 * k);
     if (inicial && final && *inicial > *final) {
@@ -63,11 +71,7 @@ void VerificarPeriodo(nrw::TnpqPowerParam& params) {
   const nrw::TnFraControle* final = params.EdFindFieldControl("pDataFinal");
   if (inicial == nullptr || final == nullptr)
     return;
-  if (nrw::TimeStampDiff(nrw::TnSQLTimeStampInterval::Month, inicial->GetAsDate(),
-                         final->GetAsDate()) >= 12) {
-    throw nrw::EnParam(params.Param("pDataFinal"),
-                       "As Competências Inicial e Final devem estar compreendidas entre 12 meses!");
-  }
+  kvrPeriodo::VerificarPeriodo(params, inicial->GetAsDate(), final->GetAsDate());
 }
 
 }  // namespace

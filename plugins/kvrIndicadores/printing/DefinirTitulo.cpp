@@ -5,6 +5,7 @@
 
 #include "frame/kvrIndicadores.h"
 #include "nrw/Format.h"
+#include "printing/TextoSimples.h"
 
 namespace {
 
@@ -33,8 +34,12 @@ constexpr std::array<const char*, 21> kTitulos = {
     "Pró-Labore",
 };
 
-bool EhTipoDeHoras(int tipo) {
-  return tipo == 10 || tipo == 12 || tipo == 16;
+// With the corrected figures type 12 counts employees on holiday; the original figures put
+// the holiday money under it and wrote it as hours.
+constexpr const char* kTituloFeriasCorrigido = "Funcionários em Férias";
+
+bool EhTipoDeHoras(int tipo, bool original) {
+  return tipo == 10 || (tipo == 12 && original) || tipo == 16;
 }
 
 }  // namespace
@@ -42,13 +47,20 @@ bool EhTipoDeHoras(int tipo) {
 void TkvrIndicadores::DefinirTitulo(int _ATipo) {
   if (_ATipo < 1 || _ATipo > 20 || kTitulos[_ATipo] == nullptr)
     return;
-  GetParams().SetValues("C1", kTitulos[_ATipo]);
+  const bool original = FCriterio == kCriterioOriginal;
+  GetParams().SetValues("C1",
+                        _ATipo == 12 && !original ? kTituloFeriasCorrigido : kTitulos[_ATipo]);
 }
 
 std::string TkvrIndicadores::ValorDoMes(int _ATipo, double _AValor) const {
   if (_AValor == 0)
     return {};
-  if (EhTipoDeHoras(_ATipo))
+  if (EhTipoDeHoras(_ATipo, FCriterio == kCriterioOriginal))
     return nrw::FormatTime(std::llround(_AValor), "00", "0");
   return nrw::FormatFloat("##0.00", _AValor);
+}
+
+std::string TkvrIndicadores::ValorSimplesDoMes(int _ATipo, double _AValor) const {
+  return TextoSimples(EhTipoDeHoras(_ATipo, FCriterio == kCriterioOriginal) ? "0.##" : "0.00",
+                      _AValor);
 }

@@ -1,8 +1,10 @@
 // The page heading: the report title and the long names of the period's months over their
 // columns. The host calls the handler for every section it prints; section 1 (its own page
 // heading band) is the one answered.
+#include <algorithm>
 #include <string>
 
+#include "frame/Periodo.h"
 #include "frame/kvrIndicadores.h"
 #include "nrw/Locale.h"
 
@@ -27,7 +29,7 @@ void TkvrIndicadores::ImprimirCabecalho() {
   const nrw::TDateTime dataInicial = nrw::StrToDateDef(params.GetValues("pDataInicial"), 0);
   const nrw::TDateTime dataFinal = nrw::StrToDateDef(params.GetValues("pDataFinal"), 0);
   const int meses =
-      nrw::TimeStampDiff(nrw::TnSQLTimeStampInterval::Month, dataInicial, dataFinal) + 1;
+      std::min(kvrPeriodo::MesesDoPeriodo(dataInicial, dataFinal), kvrPeriodo::kMaximoDeMeses);
 
   params.SetValues("R1", "Indicadores Econômicos e Sociais");
   int mes = nrw::MonthOf(dataInicial);

@@ -6,21 +6,32 @@
 #include <vector>
 
 #include "aggregation/ColunasMes.h"
+#include "aggregation/LimitesFaixas.h"
 #include "frame/kvrIndicadores.h"
 #include "nrw/Format.h"
+#include "printing/TextoSimples.h"
 
 namespace {
 
-std::string RotuloSexo(const nrw::TnField& campo) {
-  return campo.AsInteger() == 1 ? "Sexo - Masculino " : "Sexo - Feminino  ";
+// The original figures label every code but 1 as female.
+std::string RotuloSexo(const nrw::TnField& campo, bool original) {
+  const int64_t codigo = campo.AsInteger();
+  if (codigo == 1)
+    return "Sexo - Masculino ";
+  if (codigo == 2 || original)
+    return "Sexo - Feminino  ";
+  return "Sexo - Não Informado";
 }
 
-// Characters 1-2 and 3-4 of a band key such as "1825" (limits written with two digits).
+// The band's own limits, as its key holds them ("18-25", "41-120").
 std::string RotuloFaixa(const std::string& prefixo, const std::string& semFaixa,
                         const std::string& faixa) {
   if (faixa.empty())
     return semFaixa;
-  return prefixo + faixa.substr(0, 2) + " - " + faixa.substr(std::min<size_t>(2, faixa.size()), 2);
+  const std::size_t separador = agregacao::SeparadorDaChave(faixa);
+  if (separador == std::string::npos)
+    return prefixo + faixa;
+  return prefixo + faixa.substr(0, separador) + " - " + faixa.substr(separador + 1);
 }
 
 std::string RotuloFaixaEtaria(const nrw::TnField& campo) {
@@ -38,26 +49,32 @@ std::string RotuloCusto(const nrw::TnField& campo) {
 }  // namespace
 
 void TkvrIndicadores::ImprimirSexo() {
-  ImprimirDetalhamento(cdsSexo.get(), "Sexo", &RotuloSexo, "00", FImprimiuSexo);
+  const bool original = FCriterio == kCriterioOriginal;
+  ImprimirDetalhamento(
+      cdsSexo.get(), "Sexo",
+      [original](const nrw::TnField& campo) { return RotuloSexo(campo, original); }, "00", "0",
+      FImprimiuSexo);
 }
 
 void TkvrIndicadores::ImprimirFaixaEtaria() {
-  ImprimirDetalhamento(cdsFaixasid.get(), "Faixa", &RotuloFaixaEtaria, "00", FImprimiuFaixaEtaria);
+  ImprimirDetalhamento(cdsFaixasid.get(), "Faixa", &RotuloFaixaEtaria, "00", "0",
+                       FImprimiuFaixaEtaria);
 }
 
 void TkvrIndicadores::ImprimirFaixaSalarial() {
-  ImprimirDetalhamento(cdsFaixasSal.get(), "Faixa", &RotuloFaixaSalarial, "00",
+  ImprimirDetalhamento(cdsFaixasSal.get(), "Faixa", &RotuloFaixaSalarial, "00", "0",
                        FImprimiuFaixaSalarial);
 }
 
 void TkvrIndicadores::ImprimirCustos() {
-  ImprimirDetalhamento(cdsCustos.get(), "Desc", &RotuloCusto, "##,###,###,##0.00", FImprimiuCustos);
+  ImprimirDetalhamento(cdsCustos.get(), "Desc", &RotuloCusto, "##,###,###,##0.00", "0.00",
+                       FImprimiuCustos);
 }
 
 void TkvrIndicadores::ImprimirDetalhamento(nrw::TnClientDataSet* _ATabela,
                                            const std::string& _ACampoRotulo,
-                                           std::string (*_ARotulo)(const nrw::TnField& _ACampo),
-                                           const char* _AMascara, bool& _AImprimiu) {
+                                           const TRotulo& _ARotulo, const char* _AMascara,
+                                           const char* _AMascaraSimples, bool& _AImprimiu) {
   std::vector<nrw::Variant> chave{FGrupoEmpresa};
   if (FQuebra >= 2)
     chave.emplace_back(FGrupoEstab);
@@ -66,23 +83,21 @@ void TkvrIndicadores::ImprimirDetalhamento(nrw::TnClientDataSet* _ATabela,
 
   if (_ATabela != nullptr && _ATabela->FindKey(chave)) {
     const int ixRotulo = _ATabela->FieldIndex(_ACampoRotulo);
-    if (_ACampoRotulo == "Sexo")
-      ixSSexo = ixRotulo;
-    if (_ACampoRotulo == "Faixa")
-      ixFFaixas = ixRotulo;
     std::array<int, 12> ixMes{};
     for (size_t i = 0; i < agregacao::kColunasMes.size(); ++i)
       ixMes[i] = _ATabela->FieldIndex(agregacao::kColunasMes[i]);
+    const int ixTipo = _ATabela->FieldIndex("Tipo");
 
     while (!_ATabela->Eof()) {
       // The label is the same for every month; set once, it also stands when the period
       // holds no month.
       GetParams().SetValues("C1", _ARotulo(_ATabela->Fields(ixRotulo)));
-      PreencherMeses([&](int mes) {
-        const double valor = _ATabela->Fields(ixMes[mes - 1]).AsFloat();
-        return valor == 0 ? std::string() : nrw::FormatFloat(_AMascara, valor);
-      });
-      RepPrintSection(11);
+      PreencherMeses([&](int mes) { return _ATabela->Fields(ixMes[mes - 1]).AsFloat(); },
+                     [&](double valor) {
+                       return valor == 0 ? std::string() : nrw::FormatFloat(_AMascara, valor);
+                     },
+                     [&](double valor) { return TextoSimples(_AMascaraSimples, valor); });
+      ImprimirLinha(11, "detalhe", 0, _ATabela->Fields(ixTipo).AsInteger());
       if (ProximoMudouQuebra(*_ATabela))
         break;
     }

@@ -3,11 +3,13 @@
 // indicator type with the breakdowns in their places, closing lines, optional page end.
 #include <absl/cleanup/cleanup.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
 #include "aggregation/ColunasMes.h"
+#include "frame/Periodo.h"
 #include "frame/kvrIndicadores.h"
 #include "nrw/DataHelpers.h"
 #include "nrw/Format.h"
@@ -15,18 +17,8 @@
 
 namespace {
 
-constexpr int kMaximoDeMeses = 12;
 // Above every indicator type: every breakdown is due.
 constexpr int kAlemDoUltimoTipo = 21;
-
-int MesesDoPeriodo(nrw::TDateTime inicial, nrw::TDateTime final) {
-  int meses = 0;
-  for (nrw::TDateTime data = inicial; data < final && meses <= kMaximoDeMeses;
-       data = nrw::IncMonth(data, 1)) {
-    ++meses;
-  }
-  return meses;
-}
 
 std::string Codigo(int codigo) {
   return nrw::FormatFloat("0000", codigo);
@@ -40,6 +32,7 @@ void TkvrIndicadores::ImprimirInterno() {
 
   std::string codigoEmpresa, codigoEstab, classifOrgan;
   LerParametros(codigoEmpresa, codigoEstab, classifOrgan);
+  DefinirValoresDaExecucao(codigoEmpresa, codigoEstab, classifOrgan);
 
   cdsFaixasid.reset();
   cdsFaixasSal.reset();
@@ -97,17 +90,25 @@ void TkvrIndicadores::ImprimirInterno() {
     DefinirTitulo(tipo);
     for (int coluna = 2; coluna <= 13; ++coluna)
       params.SetValues("C" + std::to_string(coluna), "");
-    PreencherMeses(
-        [&](int mes) { return ValorDoMes(tipo, cdsPrincipal->Fields(ixMes[mes - 1]).AsFloat()); });
-    RepPrintSection(11);
+    PreencherMeses([&](int mes) { return cdsPrincipal->Fields(ixMes[mes - 1]).AsFloat(); },
+                   [&](double valor) { return ValorDoMes(tipo, valor); },
+                   [&](double valor) { return ValorSimplesDoMes(tipo, valor); });
+    ImprimirLinha(11, "indicador", 0, tipo);
 
     cdsPrincipal->Next();
     FNovoGrupo =
         cdsPrincipal->Fields(ixPCodigoEmpresa).AsInteger() != FGrupoEmpresa ||
         (FQuebra >= 2 && cdsPrincipal->Fields(ixPCodigoEstab).AsInteger() != FGrupoEstab) ||
         (FQuebra >= 3 && cdsPrincipal->Fields(ixPClassifOrgan).AsString() != FGrupoClassifOrgan);
-    if (FNovoGrupo || cdsPrincipal->Eof())
-      FecharGrupo();
+    if (FNovoGrupo || cdsPrincipal->Eof()) {
+      // The original figures end a page only when the page-break level is the grouping
+      // level; the corrected ones after every group of the page-break level.
+      const bool mudouPagina =
+          cdsPrincipal->Eof() || FQuebraPagina == FQuebra ||
+          cdsPrincipal->Fields(ixPCodigoEmpresa).AsInteger() != FGrupoEmpresa ||
+          (FQuebraPagina >= 2 && cdsPrincipal->Fields(ixPCodigoEstab).AsInteger() != FGrupoEstab);
+      FecharGrupo(FCriterio == kCriterioOriginal ? FQuebra == FQuebraPagina : mudouPagina);
+    }
 
     params.SetValues("C14", "");
     Report().CSLShowProgress(++posicao, total);
@@ -124,15 +125,20 @@ void TkvrIndicadores::LerParametros(std::string& _ACodigoEmpresa, std::string& _
   _ACodigoEmpresa = params.GetValues("pCodigoEmpresa");
   _ACodigoEstab = params.GetValues("pCodigoEstab");
   _AClassifOrgan = params.GetValues("pClassifOrgan");
+  FCriterio =
+      nrw::StrToIntDef(params.GetValues("pCriterio"), kCriterioCorrigido) == kCriterioOriginal
+          ? kCriterioOriginal
+          : kCriterioCorrigido;
   ADataFinal = nrw::EndOfTheMonth(ADataFinal);
+  // The dates are competences: with the corrected figures every statement covers whole
+  // months.
+  if (FCriterio == kCriterioCorrigido && ADataInicial != 0)
+    ADataInicial = nrw::StartOfTheMonth(ADataInicial);
 
-  // The report has twelve month columns; a longer period would write its thirteenth month
-  // over the opening and closing lines' value and share a work-table column.
-  if (MesesDoPeriodo(ADataInicial, ADataFinal) > kMaximoDeMeses) {
-    throw nrw::EnParam(params.Param("pDataFinal"),
-                       "As Competências Inicial e Final devem estar compreendidas entre 12 "
-                       "meses!");
-  }
+  // The form refuses these periods; the run checks again, since a longer period would write
+  // its thirteenth month over the opening and closing lines' value and share a work-table
+  // column.
+  kvrPeriodo::VerificarPeriodo(params, ADataInicial, ADataFinal);
 }
 
 void TkvrIndicadores::Agregar() {
@@ -195,17 +201,17 @@ void TkvrIndicadores::AbrirGrupo() {
   params.SetValues("pEmpresaCabecalho", CabecalhoEmpresa());
   if (FQuebra >= 2) {
     params.SetValues("C14", "    Filial: " + Codigo(FGrupoEstab) + "-" + FNomeEstab);
-    RepPrintSection(10);
+    ImprimirLinha(10, "grupo", 2, 0);
   }
   if (FQuebra >= 3) {
     params.SetValues("C14", "       Organograma: " + FGrupoClassifOrgan + "-" + FDescrOrgan);
-    RepPrintSection(10);
+    ImprimirLinha(10, "grupo", 3, 0);
   }
   if (FQuebra >= 2)
     RepPrintSection(9);
 }
 
-void TkvrIndicadores::FecharGrupo() {
+void TkvrIndicadores::FecharGrupo(bool _ANovaPagina) {
   ImprimirDetalhamentosDevidos(kAlemDoUltimoTipo);
   RepPrintSection(9);
 
@@ -213,18 +219,18 @@ void TkvrIndicadores::FecharGrupo() {
   if (FQuebra >= 3) {
     params.SetValues("C14",
                      "        Total do Organograma: " + FGrupoClassifOrgan + "-" + FDescrOrgan);
-    RepPrintSection(10);
+    ImprimirLinha(10, "total", 3, 0);
   }
   if (FQuebra >= 2) {
     params.SetValues("C14", "    Total da Filial: " + Codigo(FGrupoEstab) + "-" + FNomeEstab);
-    RepPrintSection(10);
+    ImprimirLinha(10, "total", 2, 0);
   }
   params.SetValues("C14", "Total da Empresa: " + Codigo(FGrupoEmpresa) + "-" + FNomeEmpresa);
   params.SetValues("pEmpresaCabecalho", CabecalhoEmpresa());
-  RepPrintSection(10);
+  ImprimirLinha(10, "total", 1, 0);
   RepPrintSection(9);
 
-  if (FQuebra == FQuebraPagina)
+  if (_ANovaPagina)
     RepEndOfPage(true);
   FImprimiuSexo = FImprimiuFaixaEtaria = FImprimiuFaixaSalarial = FImprimiuCustos = false;
 }
@@ -240,15 +246,18 @@ void TkvrIndicadores::ImprimirDetalhamentosDevidos(int _ATipo) {
     ImprimirCustos();
 }
 
-void TkvrIndicadores::PreencherMeses(const std::function<std::string(int _AMes)>& _ATexto) {
+void TkvrIndicadores::PreencherMeses(const std::function<double(int _AMes)>& _AValor,
+                                     const std::function<std::string(double _AValor)>& _ATexto,
+                                     const std::function<std::string(double _AValor)>& _ASimples) {
   nrw::TnpqPowerParam& params = GetParams();
-  FColuna = 2;
-  ADataAux = ADataInicial;
-  while (ADataAux < ADataFinal) {
-    const std::string coluna = "C" + std::to_string(FColuna);
+  FValoresSimples.fill(std::string());
+  const int meses =
+      std::min(kvrPeriodo::MesesDoPeriodo(ADataInicial, ADataFinal), kvrPeriodo::kMaximoDeMeses);
+  for (int k = 0; k < meses; ++k) {
+    const std::string coluna = "C" + std::to_string(k + 2);
     params.SetValues(coluna, "");
-    params.SetValues(coluna, _ATexto(nrw::MonthOf(ADataAux)));
-    ADataAux = nrw::IncMonth(ADataAux, 1);
-    ++FColuna;
+    const double valor = _AValor(nrw::MonthOf(kvrPeriodo::InicioDoMes(ADataInicial, k)));
+    params.SetValues(coluna, _ATexto(valor));
+    FValoresSimples[k] = _ASimples(valor);
   }
 }

@@ -1,7 +1,9 @@
 // MontarSQLs: every statement text of one run, from the user's unit filters, the period and
 // the grouping level. All texts are built first and only then stored, so a call that fails
 // (an unknown level, a malformed filter) leaves the report object's texts as they were.
+#include "frame/Periodo.h"
 #include "frame/kvrIndicadores.h"
+#include "nrw/Exception.h"
 #include "statements/PartesSQL.h"
 #include "statements/Statements.h"
 
@@ -12,13 +14,27 @@ void TkvrIndicadores::MontarSQLs(const std::string& _ACodigoEmpresa,
   using nrw::TnpqTypeInclusionEx;
   kvrSQL::ValidarNivelQuebra(FQuebra);
 
+  // A malformed filter text is a bad entry of its item.
+  const auto filtro = [this](const char* _AItem, const std::string& _AColuna,
+                             const std::string& _ATexto, TnpqTypeInclusionEx _ATipo) {
+    try {
+      return kvrSQL::FiltroUnidade(_AColuna, _ATexto, _ATipo);
+    } catch (const nrw::EnParam&) {
+      throw;
+    } catch (const nrw::Exception& erro) {
+      throw nrw::EnParam(GetParams().Param(_AItem), erro.Message());
+    }
+  };
+
   kvrSQL::TPartesSQL p;
   p.Filtros =
-      kvrSQL::FiltroUnidade("fl.CodigoEmpresa", _ACodigoEmpresa, TnpqTypeInclusionEx::Codigo) +
-      kvrSQL::FiltroUnidade("fl.CodigoEstab", _ACodigoEstab, TnpqTypeInclusionEx::Codigo) +
-      kvrSQL::FiltroUnidade("fl.ClassifOrgan", _AClassifOrgan, TnpqTypeInclusionEx::Classificacao);
+      filtro("pCodigoEmpresa", "fl.CodigoEmpresa", _ACodigoEmpresa, TnpqTypeInclusionEx::Codigo) +
+      filtro("pCodigoEstab", "fl.CodigoEstab", _ACodigoEstab, TnpqTypeInclusionEx::Codigo) +
+      filtro("pClassifOrgan", "fl.ClassifOrgan", _AClassifOrgan,
+             TnpqTypeInclusionEx::Classificacao);
   p.Cabecalhos = kvrSQL::CabecalhosQuebra(FQuebra);
   p.ComPeriodo = _ADataInicial != 0 && _ADataFinal != 0;
+  p.Original = FCriterio == kCriterioOriginal;
   if (p.ComPeriodo)
     p.DataInicial = kvrSQL::LiteralData(_ADataInicial);
   p.DataFinal = kvrSQL::LiteralData(_ADataFinal);
@@ -36,14 +52,29 @@ void TkvrIndicadores::MontarSQLs(const std::string& _ACodigoEmpresa,
   std::string horaExtras = kvrSQL::SQLHoraExtras(p);
   std::string socios = kvrSQL::SQLSocios(p);
   std::string eventoCustos = kvrSQL::SQLEventoCustos(p);
+  // The costs statement is the longest of a run; month by month its parts run side by side.
+  // The months of the corrected figures are whole, so each month's restriction covers
+  // exactly that month's competences of the period.
+  std::vector<std::string> eventoCustosMeses;
+  if (!p.Original && p.ComPeriodo) {
+    const int meses = kvrPeriodo::MesesDoPeriodo(_ADataInicial, _ADataFinal);
+    for (int k = 0; k < meses && k < kvrPeriodo::kMaximoDeMeses; ++k) {
+      const nrw::TDateTime inicio = kvrPeriodo::InicioDoMes(_ADataInicial, k);
+      kvrSQL::TPartesSQL doMes = p;
+      doMes.DataInicial = kvrSQL::LiteralData(inicio);
+      doMes.DataHoraFinal = kvrSQL::LiteralDataHora(nrw::EndOfTheMonth(inicio));
+      eventoCustosMeses.push_back(kvrSQL::SQLEventoCustos(doMes));
+    }
+  }
   std::string ferias = kvrSQL::SQLFerias(p);
   std::string afastamento = kvrSQL::SQLAfastamento(p);
 
   std::string quebra = kvrSQL::SQLQuebra(
       FQuebra,
-      kvrSQL::FiltroUnidade("emp.CodigoEmpresa", _ACodigoEmpresa, TnpqTypeInclusionEx::Codigo),
-      kvrSQL::FiltroUnidade("e.CodigoEstab", _ACodigoEstab, TnpqTypeInclusionEx::Codigo),
-      kvrSQL::FiltroUnidade("o.ClassifOrgan", _AClassifOrgan, TnpqTypeInclusionEx::Classificacao));
+      filtro("pCodigoEmpresa", "emp.CodigoEmpresa", _ACodigoEmpresa, TnpqTypeInclusionEx::Codigo),
+      filtro("pCodigoEstab", "e.CodigoEstab", _ACodigoEstab, TnpqTypeInclusionEx::Codigo),
+      filtro("pClassifOrgan", "o.ClassifOrgan", _AClassifOrgan,
+             TnpqTypeInclusionEx::Classificacao));
 
   FSQLADM = std::move(adm);
   FSQLDEM = std::move(dem);
@@ -57,6 +88,7 @@ void TkvrIndicadores::MontarSQLs(const std::string& _ACodigoEmpresa,
   FSQLHoraExtras = std::move(horaExtras);
   FSQLSocios = std::move(socios);
   FSQLEventoCustos = std::move(eventoCustos);
+  FSQLEventoCustosMeses = std::move(eventoCustosMeses);
   FSQLFerias = std::move(ferias);
   FSQLAfastamento = std::move(afastamento);
   FSQLQuebra = std::move(quebra);

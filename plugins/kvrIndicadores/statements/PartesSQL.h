@@ -1,21 +1,32 @@
 // The pieces the statements of one run are assembled from: the grouping heads of the level,
 // the unit filters, the literals of the period, and the skeleton that places a statement's
-// own pieces between them. MontarSQLs builds one TPartesSQL per call and discards it.
+// own text between them. MontarSQLs builds one TPartesSQL per call and discards it.
+//
+// A statement's own text is written as a raw string literal laid out as SQL reads: every line
+// break, with the indentation after it, stands for one blank, and `{Name}` stands for a piece
+// of the run (a literal of the period or a shared block). So
+//   R"(
+//       f.DataAdm, Count(*) Valor
+//       from Funcionario f)"
+// is the text " f.DataAdm, Count(*) Valor from Funcionario f".
 #pragma once
 
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "nrw/DataHelpers.h"
 #include "nrw/DateTime.h"
 
 namespace kvrSQL {
 
-// A run of text pieces in concatenation order, written one per line where they are listed.
-using TPecas = std::initializer_list<std::string_view>;
+// `{Name}` and the text it stands for.
+using TValoresSQL = std::initializer_list<std::pair<std::string_view, std::string_view>>;
 
-std::string Juntar(TPecas _APecas);
+// The text of `_AModelo` laid out as above, with each `{Name}` replaced by its value. A name
+// without a value raises nrw::Exception.
+std::string Sql(std::string_view _AModelo, TValoresSQL _AValores = {});
 
 // Heads that depend on the grouping level: the grouping columns come first in the select
 // list, the group by and the order by. The select and group heads end in a comma that the
@@ -45,24 +56,38 @@ std::string FiltroUnidade(const std::string& _AColuna, const std::string& _AText
 std::string LiteralData(nrw::TDateTime _AData);
 std::string LiteralDataHora(nrw::TDateTime _AData);
 
+// The parts of one indicator statement that are its own.
+struct TTextoIndicador {
+  std::string ColunasECorpo{};
+  // Appended after the unit filters when the run has a period, or always when
+  // PeriodoSempre is set.
+  std::string RestricaoPeriodo{};
+  std::string Agrupamento{};
+  bool PeriodoSempre = false;
+  // Empty: the level's order head.
+  std::string Ordem{};
+};
+
 struct TPartesSQL {
   TCabecalhosQuebra Cabecalhos;
   // The unit filters that apply, joined in the order company, establishment, unit.
   std::string Filtros;
   // Both dates are set, so every statement carries its period restriction.
   bool ComPeriodo = false;
+  // The figures of earlier versions (criterion 2) instead of the corrected ones.
+  bool Original = false;
   // Date literal of the initial date (empty without a period); date literal and plain
   // literal of the final date.
   std::string DataInicial;
   std::string DataFinal;
   std::string DataHoraFinal;
 
-  // Select head; own columns and body; unit filters; period restriction (only with a
-  // period); group head and own grouping columns; order head.
-  std::string Montar(TPecas _AColunasECorpo, TPecas _ARestricaoPeriodo, TPecas _AAgrupamento) const;
-  // The same, ending with `_AOrdem` in place of the order head.
-  std::string MontarComOrdem(TPecas _AColunasECorpo, TPecas _ARestricaoPeriodo,
-                             TPecas _AAgrupamento, std::string_view _AOrdem) const;
+  // Sql() with the period's literals {DataInicial}, {DataFinal} and {DataHoraFinal}.
+  std::string Texto(std::string_view _AModelo) const;
+
+  // Select head; own columns and body; unit filters; period restriction; group head and own
+  // grouping columns; order head.
+  std::string Montar(const TTextoIndicador& _ATexto) const;
 };
 
 }  // namespace kvrSQL

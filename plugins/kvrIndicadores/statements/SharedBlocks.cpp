@@ -1,38 +1,64 @@
-// The shared blocks that depend on the period's literals.
+// The shared blocks of the indicator statements.
 #include "statements/SharedBlocks.h"
 
 namespace kvrSQL {
 
+std::string JuncaoCalculo() {
+  return Sql(R"(from FuncPerCalculo fpc
+      join FuncLocal fl
+        on fpc.CodigoEmpresa = fl.CodigoEmpresa
+        and fpc.CodigoFuncContr = fl.CodigoFuncContr
+        and fpc.DataLocal = fl.DataTransf
+      join CalculoEvento ce
+        on fpc.CodigoEmpresa = ce.CodigoEmpresa
+        and fpc.CodigoPerCalculo = ce.CodigoPerCalculo
+        and fpc.CodigoFuncContr = ce.CodigoFuncContr
+      join Evento e
+        on ce.CodigoEvento = e.CodigoEvento
+      join PeriodoCalculo pc
+        on fpc.CodigoEmpresa = pc.CodigoEmpresa
+        and fpc.CodigoPerCalculo = pc.CodigoPerCalculo)");
+}
+
 std::string CorpoEfetivoPeriodo(const TPartesSQL& _APartes) {
-  return Juntar({
-      "from Funcionario f, ",
-      "Funclocal fl, ",
-      "FuncPerCalculo fpc, ",
-      "PeriodoCalculo pc ",
-      "where fl.CodigoEmpresa = f.CodigoEmpresa ",
-      "and fl.CodigoFuncContr = f.CodigoFuncContr ",
-      "and fl.CodigoEmpresa = fpc.CodigoEmpresa ",
-      "and fl.CodigoFuncContr = fpc.CodigoFuncContr ",
-      "and fl.DataTransf = fpc.DataLocal ",
-      "and fpc.CodigoEmpresa = pc.CodigoEmpresa ",
-      "and fpc.CodigoPerCalculo = pc.CodigoPerCalculo ",
-      "and fl.DataTransf = (select MAX(FuncLocal.DataTransf) ",
-      "from FuncLocal ",
-      "where FuncLocal.CodigoEmpresa = f.CodigoEmpresa ",
-      "and FuncLocal.CodigoFuncContr = f.CodigoFuncContr ",
-      "and FuncLocal.DataTransf < ",
-      _APartes.DataFinal,
-      ")",
-  });
+  return _APartes.Texto(R"(from Funcionario f, Funclocal fl, FuncPerCalculo fpc, PeriodoCalculo pc
+      where fl.CodigoEmpresa = f.CodigoEmpresa
+        and fl.CodigoFuncContr = f.CodigoFuncContr
+        and fl.CodigoEmpresa = fpc.CodigoEmpresa
+        and fl.CodigoFuncContr = fpc.CodigoFuncContr
+        and fl.DataTransf = fpc.DataLocal
+        and fpc.CodigoEmpresa = pc.CodigoEmpresa
+        and fpc.CodigoPerCalculo = pc.CodigoPerCalculo
+        and fl.DataTransf = (select MAX(FuncLocal.DataTransf)
+                             from FuncLocal
+                             where FuncLocal.CodigoEmpresa = f.CodigoEmpresa
+                               and FuncLocal.CodigoFuncContr = f.CodigoFuncContr
+                               and FuncLocal.DataTransf < {DataFinal}))");
+}
+
+std::string ColunasECorpoEfetivoDia(const TPartesSQL& _APartes) {
+  const std::string localizacao =
+      _APartes.Original ? "and FuncLocal.TipoTransf = 1 and FuncLocal.DataTransf > :pData"
+                        : "and FuncLocal.DataTransf <= :pData";
+  return Sql(R"(
+      f.DataAdm, Count(*) Valor
+      from Funcionario f, FuncLocal fl, TipoContrato tp
+      where fl.CodigoEmpresa = f.CodigoEmpresa
+        and fl.CodigoFuncContr = f.CodigoFuncContr
+        and fl.DataTransf = (select MAX(FuncLocal.DataTransf)
+                             from FuncLocal
+                             where FuncLocal.CodigoEmpresa = f.CodigoEmpresa
+                               and FuncLocal.CodigoFuncContr = f.CodigoFuncContr
+                               {Localizacao})
+        and (f.DataDem >= :pData or f.DataDem is null)
+        and f.CodigoTipoContr = tp.CodigoTipoContr
+        and tp.ConstaCaged = 1
+      )",
+             {{"Localizacao", localizacao}});
 }
 
 std::string RestricaoCompetencia(const TPartesSQL& _APartes) {
-  return Juntar({
-      " and pc.Compet between ",
-      _APartes.DataInicial,
-      " and ",
-      _APartes.DataHoraFinal,
-  });
+  return _APartes.Texto(" and pc.Compet between {DataInicial} and {DataHoraFinal}");
 }
 
 }  // namespace kvrSQL

@@ -23,6 +23,11 @@ std::string SQLEventoCustos(const TPartesSQL& p);
 std::string SQLFerias(const TPartesSQL& p);
 std::string SQLAfastamento(const TPartesSQL& p);
 
+// The minimum wage of a company in a competence, the parameters :pCompet and
+// :pCodigoEmpresa: the value of event 5015. It has no order: when several calculation
+// periods of the competence carry it, the row the database returns first counts.
+std::string SQLValorEvento();
+
 // The grouping list of a level accepted by ValidarNivelQuebra. The filters are the grouping
 // filters that apply (empty when their text is empty); those finer than the level are not
 // used.

@@ -79,6 +79,7 @@ TEST(BundledDefinition, DeclaresEveryParameterWithEditorCaptionAndDefault) {
   for (size_t i = 0; i < names.size(); ++i)
     expected.push_back({names[i].c_str(), EditorKind::Integer, captions[i].c_str(),
                         i < 8 ? ages[i] : salaries[i - 8]});
+  expected.push_back({"pCriterio", EditorKind::Choice, "Critério", "1"});
 
   ASSERT_EQ(definition.parameters.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -88,6 +89,13 @@ TEST(BundledDefinition, DeclaresEveryParameterWithEditorCaptionAndDefault) {
     EXPECT_EQ(parameter.caption, expected[i].caption) << parameter.name;
     EXPECT_EQ(parameter.defaultValue, expected[i].defaultValue) << parameter.name;
   }
+  const ParamDef* criterio = definition.FindParameter("pCriterio");
+  ASSERT_NE(criterio, nullptr);
+  ASSERT_EQ(criterio->choices.size(), 2u);
+  EXPECT_EQ(criterio->choices[0].value, "1");
+  EXPECT_EQ(criterio->choices[0].text, "Corrigido");
+  EXPECT_EQ(criterio->choices[1].value, "2");
+  EXPECT_EQ(criterio->choices[1].text, "Original");
   for (const char* name : {"pQuebra", "pQuebraPag"}) {
     const ParamDef* parameter = definition.FindParameter(name);
     ASSERT_NE(parameter, nullptr);

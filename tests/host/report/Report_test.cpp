@@ -191,6 +191,67 @@ TEST(ReportPrinting, EndOfPageMakesTheNextSectionStartAPage) {
   }
 }
 
+// Starting a due page ahead lays out the same pages as printing alone, and keeps the values
+// set in between out of the page heading's snapshot.
+TEST(ReportPrinting, StartingADuePageAheadKeepsLaterValuesOutOfItsHeading) {
+  struct Case {
+    const char* what;
+    // "11"/"20": start the page ahead, set a value, print; "T": EndOfPage(true);
+    // "A": start ahead only.
+    std::vector<std::string> steps;
+    std::vector<std::vector<int>> pages;
+  };
+  const Case cases[] = {
+      {"first page", {"11"}, {{1, 8, 9, 11}}},
+      {"not due: nothing", {"11", "11"}, {{1, 8, 9, 11, 11}}},
+      {"asked, started ahead twice", {"11", "T", "A", "11"}, {{1, 8, 9, 11}, {1, 8, 9, 11}}},
+      {"page full",
+       {"11", "11", "11", "11", "11", "11", "11"},
+       {{1, 8, 9, 11, 11, 11, 11, 11, 11}, {1, 8, 9, 11}}},
+      {"taller than a page", {"20", "20"}, {{1, 8, 9, 20}, {1, 8, 9, 20}}},
+      {"asked again on the new page", {"11", "T", "A", "T", "11"}, {{1, 8, 9, 11}, {1, 8, 9, 11}}},
+  };
+  for (const Case& c : cases) {
+    TnrwReport report(PagedDefinition(10));
+    InstallHeading(report);
+    for (const std::string& step : c.steps) {
+      if (step == "T") {
+        report.EndOfPage(true);
+      } else if (step == "A") {
+        report.StartPageIfDue(11);
+      } else {
+        const int section = std::stoi(step);
+        report.StartPageIfDue(section);
+        report.GetParams().SetValues("C1", "linha");
+        report.PrintSection(section);
+        report.GetParams().SetValues("C1", "");
+      }
+    }
+    EXPECT_EQ(Pages(report.GetDocument()), c.pages) << c.what;
+    for (const PrintedSection& printed : report.GetDocument().sections) {
+      EXPECT_EQ(!printed.values.empty(), printed.section == 11 || printed.section == 20)
+          << c.what << ", section " << printed.section;
+    }
+  }
+}
+
+TEST(ReportPrinting, APageBegunByAnAskedEndSaysSo) {
+  TnrwReport report(PagedDefinition(10));
+  InstallHeading(report);
+  for (int row = 0; row < 7; ++row)  // the seventh row does not fit on page 1
+    report.PrintSection(11);
+  report.EndOfPage(true);
+  report.PrintSection(11);
+  std::vector<bool> asked;
+  for (const PrintedSection& printed : report.GetDocument().sections) {
+    if (printed.section == 1)
+      asked.push_back(printed.pageEndAsked);
+    else
+      EXPECT_FALSE(printed.pageEndAsked);
+  }
+  EXPECT_EQ(asked, (std::vector<bool>{false, false, true}));
+}
+
 TEST(ReportPrinting, EachSectionKeepsTheValuesAsTheyStoodWhenItPrinted) {
   TnrwReport report(PagedDefinition(60));
   TnpqPowerParam& params = report.GetParams();

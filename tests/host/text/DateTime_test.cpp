@@ -5,6 +5,11 @@
 
 #include "nrw/Exception.h"
 
+#include <cstdlib>  // setenv
+#include <ctime>    // tzset
+#include <optional>
+#include <string>
+
 namespace nrw {
 namespace {
 
@@ -88,6 +93,46 @@ TEST(DateTime, IsoTexts) {
        {"", "2024-3-5", "2024-02-30", "2024-03-05x", "abcd-ef-gh", "2024-03-05 25:00"}) {
     EXPECT_FALSE(TryParseIso(bad, value)) << bad;
   }
+}
+
+// Sets TZ for the scope of one check and puts the process's own back after it.
+class TimeZone {
+ public:
+  explicit TimeZone(const char* tz) {
+    if (const char* own = std::getenv("TZ"))
+      own_ = own;
+    setenv("TZ", tz, 1);
+    tzset();
+  }
+  ~TimeZone() {
+    if (own_)
+      setenv("TZ", own_->c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+  TimeZone(const TimeZone&) = delete;
+  TimeZone& operator=(const TimeZone&) = delete;
+
+ private:
+  std::optional<std::string> own_;
+};
+
+TEST(TodayTest, IsTheLocalDayOfTheProcessTimeZone) {
+  // UTC+14 and UTC-12 are 26 hours apart: at any moment their days differ by one or two,
+  // while a day taken in UTC would be the same in both.
+  TDateTime east = 0, west = 0;
+  {
+    const TimeZone zone("EAST-14");
+    east = Today();
+  }
+  {
+    const TimeZone zone("WEST+12");
+    west = Today();
+  }
+  EXPECT_GE(east - west, 1.0);
+  EXPECT_LE(east - west, 2.0);
+  EXPECT_FALSE(HasTimeOfDay(east));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Errors in the middle of an aggregation step reach the caller, and the step's statement
-// result and scratch table are released on the way out (the sanitizer build reports any
-// leak when the test binary ends).
+// Errors in the middle of an aggregation step reach the caller with the message of their
+// fault, and the step's statement result and scratch table are released on the way out (the
+// sanitizer build reports any leak when the test binary ends).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -32,17 +32,21 @@ TEST_F(ErrosNoMeio, EveryStepReleasesWhatItHolds) {
     const char* nome;
     std::function<void()> preparar;
     std::function<void()> passo;
+    std::string mensagem;  // how the error's message begins
   };
+  const std::string alemDe18Digitos =
+      "Value 1e+20 exceeds the 18 digits (2 decimals) of field 'Valor'";
   const std::vector<Caso> casos = {
       {"indicator: value beyond 18 digits on row 2", [] {},
-       [&] { relatorio.ProcessarIndicador(2); }},
+       [&] { relatorio.ProcessarIndicador(2); }, alemDe18Digitos},
       {"indicator: missing value column",
        [&] {
          Peer::FSQLDEM(relatorio) =
              "select CodigoEmpresa, CodigoEstab, ClassifOrgan, DataAdm as DataDem from t";
        },
-       [&] { relatorio.ProcessarIndicador(3); }},
-      {"sex: code that is not a whole number on row 2", [] {}, [&] { relatorio.ProcessarSexo(5); }},
+       [&] { relatorio.ProcessarIndicador(3); }, "Field 'Valor' not found"},
+      {"sex: code that is not a whole number on row 2", [] {}, [&] { relatorio.ProcessarSexo(5); },
+       "'M' is not a valid integer value"},
       {"age bands: bad limit reached on row 2",
        [&] {
          for (auto [nome, valor] :
@@ -52,23 +56,32 @@ TEST_F(ErrosNoMeio, EveryStepReleasesWhatItHolds) {
                                                                {"pFaixaId4", "?"}})
            Parametro(nome, valor);
        },
-       [&] { relatorio.ProcessarFaixas(Peer::cdsFaixasid(relatorio), 6); }},
+       [&] { relatorio.ProcessarFaixas(Peer::cdsFaixasid(relatorio), 6); },
+       "'?' is not a valid integer value"},
       {"salary bands: the minimum-wage lookup fails (no such table)", [] {},
-       [&] { relatorio.ProcessarFaixas(Peer::cdsFaixasSal(relatorio), 9); }},
+       [&] { relatorio.ProcessarFaixas(Peer::cdsFaixasSal(relatorio), 9); },
+       "SQLite: no such table: CalculoEvento"},
       {"costs: value beyond 18 digits on row 2", [] {},
-       [&] { relatorio.ProcessarCustos("select * from t", 18); }},
+       [&] { relatorio.ProcessarCustos("select * from t", 18); }, alemDe18Digitos},
       {"costs: missing column", [] {},
        [&] {
          relatorio.ProcessarCustos(
              "select CodigoEmpresa, CodigoEstab, ClassifOrgan, Compet, Valor from t", 18);
-       }},
+       },
+       "Field 'CodigoEvento' not found"},
       {"statement the database refuses", [] {},
-       [&] { relatorio.ProcessarCustos("select * from nada", 18); }},
+       [&] { relatorio.ProcessarCustos("select * from nada", 18); }, "SQLite: no such table: nada"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
     caso.preparar();
-    EXPECT_THROW(caso.passo(), nrw::Exception);
+    try {
+      caso.passo();
+      ADD_FAILURE() << "no error";
+    } catch (const nrw::Exception& erro) {
+      EXPECT_EQ(std::string(erro.what()).substr(0, caso.mensagem.size()), caso.mensagem)
+          << erro.what();
+    }
   }
 }
 

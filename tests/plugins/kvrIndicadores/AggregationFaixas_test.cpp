@@ -49,8 +49,8 @@ TEST_F(Faixas, AgeBandsIncludeBothLimitsAndTheFirstBandWins) {
   relatorio.ProcessarFaixas(Peer::cdsFaixasid(relatorio), 6);
   // 17, 61 and the missing birth date are in no band; 25 goes to the first band.
   EXPECT_EQ(Idade(),
-            (Linhas_t{"1 Faixa= T6 Mar=300", "1 Faixa=1825 T6 Mar=200", "1 Faixa=2540 T6 Mar=200",
-                      "1 Faixa=4150 T6 Mar=100", "1 Faixa=5160 T6 Mar=100"}));
+            (Linhas_t{"1 Faixa= T6 Mar=300", "1 Faixa=18-25 T6 Mar=200", "1 Faixa=25-40 T6 Mar=200",
+                      "1 Faixa=41-50 T6 Mar=100", "1 Faixa=51-60 T6 Mar=100"}));
 }
 
 TEST_F(Faixas, EmissionDateThatIsNotADateCountsEveryoneInNoBand) {
@@ -77,8 +77,8 @@ TEST_F(Faixas, ConsecutiveGroupsWithTheSameBandKeyGetRowsOfTheirOwn) {
   Parametro("pDataEmissao", "15/01/2026");
   Limites("pFaixaId", {"0", "17", "18", "65", "66", "70", "71", "80"});
   relatorio.ProcessarFaixas(Peer::cdsFaixasid(relatorio), 6);
-  EXPECT_EQ(Idade(), (Linhas_t{"1/1 Faixa=0017 T6 Mar=100", "1/1 Faixa=1865 T6 Abr=100",
-                               "1/2 Faixa=1865 T6 Mar=200", "2/2 Faixa=1865 T6 Mai=100"}));
+  EXPECT_EQ(Idade(), (Linhas_t{"1/1 Faixa=00-17 T6 Mar=100", "1/1 Faixa=18-65 T6 Abr=100",
+                               "1/2 Faixa=18-65 T6 Mar=200", "2/2 Faixa=18-65 T6 Mai=100"}));
 }
 
 TEST_F(Faixas, BadLimitFailsOnlyWhenARowReachesItsBand) {
@@ -152,8 +152,8 @@ TEST_F(FaixasSalariais, RatioUsesTheFirstRowsMinimumWageForEveryRow) {
   Limites("pFaixaSal", {"0", "1", "2", "3", "4", "5", "6", "10"});
   relatorio.ProcessarFaixas(Peer::cdsFaixasSal(relatorio), 9);
   // 1.5 lies between bands; April and company 2 are measured in company 1's March wage.
-  EXPECT_EQ(Salario(), (Linhas_t{"1 Faixa= T9 Mar=100", "1 Faixa=0001 T9 Mar=100",
-                                 "1 Faixa=0203 T9 Abr=100", "2 Faixa=0203 T9 Mar=100"}));
+  EXPECT_EQ(Salario(), (Linhas_t{"1 Faixa= T9 Mar=100", "1 Faixa=00-01 T9 Mar=100",
+                                 "1 Faixa=02-03 T9 Abr=100", "2 Faixa=02-03 T9 Mar=100"}));
   ASSERT_EQ(executadas.size(), 2u);  // the statement and one lookup
   EXPECT_EQ(executadas[1].sql,
             " select ce.CodigoEmpresa, ce.ValorEvento from CalculoEvento ce join PeriodoCalculo p "
@@ -172,8 +172,8 @@ TEST_F(FaixasSalariais, RatioOnASharedLimitGoesToTheFirstBand) {
   Peer::FSQLFaixaSalarial(relatorio) = "select * from fs";
   Limites("pFaixaSal", {"1", "3", "3", "5", "6", "7", "8", "9"});
   relatorio.ProcessarFaixas(Peer::cdsFaixasSal(relatorio), 9);
-  EXPECT_EQ(Salario(), (Linhas_t{"1 Faixa= T9 Mar=100", "1 Faixa=0103 T9 Mar=200",
-                                 "1 Faixa=0305 T9 Mar=100"}));
+  EXPECT_EQ(Salario(), (Linhas_t{"1 Faixa= T9 Mar=100", "1 Faixa=01-03 T9 Mar=200",
+                                 "1 Faixa=03-05 T9 Mar=100"}));
 }
 
 TEST_F(FaixasSalariais, WithoutMinimumWageEveryRowIsInNoBand) {

@@ -30,10 +30,12 @@ class AggregationTest : public ::testing::Test {
       db.Exec("insert into " + nome + " values (" + linha + ")");
   }
 
-  // Opens the database as the default connection; `quebra` is the grouping level.
-  void Abrir(int quebra) {
+  // Opens the database as the default connection; `quebra` is the grouping level. Most
+  // cases describe the original figures; the cases of the corrected ones say so.
+  void Abrir(int quebra, int criterio = kCriterioOriginal) {
     db.Open();
     Peer::FQuebra(relatorio) = quebra;
+    Peer::FCriterio(relatorio) = criterio;
   }
 
   // cdsPrincipal as the run driver creates it.

@@ -76,6 +76,7 @@ TEST_F(Indicador, TypesOneAndFourPassTheFirstAndLastMomentOfTheInitialMonth) {
   Tabela("t", "CodigoEmpresa, DataAdm, Valor", {"1, '2024-01-10', 1"});
   nrw::Connection& conexao = db.Open();
   Peer::FQuebra(relatorio) = 1;
+  Peer::FCriterio(relatorio) = kCriterioOriginal;
   std::vector<nrw::StatementTrace> executadas;
   conexao.SetTrace([&](const nrw::StatementTrace& s) { executadas.push_back(s); });
   Peer::ADataInicial(relatorio) = nrw::EncodeDateTime(2024, 2, 15, 10, 30, 0, 0);

@@ -1,6 +1,7 @@
 // The statements a run announces after building its texts are the statements it then
 // executes, in the same order and with the same values, but for the minimum-wage lookups,
-// which depend on the rows read; at every level and for periods that start mid-year.
+// which depend on the rows read; under both criteria, at every level and for periods that
+// start mid-month.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,16 +65,18 @@ class RecordingConnection final : public nrw::Connection {
 
 TEST(AnunciarConsultas, AnnouncesEveryStatementTheRunExecutesInOrder) {
   const struct {
+    const char* criterio;
     const char* quebra;
     const char* inicial;
     const char* final;
   } cases[] = {
-      {"1", "01/01/2025", "31/03/2025"},
-      {"2", "01/11/2024", "31/10/2025"},
-      {"3", "15/03/2025", "31/08/2025"},
+      {"1", "1", "01/01/2025", "31/03/2025"}, {"1", "2", "01/11/2024", "31/10/2025"},
+      {"1", "3", "15/03/2025", "31/08/2025"}, {"2", "1", "01/01/2025", "31/03/2025"},
+      {"2", "3", "15/03/2025", "31/08/2025"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string("level ") + c.quebra + " from " + c.inicial);
+    SCOPED_TRACE(std::string("criterion ") + c.criterio + ", level " + c.quebra + " from " +
+                 c.inicial);
     nrwtest::FixtureDatabase db;
     nrwtest::WriteSmallPayroll(db);
     nrw::Connection& sqlite = db.Open();
@@ -81,6 +84,7 @@ TEST(AnunciarConsultas, AnnouncesEveryStatementTheRunExecutesInOrder) {
     nrw::SetDefaultConnection(&recorder);
     const auto report = nrwtest::MakeReport();
     nrw::TnpqPowerParam& params = report->GetParams();
+    params.SetValues("pCriterio", c.criterio);
     params.SetValues("pQuebra", c.quebra);
     params.SetValues("pDataInicial", c.inicial);
     params.SetValues("pDataFinal", c.final);

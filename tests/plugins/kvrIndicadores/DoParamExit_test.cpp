@@ -1,5 +1,5 @@
-// Validation on leaving a form item: band order (age and salary, checked on leaving the
-// last item of the group) and the twelve-month period (checked on leaving the final date).
+// Validation on leaving a form item: band limits and order (age and salary, checked on
+// leaving the last item of the group) and the period (checked on leaving the final date).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -124,6 +124,16 @@ const BandCase kBandCases[] = {
      {0, 1, 2, 3, 10, 5, 11, 99},
      "pFaixaSal7",
      {}},
+    {"a negative age limit is refused before the order is checked",
+     "pFaixaId",
+     {0, 17, 18, 25, 26, 40, -41, 99},
+     "pFaixaId8",
+     {"A Faixa Etária 7 não pode ser negativa!", "pFaixaId7"}},
+    {"a negative salary limit is refused",
+     "pFaixaSal",
+     {-1, 1, 2, 3, 4, 5, 6, 99},
+     "pFaixaSal8",
+     {"A Faixa Salarial 1 não pode ser negativa!", "pFaixaSal1"}},
     {"leaving the age group does not check the salaries",
      "pFaixaSal",
      {0, 1, 2, 3, 10, 5, 11, 99},
@@ -180,24 +190,33 @@ TEST_F(DoParamExitTest, AgeNeighbourErrorLeavesTheFocus) {
   EXPECT_EQ(Params().FocusedItem(), Params().Param("pFaixaId8"));
 }
 
-TEST_F(DoParamExitTest, PeriodOfTwelveMonthsOrMoreIsRefused) {
+// The period holds the calendar months from the initial date's to the final date's: at most
+// twelve, and the final date not before the initial one.
+TEST_F(DoParamExitTest, PeriodOfMoreThanTwelveMonthsOrReversedIsRefused) {
+  const std::string longo =
+      "As Competências Inicial e Final devem estar compreendidas entre 12 meses!";
+  const std::string invertido = "A Competência Final não pode ser anterior à Competência Inicial!";
   const struct {
     const char* initial;
     const char* final;
     const char* leaving;
-    bool refused;
+    std::string refusal;  // empty: accepted
   } cases[] = {
-      {"01/01/2025", "31/12/2025", "pDataFinal", false},  // 11 months apart
-      {"01/01/2025", "01/01/2026", "pDataFinal", true},   // 12
-      {"01/03/2024", "28/02/2025", "pDataFinal", false},
-      {"01/03/2024", "01/03/2026", "pDataFinal", true},
-      {"01/01/2025", "01/01/2026", "pDataInicial", false},  // checked on the final date only
+      {"01/01/2025", "31/12/2025", "pDataFinal", ""},     // January to December
+      {"01/01/2025", "01/01/2026", "pDataFinal", longo},  // thirteen months
+      {"31/01/2025", "01/01/2026", "pDataFinal", longo},  // eleven months apart, thirteen held
+      {"01/03/2024", "28/02/2025", "pDataFinal", ""},
+      {"01/03/2024", "01/03/2026", "pDataFinal", longo},
+      {"15/03/2025", "15/03/2025", "pDataFinal", ""},  // one month
+      {"01/03/2025", "01/02/2025", "pDataFinal", invertido},
+      {"15/03/2025", "10/03/2025", "pDataFinal", invertido},
+      {"01/01/2025", "01/01/2026", "pDataInicial", ""},  // checked on the final date only
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.initial) + " - " + c.final);
     Type("pDataInicial", c.initial);
     Type("pDataFinal", c.final);
-    if (!c.refused) {
+    if (c.refusal.empty()) {
       EXPECT_NO_THROW(Leave(c.leaving));
       continue;
     }
@@ -205,8 +224,7 @@ TEST_F(DoParamExitTest, PeriodOfTwelveMonthsOrMoreIsRefused) {
       Leave(c.leaving);
       ADD_FAILURE() << "accepted";
     } catch (const nrw::EnParam& error) {
-      EXPECT_EQ(error.Message(),
-                "As Competências Inicial e Final devem estar compreendidas entre 12 meses!");
+      EXPECT_EQ(error.Message(), c.refusal);
       EXPECT_EQ(error.Item(), Params().Param("pDataFinal"));
     }
   }

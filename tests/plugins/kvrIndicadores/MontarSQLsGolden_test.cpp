@@ -91,6 +91,16 @@ std::vector<GoldenCase> GoldenCases() {
       {"SecondCallAfterLevel3Filters", "nivel1_data_inicial_zero", nivel1SemInicio, nivel3Filtros,
        false},
       {"SecondCallAfterLevel1", "nivel2_com_filtros", nivel2Filtros, nivel1, false},
+      // The corrected figures (the cases above keep the earlier texts).
+      {"CorrectedLevel1NoFilters",
+       "corrigido_nivel1_sem_filtros",
+       {1, "", "", "", ini, fim, kCriterioCorrigido}},
+      {"CorrectedLevel3Filters",
+       "corrigido_nivel3_com_filtros",
+       {3, "1;3", "2-4", "01.02*", ini, fim, kCriterioCorrigido}},
+      {"CorrectedLevel1InitialDateZero",
+       "corrigido_nivel1_data_inicial_zero",
+       {1, "", "", "", 0, fim, kCriterioCorrigido}},
   };
 }
 

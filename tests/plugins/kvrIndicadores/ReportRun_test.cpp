@@ -3,8 +3,11 @@
 // not make plain (no rows, progress, refused periods, groups missing from the list).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,8 +41,11 @@ std::string Trace(const nrw::TnrwReport& report) {
   return out.str();
 }
 
-void SetPeriod(nrw::TnrwReport& report, const RunCase& c) {
+// The runs below keep the figures of earlier versions (their golden traces predate the
+// corrected figures), unless a case says otherwise.
+void SetPeriod(nrw::TnrwReport& report, const RunCase& c, const char* criterio = "2") {
   nrw::TnpqPowerParam& params = report.GetParams();
+  params.SetValues("pCriterio", criterio);
   params.SetValues("pQuebra", c.quebra);
   params.SetValues("pQuebraPag", c.quebraPag);
   params.SetValues("pDataInicial", c.inicial);
@@ -139,25 +145,192 @@ TEST(ReportRunBehaviour, ProgressAfterEveryRow) {
     EXPECT_EQ(progress[i], std::make_pair(i + 1, total));
 }
 
-TEST(ReportRunBehaviour, PeriodOfMoreThanTwelveMonthsIsRefusedBeforePrinting) {
+TEST(ReportRunBehaviour, PeriodsTheFormRefusesAreRefusedBeforePrinting) {
   nrwtest::FixtureDatabase db;
   nrwtest::WriteSmallPayroll(db);
   db.Open();
-  for (const RunCase& c : {RunCase{"", "1", "1", "01/01/2025", "01/01/2026"},
-                           RunCase{"", "1", "1", "15/01/2025", "10/01/2026"},
-                           RunCase{"", "1", "1", "", "31/12/2025"}}) {
-    const auto report = nrwtest::MakeReport();
-    SetPeriod(*report, c);
-    try {
-      Imprimir(report.get());
-      ADD_FAILURE() << c.inicial << " - " << c.final << " was not refused";
-    } catch (const nrw::EnParam& e) {
-      EXPECT_STREQ(e.what(),
-                   "As Competências Inicial e Final devem estar compreendidas entre 12 meses!");
-      ASSERT_NE(e.Item(), nullptr);
-      EXPECT_EQ(e.Item()->Name(), "pDataFinal");
+  const std::string longo =
+      "As Competências Inicial e Final devem estar compreendidas entre 12 meses!";
+  const std::string invertido = "A Competência Final não pode ser anterior à Competência Inicial!";
+  const struct {
+    RunCase periodo;
+    std::string mensagem;
+  } casos[] = {
+      {{"", "1", "1", "01/01/2025", "01/01/2026"}, longo},
+      {{"", "1", "1", "15/01/2025", "10/01/2026"}, longo},
+      {{"", "1", "1", "", "31/12/2025"}, longo},
+      {{"", "1", "1", "01/03/2025", "01/02/2025"}, invertido},
+  };
+  for (const auto& caso : casos) {
+    for (const char* criterio : {"1", "2"}) {
+      SCOPED_TRACE(std::string(caso.periodo.inicial) + " - " + caso.periodo.final + ", criterion " +
+                   criterio);
+      const auto report = nrwtest::MakeReport();
+      SetPeriod(*report, caso.periodo, criterio);
+      try {
+        Imprimir(report.get());
+        ADD_FAILURE() << "not refused";
+      } catch (const nrw::EnParam& e) {
+        EXPECT_EQ(e.what(), caso.mensagem);
+        ASSERT_NE(e.Item(), nullptr);
+        EXPECT_EQ(e.Item()->Name(), "pDataFinal");
+      }
+      EXPECT_TRUE(report->GetDocument().sections.empty());
     }
-    EXPECT_TRUE(report->GetDocument().sections.empty());
+  }
+}
+
+// The value `name` of a printed section, empty when it has none.
+std::string Value(const nrw::PrintedSection& s, const std::string& name) {
+  for (const auto& [key, value] : s.values) {
+    if (key == name)
+      return value;
+  }
+  return {};
+}
+
+// Both criteria count the months of a period the same way, in the heading and in the
+// columns: the calendar months from the initial date's to the final date's.
+TEST(ReportRunBehaviour, HeadingAndColumnsHoldTheCalendarMonthsOfThePeriod) {
+  nrwtest::FixtureDatabase db;
+  nrwtest::WriteSmallPayroll(db);
+  db.Open();
+  for (const char* criterio : {"1", "2"}) {
+    SCOPED_TRACE(criterio);
+    const auto report = nrwtest::MakeReport();
+    SetPeriod(*report, {"", "1", "1", "31/01/2025", "01/03/2025"}, criterio);
+    Imprimir(report.get());
+    int headings = 0, lastColumn = 0;
+    for (const nrw::PrintedSection& s : report->GetDocument().sections) {
+      if (s.section == 8) {
+        ++headings;
+        EXPECT_EQ(Value(s, "R2"), "janeiro");
+        EXPECT_EQ(Value(s, "R4"), "março");
+        EXPECT_EQ(Value(s, "R5"), "");
+      }
+      if (s.section != 11)
+        continue;
+      for (int c = 2; c <= 13; ++c) {
+        if (!Value(s, "C" + std::to_string(c)).empty())
+          lastColumn = std::max(lastColumn, c);
+      }
+    }
+    EXPECT_GT(headings, 0);
+    EXPECT_EQ(lastColumn, 4);  // C2 January to C4 March
+  }
+}
+
+// The lines of a run with `params` set, for each criterion.
+std::vector<std::string> LinesOf(const char* criterio, const RunCase& c,
+                                 const std::vector<std::pair<const char*, const char*>>& params) {
+  nrwtest::FixtureDatabase db;
+  nrwtest::WriteSmallPayroll(db);
+  db.Open();
+  const auto report = nrwtest::MakeReport();
+  SetPeriod(*report, c, criterio);
+  for (const auto& [name, value] : params)
+    report->GetParams().SetValues(name, value);
+  Imprimir(report.get());
+  return Lines(*report);
+}
+
+template <class Range>
+std::vector<std::string> Matching(const Range& lines, const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const std::string& line : lines) {
+    if (line.rfind(prefix, 0) == 0)
+      found.push_back(line);
+  }
+  return found;
+}
+
+TEST(ReportRunBehaviour, LabelsOfSexRowsAndBands) {
+  const RunCase periodo{"", "1", "1", "01/01/2025", "31/03/2025"};
+  for (const char* criterio : {"1", "2"}) {
+    SCOPED_TRACE(criterio);
+    const std::vector<std::string> lines = LinesOf(criterio, periodo, {{"pFaixaId8", "120"}});
+    const auto companyTwo =
+        std::find(lines.begin(), lines.end(), "Total da Empresa: 0001-Alfa Indústria");
+    ASSERT_NE(companyTwo, lines.end());
+    // Company 1 has men, women and one employee of sex 0.
+    const std::vector<std::string> sexo =
+        Matching(std::vector<std::string>(lines.begin(), companyTwo), "Sexo - ");
+    if (std::string(criterio) == "1")
+      EXPECT_EQ(sexo, (std::vector<std::string>{"Sexo - Não Informado", "Sexo - Masculino ",
+                                                "Sexo - Feminino  "}));
+    else
+      EXPECT_EQ(sexo, (std::vector<std::string>{"Sexo - Feminino  ", "Sexo - Masculino ",
+                                                "Sexo - Feminino  "}));
+    // A limit of three digits is shown whole, in both criteria.
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Faixa Etária 41 - 120"), lines.end());
+    EXPECT_TRUE(Matching(lines, "Faixa Etária 41 - 12 ").empty());
+  }
+}
+
+TEST(ReportRunBehaviour, WholeMonthsWithTheCorrectedFigures) {
+  // Admissions on 3 and 10 February; the period starts on 15 February.
+  const RunCase periodo{"", "1", "1", "15/02/2025", "10/03/2025"};
+  const std::vector<std::string> corrigido = LinesOf("1", periodo, {});
+  const std::vector<std::string> original = LinesOf("2", periodo, {});
+  EXPECT_EQ(Matching(corrigido, "Admissões no Mês").size(), 2u) << "companies 1 and 3";
+  EXPECT_TRUE(Matching(original, "Admissões no Mês").empty());
+}
+
+TEST(ReportRunBehaviour, PageEndsFollowEveryGroupOfThePageBreakLevel) {
+  const struct {
+    const char* quebra;
+    const char* quebraPag;
+    const char* criterio;
+    bool umGrupoPorPagina;  // of the page-break level
+  } casos[] = {
+      {"2", "1", "1", true},                          // a page per company
+      {"2", "1", "2", false},                         // the earlier figures end no page here
+      {"3", "2", "1", true},                          // a page per establishment
+      {"3", "2", "2", false}, {"3", "3", "1", true},  // a page per unit
+      {"3", "3", "2", true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string("level ") + c.quebra + ", page break " + c.quebraPag + ", criterion " +
+                 c.criterio);
+    nrwtest::FixtureDatabase db;
+    nrwtest::WriteSmallPayroll(db);
+    db.Open();
+    const auto report = nrwtest::MakeReport();
+    SetPeriod(*report, {"", c.quebra, c.quebraPag, "01/01/2025", "30/06/2025"}, c.criterio);
+    Imprimir(report.get());
+    // The group of the page-break level of each indicator row, from the company of the row
+    // and the opening lines before it.
+    const int nivelPagina = std::stoi(c.quebraPag);
+    std::string filial, organograma;
+    std::map<int, std::set<std::string>> gruposDaPagina;
+    std::map<int, std::string> headingOfPage;
+    for (const nrw::PrintedSection& s : report->GetDocument().sections) {
+      const std::string linha = Value(s, "C14");
+      if (s.section == 1)
+        headingOfPage[s.page] = Value(s, "pEmpresaCabecalho");
+      if (s.section == 10 && linha.rfind("    Filial: ", 0) == 0)
+        filial = linha;
+      if (s.section == 10 && linha.rfind("       Organograma: ", 0) == 0)
+        organograma = linha;
+      if (s.section != 11)
+        continue;
+      std::string grupo = Value(s, "pControleCustoEmpresa");
+      if (nivelPagina >= 2)
+        grupo += " " + filial;
+      if (nivelPagina >= 3)
+        grupo += " " + organograma;
+      gruposDaPagina[s.page].insert(grupo);
+      // A page of one group is headed by the company whose rows it holds.
+      if (c.umGrupoPorPagina) {
+        EXPECT_EQ(headingOfPage[s.page].substr(0, 4), "000" + Value(s, "pControleCustoEmpresa"))
+            << "page " << s.page;
+      }
+    }
+    ASSERT_FALSE(gruposDaPagina.empty());
+    bool paginaComDoisGrupos = false;
+    for (const auto& [page, grupos] : gruposDaPagina)
+      paginaComDoisGrupos = paginaComDoisGrupos || grupos.size() > 1;
+    EXPECT_EQ(paginaComDoisGrupos, !c.umGrupoPorPagina);
   }
 }
 

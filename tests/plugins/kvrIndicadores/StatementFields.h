@@ -38,10 +38,12 @@ struct QueryInputs {
   int level = 1;
   std::string empresa, estab, organ;
   nrw::TDateTime dataInicial = 0, dataFinal = 0;
+  int criterio = kCriterioOriginal;
 };
 
 inline void BuildStatements(TkvrIndicadores& report, const QueryInputs& in) {
   TkvrIndicadoresTestPeer::FQuebra(report) = in.level;
+  TkvrIndicadoresTestPeer::FCriterio(report) = in.criterio;
   report.MontarSQLs(in.empresa, in.estab, in.organ, in.dataInicial, in.dataFinal);
 }
 

@@ -1,0 +1,73 @@
+// The XLSX and CSV renderers on the document of a real run: the run's JSON Lines trace
+// (nrw run --format jsonl) is read back into a document once, then each renderer turns it
+// into bytes as nrw does after the run.
+//
+//   Sheets_bench TRACE.jsonl [benchmark options]
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "nrw/Render.h"
+
+namespace {
+
+nrw::Document g_document;
+nrw::ReportDefinition g_definition;
+
+nrw::Document ReadTrace(const std::string& path) {
+  std::ifstream in(path);
+  if (!in)
+    throw std::runtime_error("cannot read " + path);
+  nrw::Document document;
+  for (std::string line; std::getline(in, line);) {
+    const nlohmann::ordered_json section = nlohmann::ordered_json::parse(line);
+    nrw::PrintedSection printed{section["page"], section["section"], {}};
+    for (const auto& [name, value] : section["values"].items())
+      printed.values.emplace_back(name, value.get<std::string>());
+    document.pageCount = std::max(document.pageCount, printed.page);
+    document.sections.push_back(std::move(printed));
+  }
+  return document;
+}
+
+void Xlsx(benchmark::State& state) {
+  nrw::XlsxOptions options;
+  options.locale = nrw::LocaleSettings::FromTag("pt-BR");
+  size_t bytes = 0;
+  for (auto _ : state)
+    bytes = nrw::RenderXlsx(g_document, g_definition, options).size();
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void Csv(benchmark::State& state) {
+  const nrw::CsvOptions options = nrw::CsvOptions::ForLocale(nrw::LocaleSettings::FromTag("pt-BR"));
+  size_t bytes = 0;
+  for (auto _ : state)
+    bytes = nrw::RenderCsv(g_document, options).size();
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+BENCHMARK(Xlsx)->Unit(benchmark::kMillisecond);
+BENCHMARK(Csv)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s TRACE.jsonl [benchmark options]\n", argv[0]);
+    return 2;
+  }
+  g_document = ReadTrace(argv[1]);
+  g_definition.title = "Indicadores Econômicos e Sociais";
+  std::fprintf(stderr, "%zu sections\n", g_document.sections.size());
+  argv[1] = argv[0];
+  ++argv;
+  --argc;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

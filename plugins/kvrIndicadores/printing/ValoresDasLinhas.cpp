@@ -1,0 +1,149 @@
+// Named values that carry the meaning of the run and of each printed line, for renderers
+// that lay the report out by its structure (pages, tables, spreadsheets) rather than by
+// its display text. All begin with "nrw", so they never clash with the report's own values.
+//
+// Run: nrwPeriodoInicial, nrwPeriodoFinal ("YYYY-MM"), nrwMeses (month columns),
+// nrwMes1..nrwMes12 ("YYYY-MM" of each column), nrwFiltroEmpresa, nrwFiltroEstab,
+// nrwFiltroClassifOrgan (as entered, when not empty), nrwEmissao ("YYYY-MM-DD").
+// Line: nrwLinha ("grupo", "total", "indicador", "detalhe"), nrwNivel (1-3 for group lines),
+// the group's codes and names (nrwEmpresa, nrwEmpresaNome, nrwEstab, nrwEstabNome,
+// nrwUnidade, nrwUnidadeNome, those of the run's level), nrwTipo, nrwTitulo (as printed,
+// trailing blanks removed), nrwMedida ("contagem", "moeda", "horas") and nrwV1..nrwV12.
+#include <array>
+#include <string>
+
+#include "frame/kvrIndicadores.h"
+#include "nrw/Format.h"
+#include "nrw/Locale.h"
+#include "printing/TextoSimples.h"
+
+namespace {
+
+constexpr int kColunas = 12;
+
+const std::array<std::string, kColunas> kNomesDosValores = [] {
+  std::array<std::string, kColunas> nomes;
+  for (int k = 0; k < kColunas; ++k)
+    nomes[k] = "nrwV" + std::to_string(k + 1);
+  return nomes;
+}();
+
+const std::array<std::string, kColunas> kNomesDosMeses = [] {
+  std::array<std::string, kColunas> nomes;
+  for (int k = 0; k < kColunas; ++k)
+    nomes[k] = "nrwMes" + std::to_string(k + 1);
+  return nomes;
+}();
+
+// Every value that describes one line; all are emptied once the line has printed.
+constexpr const char* kValoresDaLinha[] = {
+    "nrwLinha",   "nrwNivel",       "nrwEmpresa", "nrwEmpresaNome", "nrwEstab",  "nrwEstabNome",
+    "nrwUnidade", "nrwUnidadeNome", "nrwTipo",    "nrwTitulo",      "nrwMedida",
+};
+
+std::string Competencia(nrw::TDateTime data) {
+  return nrw::FormatIsoDate(data).substr(0, 7);
+}
+
+// With the corrected figures type 12 counts employees; the original figures hold money
+// written as hours there.
+const char* Medida(int tipo, bool original) {
+  if (tipo == 12)
+    return original ? "horas" : "contagem";
+  switch (tipo) {
+    case 10:
+    case 16:
+      return "horas";
+    case 7:
+    case 8:
+    case 11:
+    case 13:
+    case 17:
+    case 18:
+    case 20:
+      return "moeda";
+    default:
+      return "contagem";
+  }
+}
+
+std::string SemBrancosAoFim(std::string texto) {
+  const size_t fim = texto.find_last_not_of(' ');
+  texto.resize(fim == std::string::npos ? 0 : fim + 1);
+  return texto;
+}
+
+const nrw::LocaleSettings& ConfiguracaoSimples() {
+  static const nrw::LocaleSettings configuracao = [] {
+    nrw::LocaleSettings c;
+    c.tag = "und";
+    c.decimalSeparator = ".";
+    c.thousandSeparator = "";
+    return c;
+  }();
+  return configuracao;
+}
+
+}  // namespace
+
+std::string TextoSimples(const char* mascara, double valor) {
+  if (valor == 0)
+    return {};
+  return nrw::FormatFloat(mascara, valor, ConfiguracaoSimples());
+}
+
+void TkvrIndicadores::DefinirValoresDaExecucao(const std::string& _ACodigoEmpresa,
+                                               const std::string& _ACodigoEstab,
+                                               const std::string& _AClassifOrgan) {
+  nrw::TnpqPowerParam& params = GetParams();
+  params.SetValues("nrwPeriodoInicial", Competencia(ADataInicial));
+  params.SetValues("nrwPeriodoFinal", Competencia(ADataFinal));
+  // The columns are the months the print pass walks: from the initial date, one month at a
+  // time, while before the end of the final month.
+  int meses = 0;
+  for (nrw::TDateTime data = ADataInicial; data < ADataFinal && meses < kColunas;
+       data = nrw::IncMonth(data, 1)) {
+    params.SetValues(kNomesDosMeses[meses], Competencia(data));
+    ++meses;
+  }
+  params.SetValues("nrwMeses", std::to_string(meses));
+  params.SetValues("nrwFiltroEmpresa", _ACodigoEmpresa);
+  params.SetValues("nrwFiltroEstab", _ACodigoEstab);
+  params.SetValues("nrwFiltroClassifOrgan", _AClassifOrgan);
+  const nrw::TDateTime emissao = nrw::StrToDateDef(params.GetValues("pDataEmissao"), 0);
+  params.SetValues("nrwEmissao", emissao == 0 ? std::string() : nrw::FormatIsoDate(emissao));
+}
+
+void TkvrIndicadores::ImprimirLinha(int _ASection, const char* _ALinha, int _ANivel, int _ATipo) {
+  // A page that this line starts is begun first, so its heading does not carry the line.
+  Report().StartPageIfDue(_ASection);
+
+  nrw::TnpqPowerParam& params = GetParams();
+  params.SetValues("nrwLinha", _ALinha);
+  params.SetValues("nrwNivel", _ANivel > 0 ? std::to_string(_ANivel) : std::string());
+  params.SetValues("nrwEmpresa", std::to_string(FGrupoEmpresa));
+  params.SetValues("nrwEmpresaNome", FNomeEmpresa);
+  if (FQuebra >= 2) {
+    params.SetValues("nrwEstab", std::to_string(FGrupoEstab));
+    params.SetValues("nrwEstabNome", FNomeEstab);
+  }
+  if (FQuebra >= 3) {
+    params.SetValues("nrwUnidade", FGrupoClassifOrgan);
+    params.SetValues("nrwUnidadeNome", FDescrOrgan);
+  }
+  const bool ehLinhaDeGrupo = _ANivel > 0;
+  params.SetValues("nrwTitulo", SemBrancosAoFim(params.GetValues(ehLinhaDeGrupo ? "C14" : "C1")));
+  if (!ehLinhaDeGrupo) {
+    params.SetValues("nrwTipo", std::to_string(_ATipo));
+    params.SetValues("nrwMedida", Medida(_ATipo, FCriterio == kCriterioOriginal));
+    for (int k = 0; k < kColunas; ++k)
+      params.SetValues(kNomesDosValores[k], FValoresSimples[k]);
+  }
+
+  RepPrintSection(_ASection);
+
+  for (const char* nome : kValoresDaLinha)
+    params.SetValues(nome, "");
+  for (const std::string& nome : kNomesDosValores)
+    params.SetValues(nome, "");
+}

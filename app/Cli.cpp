@@ -44,8 +44,9 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
       app.add_subcommand("run", "Fill the report's parameters, run it and print the report");
   AddFormOptions(*runCommand, run.form);
   runCommand->add_option("--db", run.database, "Payroll database file (SQLite)")->required();
-  runCommand->add_option("--format", run.format, "Output format: text, jsonl, xlsx or csv")
-      ->check(CLI::IsMember({"text", "jsonl", "xlsx", "csv"}))
+  runCommand
+      ->add_option("--format", run.format, "Output format: text, jsonl, pdf, html, xlsx or csv")
+      ->check(CLI::IsMember({"text", "jsonl", "pdf", "html", "xlsx", "csv"}))
       ->capture_default_str();
   runCommand->add_option("--csv-separator", run.csvSeparator,
                          "Field separator of --format csv: one character or 'tab' (default: "

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/UsageError.h"
+#include "nrw/Strings.h"
 
 namespace nrw::app {
 namespace {
@@ -16,18 +17,11 @@ namespace fs = std::filesystem;
 // The folders of a ':'-separated list; empty entries are ignored.
 std::vector<fs::path> FoldersOf(const char* variable) {
   std::vector<fs::path> folders;
-  const char* list = std::getenv(variable);
-  if (list == nullptr)
-    return folders;
-  const std::string text = list;
-  size_t begin = 0;
-  while (begin <= text.size()) {
-    size_t end = text.find(':', begin);
-    if (end == std::string::npos)
-      end = text.size();
-    if (end > begin)
-      folders.emplace_back(text.substr(begin, end - begin));
-    begin = end + 1;
+  if (const char* list = std::getenv(variable)) {
+    for (const std::string_view folder : SplitByAny(list, ":")) {
+      if (!folder.empty())
+        folders.emplace_back(folder);
+    }
   }
   return folders;
 }

@@ -4,6 +4,7 @@
 #include <absl/cleanup/cleanup.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -11,6 +12,8 @@
 #include <optional>
 #include <sstream>
 #include <thread>  // hardware_concurrency
+
+#include <fmt/chrono.h>
 
 #include "app/OutputFile.h"
 #include "app/ParameterEntry.h"
@@ -62,10 +65,24 @@ std::string CsvSeparator(const std::string& text) {
   return text;
 }
 
+// The moment the printable files say they were made, in UTC.
+std::string CreatedNow() {
+  const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  return fmt::format("{:%Y-%m-%dT%H:%M:%SZ}", now);
+}
+
 void Render(const RunOptions& options, TnrwReport& report, std::ostream& out) {
   const Document& document = report.GetDocument();
   if (options.format == "jsonl") {
     RenderJsonl(document, out);
+  } else if (options.format == "pdf" || options.format == "html") {
+    PrintOptions print;
+    print.language = CurrentLocale().tag;
+    print.created = CreatedNow();
+    if (options.format == "pdf")
+      RenderPdf(document, report.Definition(), print, out);
+    else
+      RenderHtml(document, report.Definition(), print, out);
   } else if (options.format == "xlsx") {
     XlsxOptions xlsx;
     for (const auto& item : report.GetParams().Items())
@@ -95,9 +112,10 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput,
                std::ostream& standardError) {
   if (options.jobs < 1)
     throw UsageError("--jobs: at least 1");
-  if (options.format != "text" && options.format != "jsonl" && options.format != "xlsx" &&
-      options.format != "csv")
-    throw UsageError("unknown format '" + options.format + "' (text, jsonl, xlsx or csv)");
+  static const std::vector<std::string> kFormats = {"text", "jsonl", "pdf", "html", "xlsx", "csv"};
+  if (std::find(kFormats.begin(), kFormats.end(), options.format) == kFormats.end())
+    throw UsageError("unknown format '" + options.format +
+                     "' (text, jsonl, pdf, html, xlsx or csv)");
   if (!options.csvSeparator.empty()) {
     if (options.format != "csv")
       throw UsageError("--csv-separator applies to --format csv only");

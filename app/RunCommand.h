@@ -15,7 +15,7 @@ int DefaultJobs();
 struct RunOptions {
   FormOptions form;
   std::string database;         // path of a SQLite database file
-  std::string format = "text";  // text | jsonl | xlsx | csv
+  std::string format = "text";  // text | jsonl | pdf | html | xlsx | csv
   std::string csvSeparator;     // empty: the locale's (";" for pt-BR, "," elsewhere)
   std::string output;           // empty: standard output
   std::string traceSql;         // empty: no trace

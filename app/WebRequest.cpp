@@ -2,6 +2,7 @@
 #include "app/WebRequest.h"
 
 #include "nrw/Strings.h"
+#include "nrw/Utf8.h"
 
 namespace nrw::app {
 namespace {
@@ -34,51 +35,12 @@ std::optional<std::string> Decode(std::string_view text) {
       decoded += c;
     }
   }
-  if (!IsUtf8(decoded))
+  if (!IsValidUtf8(decoded))
     return std::nullopt;
   return decoded;
 }
 
 }  // namespace
-
-bool IsUtf8(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    size_t length = 0;
-    unsigned codePoint = 0;
-    if (byte < 0x80) {
-      ++i;
-      continue;
-    } else if ((byte & 0xE0) == 0xC0) {
-      length = 2;
-      codePoint = byte & 0x1F;
-    } else if ((byte & 0xF0) == 0xE0) {
-      length = 3;
-      codePoint = byte & 0x0F;
-    } else if ((byte & 0xF8) == 0xF0) {
-      length = 4;
-      codePoint = byte & 0x07;
-    } else {
-      return false;
-    }
-    if (i + length > text.size())
-      return false;
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80)
-        return false;
-      codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-    static constexpr unsigned kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (codePoint < kSmallest[length] || codePoint > 0x10FFFF ||
-        (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-      return false;
-    i += length;
-  }
-  return true;
-}
 
 std::optional<FormFields> ParseFormBody(std::string_view body, size_t maxFields) {
   FormFields fields;

@@ -22,6 +22,4 @@ std::string CookieValue(std::string_view header, std::string_view name);
 // Equal texts, compared in time that does not depend on where they differ.
 bool SameSecret(std::string_view a, std::string_view b);
 
-bool IsUtf8(std::string_view text);
-
 }  // namespace nrw::app

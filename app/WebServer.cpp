@@ -8,12 +8,14 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <sstream>
 
 #include "app/HtmlText.h"
+#include "app/Presets.h"
 #include "app/ReportRuns.h"
 #include "app/UsageError.h"
 #include "app/WebAssets.h"
@@ -35,7 +37,6 @@ using nlohmann::json;
 constexpr const char* kCsrfCookie = "nrw_csrf";
 constexpr const char* kTokenCookie = "nrw_token";
 constexpr const char* kHtml = "text/html; charset=utf-8";
-constexpr const char* kPlain = "text/plain; charset=utf-8";
 constexpr const char* kJson = "application/json; charset=utf-8";
 
 // A request refused with a status and a message for the person who sent it.
@@ -59,16 +60,31 @@ struct ReportFormat {
 };
 
 constexpr ReportFormat kFormats[] = {
+    {"xlsx", "Excel (.xlsx)", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
+    {"csv", "CSV (.csv)", "text/csv; charset=utf-8"},
     {"txt", "Texto (.txt)", "text/plain; charset=utf-8"},
     {"jsonl", "JSON Lines (.jsonl)", "application/x-ndjson; charset=utf-8"},
 };
 
+// The report in a download format, under the locale of its run (current on the caller's
+// thread).
 std::string RenderAs(const std::string& extension, const TnrwReport& report) {
+  const Document& document = report.GetDocument();
+  if (extension == "xlsx") {
+    XlsxOptions xlsx;
+    for (const auto& item : report.GetParams().Items())
+      xlsx.parameters.emplace_back(item->Name(), item->AsString());
+    xlsx.created = std::time(nullptr);
+    xlsx.locale = CurrentLocale();
+    return RenderXlsx(document, report.Definition(), xlsx);
+  }
+  if (extension == "csv")
+    return RenderCsv(document, CsvOptions::ForLocale(CurrentLocale()));
   std::ostringstream out;
   if (extension == "jsonl")
-    RenderJsonl(report.GetDocument(), out);
+    RenderJsonl(document, out);
   else
-    RenderText(report.GetDocument(), report.Definition(), out);
+    RenderText(document, report.Definition(), out);
   return std::move(out).str();
 }
 

@@ -13,10 +13,9 @@
 //   GET  /static/nrw.css|.js    the pages' style sheet and script
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
-
-#include "app/Presets.h"
 
 namespace nrw::app {
 

@@ -29,6 +29,7 @@ trace="$data/document-$n.jsonl"
 "$nrw" "${run_args[@]}" --format jsonl -o "$trace"
 lines=$(grep -c '"nrwLinha":"\(indicador\|detalhe\)"' "$trace" || true)
 
+load_before=$(cut -d' ' -f1 /proc/loadavg)
 bench_json=$(mktemp)
 build/bin/Sheets_bench "$trace" --benchmark_repetitions="$reps" \
   --benchmark_report_aggregates_only=true --benchmark_format=json >"$bench_json" 2>/dev/null
@@ -59,7 +60,8 @@ section=$(
   echo
   echo "Level-3 run of 2025-01 to 2025-12, $n employees; $lines value lines, $((lines * 12)) data"
   echo "rows; renderer time the median of $reps repetitions on the run's document; whole runs"
-  echo "once each; $(nproc) cores; $(date -u +%Y-%m-%d)."
+  echo "once each; $(nproc) cores, load average $load_before before and $(cut -d' ' -f1 /proc/loadavg)"
+  echo "after (the machine is shared: a load above the core count slows every figure); $(date -u +%Y-%m-%d)."
   echo
   echo "| employees | XLSX render (ms) | CSV render (ms) | run as text (s) | run as XLSX (s) | run as CSV (s) | XLSX (MiB) | CSV (MiB) |"
   echo "|---:|---:|---:|---:|---:|---:|---:|---:|"

@@ -20,7 +20,7 @@
 #include "nrw/DataHelpers.h"
 #include "nrw/Exception.h"
 #include "nrw/Strings.h"
-#include "text/Utf8.h"
+#include "nrw/Utf8.h"
 
 namespace nrw {
 namespace {

@@ -3,8 +3,10 @@
 // quoted, quotes doubled; lines end in CR LF). Months are ISO dates of their first day;
 // values are plain decimals with the chosen decimal mark and never a thousands separator;
 // a month the report leaves blank (nothing, or 0) is 0.
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "nrw/Render.h"
 #include "render/DataColumns.h"

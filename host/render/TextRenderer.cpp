@@ -8,7 +8,7 @@
 
 #include "nrw/NameCompare.h"
 #include "nrw/Render.h"
-#include "text/Utf8.h"
+#include "nrw/Utf8.h"
 
 namespace nrw {
 namespace {

@@ -22,10 +22,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>  // std::size
 #include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "nrw/Render.h"
 #include "render/DataColumns.h"

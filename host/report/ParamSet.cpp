@@ -4,7 +4,7 @@
 
 #include "nrw/NameCompare.h"
 #include "nrw/Report.h"
-#include "text/Utf8.h"
+#include "nrw/Utf8.h"
 
 namespace nrw {
 

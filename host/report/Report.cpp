@@ -54,7 +54,11 @@ int TnrwReport::HeightOf(int section) const {
 }
 
 void TnrwReport::Record(int section) {
-  document_.sections.push_back({document_.pageCount, section, params_.NonEmptyValues()});
+  PrintedSection& printed = document_.sections.emplace_back();
+  printed.page = document_.pageCount;
+  printed.section = section;
+  printed.values = params_.NonEmptyValues();
+  printed.pageHeading = startingPage_;
   linesOnPage_ += HeightOf(section);
 }
 

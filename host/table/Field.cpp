@@ -32,73 +32,52 @@ bool TnField::IsNull() const {
                                           : rows::Number(t.current, field.offset) == kEmpty;
 }
 
-int TnField::AsInteger() const {
-  const auto& t = *table_->impl_;
-  const rows::FieldDef& field = t.Field(index_);
+namespace {
+
+// The current row's value of `field` read through the conversion of its type; `empty`
+// with no current row or an empty slot.
+template <typename T, typename FromInteger, typename FromHundredths, typename FromText>
+T Read(const TnClientDataSet::Impl& t, const rows::FieldDef& field, T empty,
+       FromInteger fromInteger, FromHundredths fromHundredths, FromText fromText) {
   if (!t.current)
-    return 0;
-  switch (field.type) {
-    case TFieldType::Integer: {
-      const int64_t value = rows::Number(t.current, field.offset);
-      return value == kEmpty ? 0 : static_cast<int>(value);
-    }
-    case TFieldType::Decimal: {
-      const int64_t value = rows::Number(t.current, field.offset);
-      return value == kEmpty
-                 ? 0
-                 : static_cast<int>(rows::CheckedInteger(rows::RoundedHundredths(value), field));
-    }
-    case TFieldType::String: {
-      const std::string& text = rows::Text(t.current, field.offset);
-      return text.empty() ? 0 : StrToInt(text);
-    }
+    return empty;
+  if (field.type == TFieldType::String) {
+    const std::string& text = rows::Text(t.current, field.offset);
+    return text.empty() ? empty : fromText(text);
   }
-  return 0;
+  const int64_t value = rows::Number(t.current, field.offset);
+  if (value == kEmpty)
+    return empty;
+  return field.type == TFieldType::Integer ? fromInteger(value) : fromHundredths(value);
+}
+
+}  // namespace
+
+int TnField::AsInteger() const {
+  const rows::FieldDef& field = table_->impl_->Field(index_);
+  return Read<int>(
+      *table_->impl_, field, 0, [](int64_t value) { return static_cast<int>(value); },
+      [&](int64_t hundredths) {
+        return static_cast<int>(rows::CheckedInteger(rows::RoundedHundredths(hundredths), field));
+      },
+      [](const std::string& text) { return StrToInt(text); });
 }
 
 double TnField::AsFloat() const {
-  const auto& t = *table_->impl_;
-  const rows::FieldDef& field = t.Field(index_);
-  if (!t.current)
-    return 0.0;
-  switch (field.type) {
-    case TFieldType::Integer: {
-      const int64_t value = rows::Number(t.current, field.offset);
-      return value == kEmpty ? 0.0 : static_cast<double>(value);
-    }
-    case TFieldType::Decimal: {
-      // Exact hundredths below 2^53, so this is the double nearest to the decimal.
-      const int64_t value = rows::Number(t.current, field.offset);
-      return value == kEmpty ? 0.0 : static_cast<double>(value) / 100.0;
-    }
-    case TFieldType::String: {
-      const std::string& text = rows::Text(t.current, field.offset);
-      return text.empty() ? 0.0 : Variant(text).AsFloat();
-    }
-  }
-  return 0.0;
+  // Exact hundredths below 2^53, so a Decimal reads as the double nearest to it.
+  return Read<double>(
+      *table_->impl_, table_->impl_->Field(index_), 0.0,
+      [](int64_t value) { return static_cast<double>(value); },
+      [](int64_t hundredths) { return static_cast<double>(hundredths) / 100.0; },
+      [](const std::string& text) { return Variant(text).AsFloat(); });
 }
 
 int64_t TnField::AsHundredths() const {
-  const auto& t = *table_->impl_;
-  const rows::FieldDef& field = t.Field(index_);
-  if (!t.current)
-    return 0;
-  switch (field.type) {
-    case TFieldType::Integer: {
-      const int64_t value = rows::Number(t.current, field.offset);
-      return value == kEmpty ? 0 : value * 100;
-    }
-    case TFieldType::Decimal: {
-      const int64_t value = rows::Number(t.current, field.offset);
-      return value == kEmpty ? 0 : value;
-    }
-    case TFieldType::String: {
-      const std::string& text = rows::Text(t.current, field.offset);
-      return text.empty() ? 0 : decimal::ParseHundredths(text, field.name);
-    }
-  }
-  return 0;
+  const rows::FieldDef& field = table_->impl_->Field(index_);
+  return Read<int64_t>(
+      *table_->impl_, field, 0, [](int64_t value) { return value * 100; },
+      [](int64_t hundredths) { return hundredths; },
+      [&](const std::string& text) { return decimal::ParseHundredths(text, field.name); });
 }
 
 std::string TnField::AsString() const {

@@ -6,8 +6,8 @@
 
 #include "nrw/Exception.h"
 #include "nrw/Format.h"
+#include "nrw/Utf8.h"
 #include "text/DecimalText.h"
-#include "text/Utf8.h"
 
 namespace nrw::rows {
 namespace {

@@ -359,11 +359,65 @@ TEST_F(WebServerTest, NamesFromTheDatabaseAreShownEscaped) {
        {"&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; &#39;Co&#39;",
         "&lt;img src=x onerror=alert(1)&gt;", "&lt;/pre&gt;&lt;b&gt;unit"})
     EXPECT_NE(page->body.find(escaped), std::string::npos) << escaped;
-  // The downloads hold the names as they are.
+  // The downloads hold the names as they are, each in its own type.
   const auto text = client_->Get((run + "/report.txt").c_str());
   ASSERT_TRUE(text);
   EXPECT_EQ(text->get_header_value("Content-Type"), "text/plain; charset=utf-8");
+  EXPECT_EQ(text->get_header_value("Content-Disposition"),
+            "attachment; filename=\"kvrIndicadores.txt\"");
   EXPECT_NE(text->body.find("<script>alert(\"x\")</script> & 'Co'"), std::string::npos);
+  const auto csv = client_->Get((run + "/report.csv").c_str());
+  ASSERT_TRUE(csv);
+  EXPECT_EQ(csv->get_header_value("Content-Type"), "text/csv; charset=utf-8");
+  EXPECT_NE(csv->body.find("\"<script>alert(\"\"x\"\")</script> & 'Co'\""), std::string::npos)
+      << csv->body.substr(0, 400);
+  const auto xlsx = client_->Get((run + "/report.xlsx").c_str());
+  ASSERT_TRUE(xlsx);
+  EXPECT_EQ(xlsx->get_header_value("Content-Type"),
+            "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+  EXPECT_EQ(xlsx->body.substr(0, 4), std::string("PK\x03\x04", 4));
+}
+
+TEST_F(WebServerTest, AReportInTheBrowsersLanguageIsTheOneTheCommandLinePrints) {
+  Start();
+  const struct {
+    const char* acceptLanguage;
+    const char* locale;
+    const char* lang;
+    const char* first;
+    const char* last;
+    const char* month;
+  } cases[] = {
+      {"pt-BR,pt;q=0.9", "pt-BR", "lang=\"pt-BR\"", "01/01/2024", "01/12/2024", "dezembro"},
+      {"en-US,en;q=0.9", "en-US", "lang=\"en-US\"", "1/1/2024", "12/1/2024", "December"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const httplib::Headers language{{"Accept-Language", c.acceptLanguage}};
+    const auto form = client_->Get("/", language);
+    ASSERT_TRUE(form);
+    EXPECT_NE(form->body.find(c.lang), std::string::npos);
+    // The date defaults are written in the language's short form.
+    EXPECT_NE(form->body.find(std::string("value=\"") + c.first + "\""), std::string::npos);
+
+    const std::string fields =
+        std::string("pQuebra=3&pDataInicial=") + c.first + "&pDataFinal=" + c.last;
+    const auto started = Post("/run", "_csrf=" + Csrf() + "&" + fields, language);
+    ASSERT_TRUE(started);
+    ASSERT_EQ(started->status, 303) << started->body;
+    const std::string run = started->get_header_value("Location");
+    EXPECT_EQ(WaitForEnd(run)["state"], "finished");
+    const auto text = client_->Get((run + "/report.txt").c_str());
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->body.find(c.month), std::string::npos);
+
+    const ProcessResult printed =
+        RunNrw({"run", "--db", database_.Path(), "--locale", c.locale, "--today", "2025-06-01",
+                "-p", "pQuebra=3", "-p", std::string("pDataInicial=") + c.first, "-p",
+                std::string("pDataFinal=") + c.last});
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(text->body, printed.out);
+  }
 }
 
 TEST_F(WebServerTest, MaxRunsRefusesWithAReasonAndCancelStopsARun) {

@@ -154,6 +154,8 @@ struct PrintedSection {
   // On the heading band of a page: the page began because EndOfPage(true) was asked, not
   // because the one before was full. Renderers with pages of their own keep these ends.
   bool pageEndAsked = false;
+  // Recorded while a page heading printed: the heading band and what its event printed.
+  bool pageHeading = false;
 };
 
 struct Document {
@@ -186,6 +188,7 @@ class TnrwReport {
 
   const ReportDefinition& Definition() const { return definition_; }
   TnpqPowerParam& GetParams() { return params_; }
+  const TnpqPowerParam& GetParams() const { return params_; }
 
   // Raised with every section printed, after it is recorded (sender: this report); the
   // handler may print sections itself.

@@ -96,7 +96,7 @@ def setUpModule():
     RUNS["folder"] = folder
     database = os.path.join(folder, "payroll.db")
     nrw("demo-db", "-o", database)
-    for level in (2, 3):
+    for level in (1, 2, 3):
         RUNS[level] = Run(folder, database, level)
 
 
@@ -119,7 +119,7 @@ def sheet_data_rows(sheet):
 
 class TraceAgreesWithPrint(unittest.TestCase):
     def test_machine_values_are_the_printed_figures(self):
-        for level in (2, 3):
+        for level in (1, 2, 3):
             for line in RUNS[level].value_lines():
                 for k in range(1, len(RUNS[level].months) + 1):
                     printed = line.get(f"C{k + 1}", "")
@@ -134,7 +134,7 @@ class TraceAgreesWithPrint(unittest.TestCase):
 
 class XlsxByOpenpyxl(unittest.TestCase):
     def test_report_sheet_values_are_numbers_formatted_by_measure_and_folded_by_group(self):
-        for level in (2, 3):
+        for level in (1, 2, 3):
             run = RUNS[level]
             sheet = openpyxl.load_workbook(run.xlsx)["Relatório"]
             self.assertEqual(sheet.sheet_properties.outlinePr.summaryBelow, False)

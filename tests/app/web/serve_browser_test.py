@@ -15,6 +15,8 @@ import tempfile
 import time
 import unittest
 
+import openpyxl
+
 from selenium import webdriver
 from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.chrome.service import Service
@@ -182,17 +184,27 @@ class ServeInBrowser(unittest.TestCase):
 
         links = {link.text: link for link in
                  self.driver.find_elements(By.CSS_SELECTOR, "nav.downloads a[download]")}
-        self.assertEqual(sorted(links), ["JSON Lines (.jsonl)", "Texto (.txt)"])
+        self.assertEqual(sorted(links), ["CSV (.csv)", "Excel (.xlsx)", "JSON Lines (.jsonl)",
+                                         "Texto (.txt)"])
+        links["Excel (.xlsx)"].click()
+        workbook = openpyxl.load_workbook(self.downloaded("kvrIndicadores.xlsx"), read_only=True)
+        self.assertEqual(workbook.sheetnames, ["Relatório", "Dados", "Parâmetros"])
+        workbook.close()
+
         links["JSON Lines (.jsonl)"].click()
-        path = os.path.join(self.downloads, "kvrIndicadores.jsonl")
-        self.wait(lambda d: os.path.exists(path) and not os.path.exists(path + ".crdownload"))
-        with open(path, encoding="utf-8") as file:
+        with open(self.downloaded("kvrIndicadores.jsonl"), encoding="utf-8") as file:
             sections = [json.loads(line) for line in file]
         self.assertGreater(len(sections), 10)
         self.assertEqual(set(sections[0]), {"page", "section", "values"})
         self.assertEqual(sections[0]["section"], 1)
         self.assertIn("Funcionários no Ultimo dia do Mês",
                       [s["values"].get("C1") for s in sections])
+
+    def downloaded(self, name):
+        """The path of a download once the browser has finished writing it."""
+        path = os.path.join(self.downloads, name)
+        self.wait(lambda d: os.path.exists(path) and not os.path.exists(path + ".crdownload"))
+        return path
 
     def test_a_long_run_can_be_cancelled(self):
         self.open_form()

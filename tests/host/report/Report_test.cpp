@@ -235,7 +235,7 @@ TEST(ReportPrinting, StartingADuePageAheadKeepsLaterValuesOutOfItsHeading) {
   }
 }
 
-TEST(ReportPrinting, APageBegunByAnAskedEndSaysSo) {
+TEST(ReportPrinting, TheHeadingSaysWhetherItsPageBeganAtAnAskedEnd) {
   TnrwReport report(PagedDefinition(10));
   InstallHeading(report);
   for (int row = 0; row < 7; ++row)  // the seventh row does not fit on page 1
@@ -244,6 +244,8 @@ TEST(ReportPrinting, APageBegunByAnAskedEndSaysSo) {
   report.PrintSection(11);
   std::vector<bool> asked;
   for (const PrintedSection& printed : report.GetDocument().sections) {
+    // 1 and the 8 and 9 printed from its event belong to the heading.
+    EXPECT_EQ(printed.pageHeading, printed.section != 11) << printed.section;
     if (printed.section == 1)
       asked.push_back(printed.pageEndAsked);
     else

@@ -115,6 +115,7 @@ int TypeOfTitle(const std::string& title) {
       {"Horas Faltas no Mês", 10},
       {"Valor das horas Faltas no Mês", 11},
       {"Funcionários em Férias (Horas)", 12},
+      {"Funcionários em Férias", 12},
       {"Dispêndio com Pagamento de Férias", 13},
       {"Func. em Auxílio Doença/Ac Trabalho", 14},
       {"Func. Afastados s/ Ônus para Empresa", 15},
@@ -134,11 +135,13 @@ int TypeOfTitle(const std::string& title) {
   return 18;  // a cost line carries its own name
 }
 
-LineKind KindOf(int type, bool breakdown) {
+// `holidayHours`: type 12 printed as hours, as the original figures have it; the corrected
+// figures count employees there.
+LineKind KindOf(int type, bool breakdown, bool holidayHours) {
   static const std::regex twoDecimals(R"(-?\d+\.\d\d)");
   static const std::regex whole(R"(-?\d+)");
   static const std::regex hours(R"(-?\d+(\.\d{1,2})?)");
-  if (type == 10 || type == 12 || type == 16)
+  if (type == 10 || (type == 12 && holidayHours) || type == 16)
     return {"horas", hours};
   if (type == 7 || type == 8 || type == 11 || type == 13 || type == 17 || type == 18 || type == 20)
     return {"moeda", twoDecimals};
@@ -251,7 +254,7 @@ TEST(ValoresDasLinhas, EveryLineSaysWhatItIsAndCarriesItsPrintedValues) {
       const bool breakdown = type == 5 || type == 6 || type == 9 || type == 18;
       EXPECT_EQ(kind, breakdown ? "detalhe" : "indicador");
       EXPECT_EQ(Get(v, "nrwTipo"), std::to_string(type));
-      const LineKind expected = KindOf(type, breakdown);
+      const LineKind expected = KindOf(type, breakdown, title.ends_with("(Horas)"));
       EXPECT_EQ(Get(v, "nrwMedida"), expected.measure);
       for (int k = 1; k <= 12; ++k) {
         const std::string printed = Get(v, "C" + std::to_string(k + 1));

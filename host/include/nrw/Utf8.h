@@ -1,6 +1,6 @@
-// Counting the characters of UTF-8 text. A character is a code point, as everywhere in the
-// host: field sizes, column widths and name limits are all counted this way.
-// Internal to the host library.
+// Counting the characters of UTF-8 text and checking that text is UTF-8. A character is a
+// code point, as everywhere in the host: field sizes, column widths and name limits are
+// all counted this way.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +12,8 @@ namespace nrw {
 // valid UTF-8 still gets a count (each stray byte counts once).
 size_t CountCodePoints(std::string_view text);
 
-// Whether `text` is well-formed UTF-8 (lead bytes followed by as many continuation bytes
-// as they announce).
+// Whether `text` is well-formed UTF-8: every sequence complete, in its shortest form, and
+// no surrogate or value past U+10FFFF.
 bool IsValidUtf8(std::string_view text);
 
 }  // namespace nrw

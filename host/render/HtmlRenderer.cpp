@@ -1,0 +1,219 @@
+// HTML of a printed document: one self-contained UTF-8 file that opens anywhere, also from
+// an e-mail attachment. No script, font, image or style sheet is fetched: the one style
+// element is allowed by its hash in a Content-Security-Policy that refuses everything else.
+// The report is a run of tables, a new one wherever the page heading (the company) changes
+// or the run asked for a page end; each has a <thead> with the page heading and the months
+// (repeated on every printed page), one <tbody> per group, <th scope=row> for the titles and
+// beside each main row a small inline SVG line of its month values. The print style sheet
+// sets A4 landscape and breaks the page where the run asked for it.
+#include <algorithm>
+#include <charconv>
+
+#include "nrw/Render.h"
+#include "render/HtmlText.h"
+#include "render/PrintedReport.h"
+
+namespace nrw {
+namespace {
+
+using render::EscapeHtml;
+using render::LineKind;
+using render::PrintedReport;
+using render::ReportLine;
+
+constexpr const char* kStyle = R"css(
+:root { color-scheme: light; }
+body { font-family: "DejaVu Sans", Verdana, Arial, sans-serif; font-size: 12px; color: #111;
+       margin: 16px; }
+header.relatorio h1 { font-size: 18px; margin: 0 0 4px; }
+header.relatorio p { margin: 0 0 2px; }
+table { border-collapse: collapse; margin: 12px 0 24px; font-variant-numeric: tabular-nums; }
+th, td { padding: 2px 6px; white-space: nowrap; }
+thead th { text-align: right; border-bottom: 1px solid #555; }
+thead tr.pagina th { text-align: left; font-weight: normal; border-bottom: none; padding: 0 6px 4px; }
+thead tr.pagina .emissao { float: right; }
+thead th.tendencia, td.tendencia { text-align: center; }
+thead small { display: block; font-weight: normal; color: #555; }
+tbody th[scope=row] { text-align: left; font-weight: normal; }
+td { text-align: right; }
+tr.detalhe th[scope=row] { padding-left: 20px; color: #333; }
+tr.grupo th, tr.total th { text-align: left; font-weight: bold; border-top: 1px solid #555; }
+tr.grupo + tr.grupo th, tr.total + tr.total th { border-top: none; }
+tr.nivel2 th { padding-left: 16px; }
+tr.nivel3 th { padding-left: 28px; }
+tr.indicador { background: #f2f5f8; }
+td.tendencia svg { display: block; margin: 0 auto; }
+p.vazio { font-style: italic; }
+@page { size: A4 landscape; margin: 10mm; }
+@media print {
+  body { margin: 0; font-size: 7pt; }
+  header.relatorio h1 { font-size: 12pt; }
+  table { margin: 4px 0 8px; }
+  th, td { padding: 1px 3px; }
+  section.quebra { break-before: page; }
+  thead { display: table-header-group; }
+  tr { break-inside: avoid; }
+  tr.indicador { background: none; }
+}
+)css";
+
+constexpr double kSparkWidth = 60, kSparkHeight = 16, kSparkPad = 2;
+
+std::string Svg(const ReportLine& line) {
+  std::vector<double> values;
+  for (const std::string_view plain : line.plain) {
+    double value = 0;
+    std::from_chars(plain.data(), plain.data() + plain.size(), value);  // "" stays 0
+    values.push_back(value);
+  }
+  if (values.empty())
+    return {};
+  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  const double span = *high - *low;
+  const auto x = [&](size_t k) {
+    return values.size() == 1
+               ? kSparkWidth / 2
+               : kSparkWidth * static_cast<double>(k) / static_cast<double>(values.size() - 1);
+  };
+  const auto y = [&](double value) {
+    const double share = span == 0 ? 0.5 : (value - *low) / span;
+    return kSparkHeight - kSparkPad - share * (kSparkHeight - 2 * kSparkPad);
+  };
+  std::string points;
+  char buffer[64];
+  for (size_t k = 0; k < values.size(); ++k) {
+    const int n =
+        std::snprintf(buffer, sizeof buffer, "%s%.1f,%.1f", k == 0 ? "" : " ", x(k), y(values[k]));
+    points.append(buffer, static_cast<size_t>(n));
+  }
+  std::snprintf(buffer, sizeof buffer, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"1.6\"/>",
+                x(values.size() - 1), y(values.back()));
+  return "<svg width=\"60\" height=\"16\" viewBox=\"0 0 60 16\" role=\"img\" aria-label=\"" +
+         EscapeHtml("Tendência: " + std::string(line.title)) +
+         "\" fill=\"#2b6cb0\"><polyline fill=\"none\" stroke=\"#2b6cb0\" stroke-width=\"1.2\" "
+         "points=\"" +
+         points + "\"/>" + buffer + "</svg>";
+}
+
+class HtmlReport {
+ public:
+  HtmlReport(const PrintedReport& report, const PrintOptions& options, std::ostream& out)
+      : report_(report), options_(options), out_(out) {}
+
+  void Render() {
+    const std::string style = kStyle;
+    out_ << "<!DOCTYPE html>\n<html lang=\"" << EscapeHtml(options_.language) << "\">\n<head>\n"
+         << "<meta charset=\"utf-8\">\n"
+         << "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+            "style-src 'sha256-"
+         << render::Sha256Base64(style) << "'; base-uri 'none'; form-action 'none'\">\n"
+         << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+         << "<meta name=\"generator\" content=\"nrw\">\n"
+         << "<title>" << EscapeHtml(report_.title) << "</title>\n"
+         << "<style>" << style << "</style>\n</head>\n<body>\n";
+    out_ << "<header class=\"relatorio\">\n<h1>" << EscapeHtml(report_.title) << "</h1>\n";
+    if (!report_.period.empty())
+      out_ << "<p class=\"periodo\">" << EscapeHtml(report_.period) << "</p>\n";
+    for (const std::string& filter : report_.filters)
+      out_ << "<p class=\"filtro\">" << EscapeHtml(filter) << "</p>\n";
+    out_ << "</header>\n";
+    if (report_.lines.empty())
+      out_ << "<p class=\"vazio\">Nenhuma linha a imprimir para os parâmetros informados.</p>\n";
+    Tables();
+    out_ << "</body>\n</html>\n";
+  }
+
+ private:
+  size_t Columns() const { return report_.monthNames.size(); }
+
+  void Tables() {
+    const std::vector<ReportLine>& lines = report_.lines;
+    bool inTable = false, inBody = false;
+    int group = -1;
+    size_t heading = 0;
+    for (const ReportLine& line : lines) {
+      if (line.group != group) {
+        const bool newTable = !inTable || line.pageEndBefore || line.heading != heading;
+        if (inBody)
+          out_ << "</tbody>\n";
+        inBody = false;
+        if (newTable) {
+          if (inTable)
+            out_ << "</table>\n</section>\n";
+          OpenTable(line);
+          heading = line.heading;
+          inTable = true;
+        }
+        out_ << "<tbody>\n";
+        inBody = true;
+        group = line.group;
+      }
+      Line(line);
+    }
+    if (inBody)
+      out_ << "</tbody>\n";
+    if (inTable)
+      out_ << "</table>\n</section>\n";
+  }
+
+  void OpenTable(const ReportLine& first) {
+    out_ << (first.pageEndBefore ? "<section class=\"pagina quebra\">\n"
+                                 : "<section class=\"pagina\">\n");
+    out_ << "<table>\n<thead>\n<tr class=\"pagina\"><th colspan=\"" << Columns() + 2 << "\">";
+    const std::vector<std::string>& heading = report_.headings[first.heading];
+    for (size_t i = 0; i < heading.size(); ++i) {
+      out_ << "<span class=\"" << (i == 0 ? "empresa" : "emissao") << "\">"
+           << EscapeHtml(heading[i]) << "</span>";
+    }
+    out_ << "</th></tr>\n<tr class=\"meses\"><td></td>";
+    for (size_t k = 0; k < Columns(); ++k) {
+      out_ << "<th scope=\"col\">";
+      const std::string& key = k < report_.monthKeys.size() ? report_.monthKeys[k] : "";
+      if (key.size() == 7) {
+        out_ << "<time datetime=\"" << EscapeHtml(key) << "\">" << EscapeHtml(report_.monthNames[k])
+             << "<small>" << EscapeHtml(key.substr(0, 4)) << "</small></time>";
+      } else {
+        out_ << EscapeHtml(report_.monthNames[k]);
+      }
+      out_ << "</th>";
+    }
+    out_ << "<th scope=\"col\" class=\"tendencia\">Tendência</th></tr>\n</thead>\n";
+  }
+
+  void Line(const ReportLine& line) {
+    switch (line.kind) {
+      case LineKind::Rule:
+        return;  // group lines carry their own rules
+      case LineKind::Group:
+      case LineKind::Total:
+        out_ << "<tr class=\"" << (line.kind == LineKind::Group ? "grupo" : "total") << " nivel"
+             << line.level << "\"><th scope=\"rowgroup\" colspan=\"" << Columns() + 2 << "\">"
+             << EscapeHtml(line.title) << "</th></tr>\n";
+        return;
+      default:
+        break;
+    }
+    const bool main = line.kind == LineKind::Indicator;
+    out_ << "<tr class=\"" << (main ? "indicador" : "detalhe") << "\"><th scope=\"row\">"
+         << EscapeHtml(line.title) << "</th>";
+    for (const std::string_view cell : line.cells)
+      out_ << "<td>" << EscapeHtml(cell) << "</td>";
+    out_ << "<td class=\"tendencia\">" << (main ? Svg(line) : std::string()) << "</td></tr>\n";
+  }
+
+  const PrintedReport& report_;
+  const PrintOptions& options_;
+  std::ostream& out_;
+};
+
+}  // namespace
+
+void RenderHtml(const Document& document, const ReportDefinition& definition,
+                const PrintOptions& options, std::ostream& out) {
+  const PrintedReport report = render::ReadPrintedReport(document, definition);
+  HtmlReport(report, options, out).Render();
+  if (!out)
+    throw Exception("cannot write the HTML");
+}
+
+}  // namespace nrw

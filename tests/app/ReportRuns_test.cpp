@@ -1,0 +1,76 @@
+// Runs on threads of their own: a finished run keeps its report, a failed one says why, and
+// only the newest finished runs are kept.
+#include "app/ReportRuns.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "NrwProcess.h"
+#include "support/FixtureDatabase.h"
+
+namespace nrw::app {
+namespace {
+
+PreparedReport Prepared() {
+  FormOptions options;
+  options.today = "2025-06-01";
+  options.parameters = {"pDataInicial=01/01/2024", "pDataFinal=01/12/2024"};
+  return PrepareReport(options);
+}
+
+RunProgress WaitForEnd(const ReportRun& run) {
+  for (int poll = 0; poll < 400; ++poll) {
+    const RunProgress progress = run.Progress();
+    if (progress.state != RunState::Running)
+      return progress;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  ADD_FAILURE() << "the run did not end";
+  return run.Progress();
+}
+
+TEST(ReportRuns, FinishedRunsKeepTheirReportAndOnlyTheNewestAreKept) {
+  nrwtest::FixtureDatabase database;
+  database.Exec(
+      "INSERT INTO Empresa VALUES (1, 'Alfa');"
+      "INSERT INTO ESTAB VALUES (1, 1, 'Matriz');"
+      "INSERT INTO Organograma VALUES (1, 1, '01', 'Geral');"
+      "INSERT INTO TipoContrato VALUES (1, 'CLT', 1);"
+      "INSERT INTO Funcionario VALUES (1, 101, 'Ana', 2, '1990-05-10', '2024-03-04', NULL, 1);"
+      "INSERT INTO FuncLocal VALUES (1, 101, '2024-03-04', 1, 1, '01');");
+  ReportRuns runs(database.Path(), /*maxRunning=*/1, /*kept=*/2);
+  std::vector<std::string> ids;
+  for (int i = 0; i < 3; ++i) {
+    const std::shared_ptr<ReportRun> run = runs.Start(Prepared(), CurrentLocale());
+    const RunProgress progress = WaitForEnd(*run);
+    EXPECT_EQ(progress.state, RunState::Finished) << progress.message;
+    EXPECT_GT(progress.statements, 10);
+    EXPECT_EQ(progress.position, progress.total);
+    ASSERT_NE(run->Report(), nullptr);
+    EXPECT_FALSE(run->Report()->GetDocument().sections.empty());
+    ids.push_back(run->Id());
+  }
+  EXPECT_EQ(runs.Find(ids[0]), nullptr);
+  EXPECT_NE(runs.Find(ids[1]), nullptr);
+  EXPECT_NE(runs.Find(ids[2]), nullptr);
+  EXPECT_NE(ids[1], ids[2]);
+  EXPECT_EQ(ids[2].size(), 32u);
+}
+
+TEST(ReportRuns, ARunThatFailsSaysWhyAndHasNoReport) {
+  nrwtest::TemporaryFolder folder;
+  const std::string notADatabase = folder.File("payroll.db");
+  std::ofstream(notADatabase) << "not a database, only text";
+  ReportRuns runs(notADatabase, 1);
+  const std::shared_ptr<ReportRun> run = runs.Start(Prepared(), CurrentLocale());
+  const RunProgress progress = WaitForEnd(*run);
+  EXPECT_EQ(progress.state, RunState::Failed);
+  EXPECT_NE(progress.message.find("payroll.db"), std::string::npos) << progress.message;
+  EXPECT_EQ(run->Report(), nullptr);
+}
+
+}  // namespace
+}  // namespace nrw::app

@@ -1,9 +1,10 @@
 // GenerateDemoDatabase: checks the options, builds the demo payroll in a temporary file
 // beside the target (tables, rows, then indexes and statistics) and moves it into place
 // only when it is complete. The rows are made part by part (a company's contracts, its
-// payroll of one competence) on several threads and inserted by this one as they come. The file
-// depends on nothing but the options: every random number comes from the seed, the page size is
-// fixed, nothing records a time.
+// payroll of one competence) on several threads and inserted by this one as they come.
+// The file depends on nothing but the options, whatever the number of threads: every
+// random number comes from the seed, the rows go in in one order, the page size is fixed,
+// nothing records a time.
 #include "payroll/DemoDatabase.h"
 
 #include <fcntl.h>

@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>  // hardware_concurrency
+#include <vector>
 
 #include <fmt/chrono.h>
 
@@ -22,8 +23,11 @@
 #include "app/SqlTrace.h"
 #include "app/UsageError.h"
 #include "nrw/Connection.h"
+#include "nrw/DataHelpers.h"
 #include "nrw/Exception.h"
+#include "nrw/Interrupt.h"
 #include "nrw/Locale.h"
+#include "nrw/Messages.h"
 #include "nrw/Render.h"
 
 namespace nrw::app {
@@ -31,23 +35,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Where a path leads once links are followed and "." and ".." are resolved, whether or not
+// the file exists yet.
+fs::path Destination(const std::string& path) {
+  std::error_code error;
+  const fs::path resolved = fs::weakly_canonical(OutputFile::ResolvedTarget(path), error);
+  return error ? fs::absolute(path) : resolved;
+}
+
 // An output may not overwrite the database or the other output.
 void CheckDistinct(const std::string& output, const std::string& other, const char* what) {
+  if (output == "-" || other == "-")
+    return;
   std::error_code error;
-  if (output == other || fs::equivalent(output, other, error))
-    throw UsageError("cannot write " + output + ": it is the " + what);
+  if (Destination(output) == Destination(other) || fs::equivalent(output, other, error))
+    throw UsageError(TrFormat("cannot write {}: it is the {}", output, what));
 }
 
 void CheckOutputs(const RunOptions& options) {
   if (!options.output.empty()) {
     OutputFile::CheckWritable(options.output);
-    CheckDistinct(options.output, options.database, "database");
+    CheckDistinct(options.output, options.database, Tr("database"));
   }
   if (!options.traceSql.empty()) {
     OutputFile::CheckWritable(options.traceSql);
-    CheckDistinct(options.traceSql, options.database, "database");
+    CheckDistinct(options.traceSql, options.database, Tr("database"));
     if (!options.output.empty())
-      CheckDistinct(options.traceSql, options.output, "report output");
+      CheckDistinct(options.traceSql, options.output, Tr("report output"));
+    if (options.traceSql == "-" && (options.output.empty() || options.output == "-"))
+      throw UsageError(Tr("--trace-sql -: the report is written to the standard output"));
   }
 }
 
@@ -111,14 +127,14 @@ int DefaultJobs() {
 void RunReport(const RunOptions& options, std::ostream& standardOutput,
                std::ostream& standardError) {
   if (options.jobs < 1)
-    throw UsageError("--jobs: at least 1");
+    throw UsageError(Tr("--jobs: at least 1"));
   static const std::vector<std::string> kFormats = {"text", "jsonl", "pdf", "html", "xlsx", "csv"};
   if (std::find(kFormats.begin(), kFormats.end(), options.format) == kFormats.end())
-    throw UsageError("unknown format '" + options.format +
-                     "' (text, jsonl, pdf, html, xlsx or csv)");
+    throw UsageError(
+        TrFormat("unknown format '{}' (text, jsonl, pdf, html, xlsx or csv)", options.format));
   if (!options.csvSeparator.empty()) {
     if (options.format != "csv")
-      throw UsageError("--csv-separator applies to --format csv only");
+      throw UsageError(Tr("--csv-separator applies to --format csv only"));
     CsvSeparator(options.csvSeparator);
   }
   CheckDatabaseFile(options.database);
@@ -133,8 +149,10 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput,
   SqlTraceWriter traceWriter(trace);
 
   const std::unique_ptr<Connection> connection = OpenSqlite(PlainFilePath(options.database));
+  CheckPayrollTables(*connection, options.database);
   SetDefaultConnection(connection.get());
   const absl::Cleanup noDefaultConnection = [] { SetDefaultConnection(nullptr); };
+  const InterruptWatch watch(*connection);
   if (!options.traceSql.empty())
     connection->SetTrace([&](const StatementTrace& statement) { traceWriter.Write(statement); });
 
@@ -150,6 +168,9 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput,
     ReadTransaction read(*connection, options.jobs);
     try {
       prepared.plugin->Imprimir(report);
+    } catch (const EInvalidFilter& error) {
+      // The statements are written before any runs: a malformed filter is a bad parameter.
+      throw UsageError(error.Message());
     } catch (const EnParam& error) {
       // A parameter the run itself refuses (a malformed filter, a period out of bounds) is
       // a bad parameter like one the form refuses.
@@ -165,23 +186,18 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput,
   if (report.GetDocument().sections.empty())
     standardError << "Nenhum dado para os parâmetros informados.\n";
 
+  // Both outputs are written completely before either is put in place.
+  OutputFile output(options.output.empty() ? "-" : options.output, &standardOutput);
+  Render(options, report, output.Stream());
   std::optional<OutputFile> traceFile;
   if (!options.traceSql.empty()) {
-    traceFile.emplace(options.traceSql);
+    traceFile.emplace(options.traceSql, &standardOutput);
     traceFile->Stream() << trace.view();
   }
-  if (options.output.empty()) {
-    if (traceFile)
-      traceFile->Commit();
-    Render(options, report, standardOutput);
-    standardOutput.flush();
-    return;
-  }
-  OutputFile output(options.output);
-  Render(options, report, output.Stream());
+  std::vector<OutputFile*> outputs{&output};
   if (traceFile)
-    traceFile->Commit();
-  output.Commit();
+    outputs.push_back(&*traceFile);
+  CommitAll(outputs);
 }
 
 }  // namespace nrw::app

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "nrw/Interrupt.h"
 #include "payroll/DemoRowBlock.h"
 
 namespace payroll {
@@ -129,8 +130,10 @@ class PartThreads {
         changed_.wait(lock, [&] { return queues_[part] != nullptr; });
         queue = queues_[part];
       }
-      while (std::optional<DemoRowBlock> block = queue->Pop())
+      while (std::optional<DemoRowBlock> block = queue->Pop()) {
+        nrw::ThrowIfInterrupted();
         block->WriteTo(writer);
+      }
       const std::lock_guard lock(mutex_);
       queues_[part].reset();
     }
@@ -184,8 +187,10 @@ void MakePartsInOrder(size_t count, int threads,
                       const std::function<void(size_t part, DemoRowSink& sink)>& make,
                       DemoRowSink& writer) {
   if (threads <= 1) {
-    for (size_t part = 0; part < count; ++part)
+    for (size_t part = 0; part < count; ++part) {
+      nrw::ThrowIfInterrupted();
       make(part, writer);
+    }
     return;
   }
   PartThreads parts(count, threads, make);

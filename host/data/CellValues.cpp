@@ -3,6 +3,7 @@
 
 #include "data/FieldText.h"
 #include "nrw/Exception.h"
+#include "nrw/Messages.h"
 
 namespace nrw {
 
@@ -27,7 +28,8 @@ TDateTime CellAsDateTime(const Variant& cell, const std::string& column) {
     case Variant::Kind::Text:
       return FieldTextAsDateTime(cell.AsString(), column);
     default:
-      throw EConvertError("Field '" + column + "': '" + cell.AsString() + "' is not a valid date");
+      throw EConvertError(
+          TrFormat("Field '{}': '{}' is not a valid date", column, cell.AsString()));
   }
 }
 

@@ -4,6 +4,8 @@
 // announced) and the default connection that the data helpers use.
 #include "nrw/Connection.h"
 
+#include <algorithm>  // std::min
+
 #include "data/BufferedQuery.h"
 #include "data/DefaultConnectionAccess.h"
 #include "data/NamedParameters.h"
@@ -12,6 +14,8 @@
 #include "data/StatementPool.h"
 #include "data/StreamedQuery.h"
 #include "nrw/Exception.h"
+#include "nrw/Interrupt.h"
+#include "nrw/Messages.h"
 #include "nrw/NameCompare.h"
 
 namespace nrw {
@@ -34,12 +38,12 @@ int TnQuery::FindField(std::string_view name) const {
 int TnQuery::FieldIndex(std::string_view name) const {
   const int index = FindField(name);
   if (index < 0)
-    throw Exception("Field '" + std::string(name) + "' not found");
+    throw Exception(TrFormat("Field '{}' not found", name));
   return index;
 }
 
 bool TnQuery::Locate(const std::vector<Variant>&) {
-  throw Exception("Locate needs a buffered result (use CDS)");
+  throw Exception(Tr("Locate needs a buffered result (use CDS)"));
 }
 
 Connection::Connection() = default;
@@ -48,6 +52,7 @@ Connection::~Connection() = default;
 
 TnQueryPtr Connection::Execute(const std::string& sql,
                                const std::vector<std::pair<std::string, Variant>>& params) {
+  ThrowIfInterrupted();
   if (trace_) {
     StatementTrace trace{sql, {}};
     trace.params.reserve(params.size());
@@ -77,24 +82,21 @@ TnQueryPtr Connection::Execute(const std::string& sql,
 void Connection::BeginRead(int jobs) {
   std::vector<std::unique_ptr<Connection>> readers;
   if (jobs > 1)
-    readers = BeginSharedRead(jobs);
+    readers = BeginSharedRead(std::min<int>(jobs, kMaxReaders));
   else
     BeginReadTransaction();
   reused_ = std::make_shared<ReusedResults>(limits_);
-  if (!readers.empty()) {
-    auto pool = std::make_unique<StatementPool>(std::move(readers));
-    const std::lock_guard lock(poolMutex_);
-    pool_ = std::move(pool);
-  }
+  if (readers.empty())
+    return;
+  for (size_t i = 0; i < readers.size(); ++i)
+    readers_[i].store(readers[i].get());
+  pool_ = std::make_unique<StatementPool>(std::move(readers));
 }
 
 void Connection::EndRead() {
-  std::unique_ptr<StatementPool> pool;
-  {
-    const std::lock_guard lock(poolMutex_);
-    pool = std::move(pool_);
-  }
-  pool.reset();
+  for (std::atomic<Connection*>& reader : readers_)
+    reader.store(nullptr);
+  pool_.reset();
   reused_.reset();
   EndReadTransaction();
 }
@@ -104,11 +106,11 @@ void Connection::Announce(const std::vector<BoundStatement>& statements) {
     pool_->Announce(statements);
 }
 
-void Connection::Interrupt() {
-  InterruptDatabase();
-  const std::lock_guard lock(poolMutex_);
-  if (pool_)
-    pool_->Interrupt();
+void Connection::InterruptReaders() noexcept {
+  for (std::atomic<Connection*>& slot : readers_) {
+    if (Connection* reader = slot.load())
+      reader->Interrupt();
+  }
 }
 
 std::vector<std::unique_ptr<Connection>> Connection::BeginSharedRead(int /*readers*/) {
@@ -127,7 +129,7 @@ void SetDefaultConnection(Connection* connection) {
 Connection& DefaultConnection() {
   Connection* connection = FindDefaultConnection();
   if (!connection)
-    throw Exception("No database connection is open");
+    throw Exception(Tr("No database connection is open"));
   return *connection;
 }
 

@@ -34,7 +34,7 @@ StatementPool::~StatementPool() {
   }
   waiting_.notify_all();
   for (const std::unique_ptr<Connection>& reader : readers_)
-    reader->InterruptDatabase();
+    reader->Interrupt();
   for (std::thread& thread : threads_)
     thread.join();
   readers_.clear();
@@ -51,10 +51,6 @@ void StatementPool::Announce(const std::vector<BoundStatement>& statements) {
           entry.state = State::kRepeat;
           break;
         }
-      }
-      if (interrupted_ && entry.state == State::kWaiting) {
-        entry.state = State::kCancelled;
-        entry.channel->Fail(std::make_exception_ptr(Exception("The run was interrupted")));
       }
       entries_.push_back(std::move(entry));
     }
@@ -75,8 +71,6 @@ std::shared_ptr<ResultChannel> StatementPool::Take(const StatementKey& key) {
       case State::kRunning:
         ++answeredByReaders_;
         return entry.channel;
-      case State::kCancelled:
-        return entry.channel;
       case State::kRepeat:
       case State::kCallerRuns:
         return nullptr;
@@ -85,28 +79,9 @@ std::shared_ptr<ResultChannel> StatementPool::Take(const StatementKey& key) {
   return nullptr;
 }
 
-void StatementPool::Interrupt() {
-  {
-    const std::lock_guard lock(mutex_);
-    interrupted_ = true;
-    CancelWaiting();
-  }
-  for (const std::unique_ptr<Connection>& reader : readers_)
-    reader->InterruptDatabase();
-}
-
 size_t StatementPool::AnsweredByReaders() const {
   const std::lock_guard lock(mutex_);
   return answeredByReaders_;
-}
-
-void StatementPool::CancelWaiting() {
-  for (Entry& entry : entries_) {
-    if (entry.state == State::kWaiting) {
-      entry.state = State::kCancelled;
-      entry.channel->Fail(std::make_exception_ptr(Exception("The run was interrupted")));
-    }
-  }
 }
 
 StatementPool::Entry* StatementPool::NextWaiting() {

@@ -39,14 +39,11 @@ class StatementPool {
   // caller runs it then).
   std::shared_ptr<ResultChannel> Take(const StatementKey& key);
 
-  // Fails every statement not started yet and interrupts those running.
-  void Interrupt();
-
   // How many taken statements were answered by a read connection; for tests.
   size_t AnsweredByReaders() const;
 
  private:
-  enum class State { kWaiting, kRunning, kRepeat, kCallerRuns, kCancelled };
+  enum class State { kWaiting, kRunning, kRepeat, kCallerRuns };
   struct Entry {
     StatementKey key;
     State state = State::kWaiting;
@@ -56,7 +53,6 @@ class StatementPool {
 
   void Work(Connection& reader);
   Entry* NextWaiting();
-  void CancelWaiting();
 
   const size_t channelBytes_;
   std::vector<std::unique_ptr<Connection>> readers_;
@@ -66,7 +62,6 @@ class StatementPool {
   size_t firstWaiting_ = 0;
   size_t answeredByReaders_ = 0;
   bool stopping_ = false;
-  bool interrupted_ = false;
   std::vector<std::thread> threads_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "data/CellValues.h"
 #include "nrw/Exception.h"
+#include "nrw/Messages.h"
 
 namespace nrw {
 
@@ -53,20 +54,20 @@ void StreamedQuery::Next() {
 
 void StreamedQuery::First() {
   if (moved_)
-    throw Exception("A streaming result cannot return to its first row (use CDS to buffer it)");
+    throw Exception(Tr("A streaming result cannot return to its first row (use CDS to buffer it)"));
 }
 
 const std::string& StreamedQuery::FieldName(int index) const {
   if (index < 0 || index >= FieldCount())
-    throw Exception("Field index " + std::to_string(index) + " out of range");
+    throw Exception(TrFormat("Field index {} out of range", index));
   return names_[index];
 }
 
 const Variant& StreamedQuery::Cell(int index) const {
   if (index < 0 || index >= FieldCount())
-    throw Exception("Field index " + std::to_string(index) + " out of range");
+    throw Exception(TrFormat("Field index {} out of range", index));
   if (eof_)
-    throw Exception("Field '" + names_[index] + "' read past the end of the result");
+    throw Exception(TrFormat("Field '{}' read past the end of the result", names_[index]));
   return block_.cells[row_ * names_.size() + index];
 }
 

@@ -14,6 +14,8 @@
 #include "data/NamedParameters.h"
 #include "nrw/Connection.h"
 #include "nrw/Exception.h"
+#include "nrw/Interrupt.h"
+#include "nrw/Messages.h"
 #include "nrw/Strings.h"
 #include "sql/SqliteDatabase.h"
 #include "sql/SqliteLiterals.h"
@@ -23,13 +25,25 @@ namespace nrw {
 namespace sqlite {
 namespace {
 
-// How long a statement waits for a lock held by a writer before it fails.
+// How long a statement waits for a lock held by a writer before it fails, and how often it
+// tries again meanwhile.
 constexpr int kBusyTimeoutMs = 10000;
 // How often the read connections begin again when a commit came between their beginnings,
 // before the run goes on with its own connection alone.
 constexpr int kSnapshotAttempts = 4;
 // Virtual machine instructions between two looks at the interrupt flag.
 constexpr int kInterruptCheckInstructions = 1000;
+static_assert(std::atomic<bool>::is_always_lock_free);
+constexpr int kBusyRetryMs = 10;
+
+// Waits for a lock like sqlite3_busy_timeout, but gives up at once when the run is asked to
+// stop, so a stop is not held up by another program's write.
+int WaitForLock(void*, int attempts) {
+  if (InterruptSignal() != 0 || attempts * kBusyRetryMs >= kBusyTimeoutMs)
+    return 0;
+  sqlite3_sleep(kBusyRetryMs);
+  return 1;
+}
 
 // True when only blanks and comments remain.
 bool OnlyBlanksAndComments(std::string_view text) {
@@ -62,9 +76,9 @@ class SqliteConnection final : public Connection {
   explicit SqliteConnection(const std::string& path) : path_(path) {
     // SQLite would open an empty name as a private temporary database.
     if (path.empty())
-      throw Exception("No database file was given");
+      throw Exception(Tr("No database file was given"));
     db_ = OpenDatabase(path, SQLITE_OPEN_READONLY);
-    sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+    sqlite3_busy_handler(db_.get(), WaitForLock, nullptr);
     // sqlite3_interrupt misses a statement that starts just after it; the flag does not.
     sqlite3_progress_handler(
         db_.get(), kInterruptCheckInstructions,
@@ -79,13 +93,21 @@ class SqliteConnection final : public Connection {
         SQLITE_OK) {
       const std::string reason = error ? error : sqlite3_errmsg(db_.get());
       sqlite3_free(error);
-      throw Exception("Cannot read the database file '" + path + "': " + reason);
+      throw Exception(TrFormat("Cannot read the database file '{}': {}", path, reason));
     }
   }
 
   ~SqliteConnection() override {
     if (inRead_)
       sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+
+  // sqlite3_interrupt and a lock-free flag may be used from another thread or a signal
+  // handler; the run's read connections are interrupted with it.
+  void Interrupt() noexcept override {
+    interrupted_.store(true);
+    sqlite3_interrupt(db_.get());
+    InterruptReaders();
   }
 
   std::string DateLiteral(TDateTime value) const override { return sqlite::DateLiteral(value); }
@@ -101,14 +123,14 @@ class SqliteConnection final : public Connection {
                               const std::vector<std::pair<std::string, Variant>>& params) override {
     // SQLite stops reading at a NUL; what follows would be dropped without a word.
     if (sql.find('\0') != std::string::npos)
-      RaiseDatabaseError("The statement contains a NUL character", StatementStart(sql));
+      RaiseDatabaseError(Tr("The statement contains a NUL character"), StatementStart(sql));
     std::string_view tail;
     StatementHandle statement = PrepareStatement(db_.get(), sql, 0, &tail);
     if (!statement)
-      RaiseDatabaseError("The statement is empty", StatementStart(sql));
+      RaiseDatabaseError(Tr("The statement is empty"), StatementStart(sql));
     // One statement per call: text after the first statement is refused, never run.
     if (!OnlyBlanksAndComments(tail))
-      RaiseDatabaseError("Only one statement can be executed at a time", StatementStart(sql));
+      RaiseDatabaseError(Tr("Only one statement can be executed at a time"), StatementStart(sql));
 
     Bind(statement.get(), sql, params);
     return std::make_unique<SqliteQuery>(std::move(statement), StatementStart(sql));
@@ -116,7 +138,7 @@ class SqliteConnection final : public Connection {
 
   void BeginReadTransaction() override {
     if (inRead_)
-      throw Exception("A read transaction is already open");
+      throw Exception(Tr("A read transaction is already open"));
     ExecuteScript(db_.get(), "BEGIN");
     inRead_ = true;
     // BEGIN alone takes no snapshot; the first read does. Read now, so the snapshot is the
@@ -158,11 +180,6 @@ class SqliteConnection final : public Connection {
     return {};
   }
 
-  void InterruptDatabase() override {
-    interrupted_ = true;
-    sqlite3_interrupt(db_.get());
-  }
-
  private:
   void Bind(sqlite3_stmt* statement, const std::string& sql,
             const std::vector<std::pair<std::string, Variant>>& params) {
@@ -172,7 +189,8 @@ class SqliteConnection final : public Connection {
       const std::string name(BareParameterName(params[i].first));
       const int index = sqlite3_bind_parameter_index(statement, (":" + name).c_str());
       if (index == 0)
-        RaiseDatabaseError("The statement has no parameter :" + name, StatementStart(sql));
+        RaiseDatabaseError(TrFormat("The statement has no parameter :{}", name),
+                           StatementStart(sql));
       const Variant& value = params[i].second;
       int rc = SQLITE_OK;
       switch (value.kind()) {
@@ -200,7 +218,7 @@ class SqliteConnection final : public Connection {
     for (int index = 1; index <= count; ++index) {
       if (!bound[index]) {
         const char* name = sqlite3_bind_parameter_name(statement, index);
-        RaiseDatabaseError(std::string("No value given for the parameter ") + (name ? name : "?"),
+        RaiseDatabaseError(TrFormat("No value given for the parameter {}", name ? name : "?"),
                            StatementStart(sql));
       }
     }
@@ -210,7 +228,7 @@ class SqliteConnection final : public Connection {
   // with every commit of another connection.
   DatabaseHandle OpenMonitor() const {
     DatabaseHandle monitor = OpenDatabase(path_, SQLITE_OPEN_READONLY);
-    sqlite3_busy_timeout(monitor.get(), kBusyTimeoutMs);
+    sqlite3_busy_handler(monitor.get(), WaitForLock, nullptr);
     return monitor;
   }
 

@@ -2,11 +2,12 @@
 // PostgreSQL later) before a run; the data helpers reach it as the default connection.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -117,9 +118,11 @@ class Connection {
   // does nothing.
   virtual void Announce(const std::vector<BoundStatement>& statements);
 
-  // Stops what runs on this connection and on its read connections, from any thread (not
-  // from a signal handler): the statements fail, those not started yet too.
-  void Interrupt();
+  // Makes the statement running now (from another thread or a signal handler) end with an
+  // error as soon as it can; safe to call at any time, also when nothing runs. See
+  // nrw/Interrupt.h for how a run stops. An implementation interrupts its read connections
+  // too (InterruptReaders).
+  virtual void Interrupt() noexcept = 0;
 
   // Literals in this database's syntax.
   virtual std::string DateLiteral(TDateTime value) const = 0;      // 'YYYY-MM-DD'
@@ -144,18 +147,21 @@ class Connection {
   // Opens the read transaction and up to `readers` more connections of the same database,
   // each with a read transaction on the same snapshot. The default opens none.
   virtual std::vector<std::unique_ptr<Connection>> BeginSharedRead(int readers);
-  // Makes the statement running now, and every later one, fail; thread-safe. The default
-  // does nothing.
-  virtual void InterruptDatabase() {}
+  // Interrupt of every read connection of the open read transaction; as safe as Interrupt.
+  void InterruptReaders() noexcept;
+
+  // Read connections of one run at most.
+  static constexpr size_t kMaxReaders = 64;
 
  private:
   std::function<void(const StatementTrace&)> trace_;
   ResultReuseLimits limits_;
   // Results kept in the open read transaction; none outside one.
   std::shared_ptr<ReusedResults> reused_;
-  // The read connections of the open read transaction, when it has any.
+  // The read connections of the open read transaction, when it has any, and the same
+  // connections as lock-free pointers for InterruptReaders.
   std::unique_ptr<StatementPool> pool_;
-  std::mutex poolMutex_;  // pool_ against Interrupt from another thread
+  std::array<std::atomic<Connection*>, kMaxReaders> readers_{};
 
   friend class StatementPool;
 };

@@ -118,6 +118,14 @@ class FakeConnection final : public Connection {
   std::string DateLiteral(TDateTime) const override { return {}; }
   std::string DateTimeLiteral(TDateTime) const override { return {}; }
   std::string TextLiteral(std::string_view) const override { return {}; }
+  void Interrupt() noexcept override {
+    {
+      const std::lock_guard lock(db_->mutex);
+      db_->interrupted = true;
+      db_->changed.notify_all();
+    }
+    InterruptReaders();
+  }
 
   std::vector<std::string> traced;
 
@@ -148,11 +156,6 @@ class FakeConnection final : public Connection {
     for (int i = 0; i < std::min(readers, readers_); ++i)
       opened.push_back(std::make_unique<FakeConnection>(db_, "reader", 0));
     return opened;
-  }
-  void InterruptDatabase() override {
-    const std::lock_guard lock(db_->mutex);
-    db_->interrupted = true;
-    db_->changed.notify_all();
   }
 
  private:

@@ -37,6 +37,7 @@ class RecordingConnection final : public nrw::Connection {
     for (const nrw::BoundStatement& statement : statements)
       announced.push_back(Described(statement.sql, statement.params));
   }
+  void Interrupt() noexcept override { database_.Interrupt(); }
   std::string DateLiteral(nrw::TDateTime value) const override {
     return database_.DateLiteral(value);
   }

@@ -20,9 +20,9 @@
 namespace nrw {
 namespace {
 
-using render::LineKind;
-using render::PrintedReport;
-using render::ReportLine;
+using printed::LineKind;
+using printed::PrintedReport;
+using printed::ReportLine;
 
 constexpr double kPageWidth = 841.89;  // A4 landscape, points
 constexpr double kPageHeight = 595.28;
@@ -64,7 +64,7 @@ FontPtr Font(double size, bool bold) {
   return font;
 }
 
-enum class Align { Left, Right };
+enum class TextAlign { Left, Right };
 
 // Text drawn and measured through one pango layout; widths of figures are kept by their
 // shape (every digit the same width in a tabular font), so a long report measures few texts.
@@ -102,10 +102,10 @@ class TextPainter {
 
   // Draws `text` with its top at y; aligned right, `x` is where it ends.
   void Draw(std::string_view text, const PangoFontDescription* font, double x, double y,
-            Align align = Align::Left) {
+            TextAlign align = TextAlign::Left) {
     if (text.empty())
       return;
-    const double left = align == Align::Right ? x - Width(text, font) : x;
+    const double left = align == TextAlign::Right ? x - Width(text, font) : x;
     Set(text, font);
     cairo_move_to(cairo_, left, y);
     pango_cairo_show_layout(cairo_, layout_.get());
@@ -310,7 +310,7 @@ class PdfReport {
       rightText += heading[i] + "     ";
     rightText += "Página " + std::to_string(pageIndex + 1) + " de " + std::to_string(pages_.size());
     text_.Draw(left, m_.heading.get(), kMargin, y);
-    text_.Draw(rightText, m_.heading.get(), right, y, Align::Right);
+    text_.Draw(rightText, m_.heading.get(), right, y, TextAlign::Right);
     y += m_.size * 1.1 * 1.6;
     text_.Draw(report_.title, m_.title.get(), kMargin, y);
     y += m_.size * 1.6 * 1.5;
@@ -328,10 +328,10 @@ class PdfReport {
     for (size_t k = 0; k < Columns(); ++k) {
       const double columnRight =
           kMargin + m_.titleColumn + m_.valueColumn * static_cast<double>(k + 1) - m_.pad / 2;
-      text_.Draw(report_.monthNames[k], m_.bold.get(), columnRight, y, Align::Right);
+      text_.Draw(report_.monthNames[k], m_.bold.get(), columnRight, y, TextAlign::Right);
       if (!report_.monthKeys.empty() && report_.monthKeys[k].size() == 7)
         text_.Draw(report_.monthKeys[k].substr(0, 4), m_.small.get(), columnRight,
-                   y + m_.rowHeight * 0.8, Align::Right);
+                   y + m_.rowHeight * 0.8, TextAlign::Right);
     }
     y += m_.rowHeight * (report_.monthKeys.empty() ? 1 : 1.8);
     DrawRule(y - m_.size * 0.2, width, 0.8);
@@ -357,7 +357,7 @@ class PdfReport {
     for (size_t k = 0; k < line.cells.size() && k < Columns(); ++k) {
       const double right =
           kMargin + m_.titleColumn + m_.valueColumn * static_cast<double>(k + 1) - m_.pad / 2;
-      text_.Draw(line.cells[k], m_.regular.get(), right, top, Align::Right);
+      text_.Draw(line.cells[k], m_.regular.get(), right, top, TextAlign::Right);
     }
   }
 
@@ -406,7 +406,7 @@ class PdfReport {
 
 void RenderPdf(const Document& document, const ReportDefinition& definition,
                const PrintOptions& options, std::ostream& out) {
-  const PrintedReport report = render::ReadPrintedReport(document, definition);
+  const PrintedReport report = printed::ReadPrintedReport(document, definition);
   PdfReport pdf(report, options, out);
   pdf.Render();
 }

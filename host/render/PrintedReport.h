@@ -17,7 +17,7 @@
 #include "nrw/Report.h"
 #include "nrw/ReportDefinition.h"
 
-namespace nrw::render {
+namespace nrw::printed {
 
 enum class LineKind { Group, Total, Indicator, Detail, Rule };
 
@@ -54,4 +54,4 @@ PrintedReport ReadPrintedReport(const Document& document, const ReportDefinition
 // every control character other than tab become U+FFFD; tabs become blanks.
 std::string CleanText(std::string_view text);
 
-}  // namespace nrw::render
+}  // namespace nrw::printed

@@ -9,7 +9,10 @@
 #include "nrw/Render.h"
 #include "render/HtmlText.h"
 
-namespace nrw::render {
+namespace nrw::printed {
+using render::EscapeHtml;
+using render::Sha256Base64;
+
 namespace {
 
 using Values = std::vector<std::pair<std::string, std::string>>;
@@ -272,4 +275,4 @@ TEST(PdfRenderer, AFailingStreamRaises) {
 }
 
 }  // namespace
-}  // namespace nrw::render
+}  // namespace nrw::printed

@@ -4,30 +4,30 @@
 #include <absl/cleanup/cleanup.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <thread>  // hardware_concurrency
 #include <vector>
-
-#include <fmt/chrono.h>
 
 #include "app/OutputFile.h"
 #include "app/ParameterEntry.h"
 #include "app/ProgressBar.h"
+#include "app/ReportOutput.h"
 #include "app/RunDatabase.h"
 #include "app/SqlTrace.h"
 #include "app/UsageError.h"
 #include "nrw/Connection.h"
 #include "nrw/DataHelpers.h"
+#include "nrw/DisplayText.h"
 #include "nrw/Exception.h"
 #include "nrw/Interrupt.h"
 #include "nrw/Locale.h"
 #include "nrw/Messages.h"
 #include "nrw/Render.h"
+#include "nrw/Utf8.h"
 
 namespace nrw::app {
 namespace {
@@ -70,59 +70,35 @@ void CheckOutputs(const RunOptions& options) {
 std::string CsvSeparator(const std::string& text) {
   if (text == "tab" || text == "\\t")
     return "\t";
-  const bool oneCharacter =
-      !text.empty() && std::count_if(text.begin(), text.end(), [](char c) {
-                         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-                       }) == 1;
+  const bool oneCharacter = CountCodePoints(text) == 1;
   if (!oneCharacter || text == "\"" || text == "\r" || text == "\n")
-    throw UsageError("--csv-separator '" + text +
-                     "': one character other than a quote or a line break, or 'tab'");
+    throw UsageError(
+        TrFormat("--csv-separator '{}': one character other than a quote or a line break, or 'tab'",
+                 ShownValue(text)));
   return text;
 }
 
-// The moment the printable files say they were made, in UTC.
-std::string CreatedNow() {
-  const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-  return fmt::format("{:%Y-%m-%dT%H:%M:%SZ}", now);
-}
-
 void Render(const RunOptions& options, TnrwReport& report, std::ostream& out) {
-  const Document& document = report.GetDocument();
-  if (options.format == "jsonl") {
-    RenderJsonl(document, out);
-  } else if (options.format == "pdf" || options.format == "html") {
-    PrintOptions print;
-    print.language = CurrentLocale().tag;
-    print.created = CreatedNow();
-    if (options.format == "pdf")
-      RenderPdf(document, report.Definition(), print, out);
-    else
-      RenderHtml(document, report.Definition(), print, out);
-  } else if (options.format == "xlsx") {
-    XlsxOptions xlsx;
-    for (const auto& item : report.GetParams().Items())
-      xlsx.parameters.emplace_back(item->Name(), item->AsString());
-    xlsx.created = std::time(nullptr);
-    xlsx.locale = CurrentLocale();
-    out << RenderXlsx(document, report.Definition(), xlsx);
-  } else if (options.format == "csv") {
-    CsvOptions csv = CsvOptions::ForLocale(CurrentLocale());
-    if (!options.csvSeparator.empty())
-      csv.separator = CsvSeparator(options.csvSeparator);
-    out << RenderCsv(document, csv);
-  } else {
-    RenderText(document, report.Definition(), out);
-  }
+  RenderReport(options.format, report, out,
+               options.csvSeparator.empty() ? "" : CsvSeparator(options.csvSeparator));
 }
 
 }  // namespace
 
+int DefaultJobs() {
+  constexpr int kMaxDefaultJobs = 8;
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores, 1, kMaxDefaultJobs);
+}
+
 void RunReport(const RunOptions& options, std::ostream& standardOutput,
                std::ostream& standardError) {
+  if (options.jobs < 1)
+    throw UsageError(Tr("--jobs: at least 1"));
   static const std::vector<std::string> kFormats = {"text", "jsonl", "pdf", "html", "xlsx", "csv"};
   if (std::find(kFormats.begin(), kFormats.end(), options.format) == kFormats.end())
-    throw UsageError(
-        TrFormat("unknown format '{}' (text, jsonl, pdf, html, xlsx or csv)", options.format));
+    throw UsageError(TrFormat("unknown format '{}' (text, jsonl, pdf, html, xlsx or csv)",
+                              ShownValue(options.format)));
   if (!options.csvSeparator.empty()) {
     if (options.format != "csv")
       throw UsageError(Tr("--csv-separator applies to --format csv only"));
@@ -156,18 +132,18 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput,
           [&progress](int position, int total) { progress->Update(position, total); });
     }
     const absl::Cleanup noProgress = [&report] { report.SetProgressCallback(nullptr); };
-    ReadTransaction read(*connection);
+    ReadTransaction read(*connection, options.jobs);
     try {
       prepared.plugin->Imprimir(report);
-    } catch (const EInvalidFilter& error) {
-      // The statements are written before any runs: a malformed filter is a bad parameter.
-      throw UsageError(error.Message());
     } catch (const EnParam& error) {
       // A parameter the run itself refuses (a malformed filter, a period out of bounds) is
       // a bad parameter like one the form refuses.
       const TnpqParamItem* item = error.Item();
       throw UsageError(item != nullptr ? Describe(*item) + ": " + error.Message()
                                        : error.Message());
+    } catch (const EInvalidFilter& error) {
+      // The statements are written before any runs: a malformed filter is a bad parameter.
+      throw UsageError(error.Message());
     }
     read.End();
   }
@@ -175,7 +151,7 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput,
   // An empty report is a valid answer, but the user should not have to guess why the
   // output holds nothing.
   if (report.GetDocument().sections.empty())
-    standardError << "Nenhum dado para os parâmetros informados.\n";
+    standardError << Tr("No data for the parameters given.") << '\n';
 
   // Both outputs are written completely before either is put in place.
   OutputFile output(options.output.empty() ? "-" : options.output, &standardOutput);

@@ -6,6 +6,8 @@
 // (repeated on every printed page), one <tbody> per group, <th scope=row> for the titles and
 // beside each main row a small inline SVG line of its month values. The print style sheet
 // sets A4 landscape and breaks the page where the run asked for it.
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <charconv>
 
@@ -80,19 +82,15 @@ std::string Svg(const ReportLine& line) {
     return kSparkHeight - kSparkPad - share * (kSparkHeight - 2 * kSparkPad);
   };
   std::string points;
-  char buffer[64];
-  for (size_t k = 0; k < values.size(); ++k) {
-    const int n =
-        std::snprintf(buffer, sizeof buffer, "%s%.1f,%.1f", k == 0 ? "" : " ", x(k), y(values[k]));
-    points.append(buffer, static_cast<size_t>(n));
-  }
-  std::snprintf(buffer, sizeof buffer, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"1.6\"/>",
-                x(values.size() - 1), y(values.back()));
+  for (size_t k = 0; k < values.size(); ++k)
+    points += fmt::format("{}{:.1f},{:.1f}", k == 0 ? "" : " ", x(k), y(values[k]));
+  const std::string dot = fmt::format("<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"1.6\"/>",
+                                      x(values.size() - 1), y(values.back()));
   return "<svg width=\"60\" height=\"16\" viewBox=\"0 0 60 16\" role=\"img\" aria-label=\"" +
          EscapeHtml("Tendência: " + std::string(line.title)) +
          "\" fill=\"#2b6cb0\"><polyline fill=\"none\" stroke=\"#2b6cb0\" stroke-width=\"1.2\" "
          "points=\"" +
-         points + "\"/>" + buffer + "</svg>";
+         points + "\"/>" + dot + "</svg>";
 }
 
 class HtmlReport {

@@ -7,44 +7,12 @@
 
 #include "nrw/NameCompare.h"
 #include "nrw/Strings.h"
+#include "nrw/Utf8.h"
 
 namespace nrw::printed {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-// Length of the well-formed UTF-8 sequence at the start of `text` and its code point, or
-// 0 when it is not one (overlong forms, surrogates and code points beyond U+10FFFF are not).
-size_t DecodeOne(std::string_view text, char32_t& codePoint) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  size_t length = 0;
-  char32_t value = 0, minimum = 0;
-  if (lead < 0x80) {
-    codePoint = lead;
-    return 1;
-  }
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, value = lead & 0x1F, minimum = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, value = lead & 0x0F, minimum = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, value = lead & 0x07, minimum = 0x10000;
-  } else {
-    return 0;
-  }
-  if (text.size() < length)
-    return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80)
-      return 0;
-    value = (value << 6) | (byte(i) & 0x3F);
-  }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-    return 0;
-  codePoint = value;
-  return length;
-}
 
 // The value of `name` in a section's snapshot; empty when it is not there.
 std::string_view ValueOf(const PrintedSection& section, std::string_view name) {
@@ -144,7 +112,7 @@ std::string CleanText(std::string_view text) {
   clean.reserve(text.size());
   while (!text.empty()) {
     char32_t codePoint = 0;
-    const size_t length = DecodeOne(text, codePoint);
+    const size_t length = DecodeUtf8(text, codePoint);
     if (length == 0) {
       clean += kReplacement;
       text.remove_prefix(1);

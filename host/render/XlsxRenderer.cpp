@@ -29,7 +29,9 @@
 #include <string_view>
 #include <vector>
 
+#include "nrw/DateTime.h"
 #include "nrw/Render.h"
+#include "nrw/Utf8.h"
 #include "render/DataColumns.h"
 #include "render/ReportLines.h"
 
@@ -107,18 +109,12 @@ void Check(lxw_error error) {
     throw Exception(std::string("xlsx: ") + lxw_strerror(error));
 }
 
-size_t CodePoints(std::string_view text) {
-  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
-
 // Widest text of a column, in characters, for a fitted width.
 class ColumnWidths {
  public:
   explicit ColumnWidths(size_t columns) : widths_(columns, 0) {}
   void Text(size_t column, std::string_view text) {
-    widths_[column] = std::max(widths_[column], CodePoints(text));
+    widths_[column] = std::max(widths_[column], CountCodePoints(text));
   }
   // A plain decimal as "#,##0.00 h" shows it; blank is 0.
   void Number(size_t column, std::string_view plain) {
@@ -196,7 +192,7 @@ std::string MonthYear(const render::Month& month) {
 // "YYYY-MM-DD" in the locale's short date form; the text itself when it is not such a date.
 std::string EmissionText(const std::string& iso, const LocaleSettings& locale) {
   TDateTime date = 0;
-  if (iso.size() != 10 || !TryParseIso(iso, date))
+  if (!TryParseIsoDate(iso, date))
     return iso;
   return DateToStr(date, locale);
 }

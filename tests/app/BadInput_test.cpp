@@ -43,7 +43,7 @@ TEST(BadInput, EndsWithItsStatusAndMessageLeavingNothing) {
     return arguments;
   };
   const BadInput cases[] = {
-      // Filters, checked by the host while the statements are written.
+      // Filters, refused by the run while it writes its statements.
       {"reversed filter range", Run({"-p", "pCodigoEmpresa=5-1"}), 2,
        "nrw: Empresas (pCodigoEmpresa): Filtro inválido em fl.CodigoEmpresa: \"5-1\" é um "
        "intervalo invertido"},

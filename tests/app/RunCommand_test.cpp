@@ -89,7 +89,7 @@ TEST_F(RunCommandTest, RefusedParametersEndWithStatus2AndWriteNothing) {
        "--csv-separator ';;'"},
       {"quote as separator", {"--format", "csv", "--csv-separator", "\""}, "--csv-separator"},
       {"line break as separator", {"--format", "csv", "--csv-separator", "\n"}, "--csv-separator"},
-      {"separator without CSV", {"--csv-separator", ";"}, "applies to --format csv only"},
+      {"separator without CSV", {"--csv-separator", ";"}, "só vale para --format csv"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -12,6 +12,11 @@ namespace nrw {
 // valid UTF-8 still gets a count (each stray byte counts once).
 size_t CountCodePoints(std::string_view text);
 
+// Length of the well-formed UTF-8 sequence at the start of `text`, its code point in
+// `codePoint`; 0 when it is not one (empty text, a stray or missing continuation byte, an
+// overlong form, a surrogate, a value past U+10FFFF).
+size_t DecodeUtf8(std::string_view text, char32_t& codePoint);
+
 // Whether `text` is well-formed UTF-8: every sequence complete, in its shortest form, and
 // no surrogate or value past U+10FFFF.
 bool IsValidUtf8(std::string_view text);

@@ -24,6 +24,24 @@ TEST(Utf8, ValidTextAndItsCodePoints) {
   }
 }
 
+TEST(Utf8, DecodesTheFirstSequence) {
+  const struct {
+    std::string text;
+    size_t length;
+    char32_t codePoint;
+  } cases[] = {
+      {"a", 1, U'a'},     {"ção", 2, U'ç'}, {"€!", 3, U'€'}, {"\xF0\x9F\x98\x80", 4, U'\U0001F600'},
+      {"\xC0\xAF", 0, 0}, {"", 0, 0},
+  };
+  for (const auto& c : cases) {
+    char32_t codePoint = 0;
+    EXPECT_EQ(DecodeUtf8(c.text, codePoint), c.length) << testing::PrintToString(c.text);
+    if (c.length > 0) {
+      EXPECT_EQ(codePoint, c.codePoint) << testing::PrintToString(c.text);
+    }
+  }
+}
+
 TEST(Utf8, MalformedTextIsRefused) {
   const std::string cases[] = {
       "\x80",              // a continuation byte alone

@@ -19,9 +19,9 @@ namespace nrw {
 namespace {
 
 using render::EscapeHtml;
-using render::LineKind;
+using render::PrintedLine;
+using render::PrintedLineKind;
 using render::PrintedReport;
-using render::ReportLine;
 
 constexpr const char* kStyle = R"css(
 :root { color-scheme: light; }
@@ -61,7 +61,7 @@ p.vazio { font-style: italic; }
 
 constexpr double kSparkWidth = 60, kSparkHeight = 16, kSparkPad = 2;
 
-std::string Svg(const ReportLine& line) {
+std::string Svg(const PrintedLine& line) {
   std::vector<double> values;
   for (const std::string_view plain : line.plain) {
     double value = 0;
@@ -125,11 +125,11 @@ class HtmlReport {
   size_t Columns() const { return report_.monthNames.size(); }
 
   void Tables() {
-    const std::vector<ReportLine>& lines = report_.lines;
+    const std::vector<PrintedLine>& lines = report_.lines;
     bool inTable = false, inBody = false;
     int group = -1;
     size_t heading = 0;
-    for (const ReportLine& line : lines) {
+    for (const PrintedLine& line : lines) {
       if (line.group != group) {
         const bool newTable = !inTable || line.pageEndBefore || line.heading != heading;
         if (inBody)
@@ -154,7 +154,7 @@ class HtmlReport {
       out_ << "</table>\n</section>\n";
   }
 
-  void OpenTable(const ReportLine& first) {
+  void OpenTable(const PrintedLine& first) {
     out_ << (first.pageEndBefore ? "<section class=\"pagina quebra\">\n"
                                  : "<section class=\"pagina\">\n");
     out_ << "<table>\n<thead>\n<tr class=\"pagina\"><th colspan=\"" << Columns() + 2 << "\">";
@@ -178,20 +178,20 @@ class HtmlReport {
     out_ << "<th scope=\"col\" class=\"tendencia\">Tendência</th></tr>\n</thead>\n";
   }
 
-  void Line(const ReportLine& line) {
+  void Line(const PrintedLine& line) {
     switch (line.kind) {
-      case LineKind::Rule:
+      case PrintedLineKind::Rule:
         return;  // group lines carry their own rules
-      case LineKind::Group:
-      case LineKind::Total:
-        out_ << "<tr class=\"" << (line.kind == LineKind::Group ? "grupo" : "total") << " nivel"
-             << line.level << "\"><th scope=\"rowgroup\" colspan=\"" << Columns() + 2 << "\">"
-             << EscapeHtml(line.title) << "</th></tr>\n";
+      case PrintedLineKind::Group:
+      case PrintedLineKind::Total:
+        out_ << "<tr class=\"" << (line.kind == PrintedLineKind::Group ? "grupo" : "total")
+             << " nivel" << line.level << "\"><th scope=\"rowgroup\" colspan=\"" << Columns() + 2
+             << "\">" << EscapeHtml(line.title) << "</th></tr>\n";
         return;
       default:
         break;
     }
-    const bool main = line.kind == LineKind::Indicator;
+    const bool main = line.kind == PrintedLineKind::Indicator;
     out_ << "<tr class=\"" << (main ? "indicador" : "detalhe") << "\"><th scope=\"row\">"
          << EscapeHtml(line.title) << "</th>";
     for (const std::string_view cell : line.cells)

@@ -20,9 +20,9 @@
 namespace nrw {
 namespace {
 
-using render::LineKind;
+using render::PrintedLine;
+using render::PrintedLineKind;
 using render::PrintedReport;
-using render::ReportLine;
 
 constexpr double kPageWidth = 841.89;  // A4 landscape, points
 constexpr double kPageHeight = 595.28;
@@ -196,9 +196,9 @@ class PdfReport {
   void FitColumns() {
     m_.SetScale(1);
     double titles = 0, values = 0;
-    for (const ReportLine& line : report_.lines) {
-      if (line.kind == LineKind::Indicator || line.kind == LineKind::Detail) {
-        const double indent = line.kind == LineKind::Detail ? m_.indent : 0;
+    for (const PrintedLine& line : report_.lines) {
+      if (line.kind == PrintedLineKind::Indicator || line.kind == PrintedLineKind::Detail) {
+        const double indent = line.kind == PrintedLineKind::Detail ? m_.indent : 0;
         titles = std::max(titles, indent + text_.Width(line.title, m_.regular.get()));
         for (const std::string_view cell : line.cells)
           values = std::max(values, text_.Width(cell, m_.regular.get()));
@@ -220,12 +220,12 @@ class PdfReport {
                     m_.titleColumn + m_.valueColumn * static_cast<double>(Columns()));
   }
 
-  double HeightOf(const ReportLine& line) const {
+  double HeightOf(const PrintedLine& line) const {
     switch (line.kind) {
-      case LineKind::Rule:
+      case PrintedLineKind::Rule:
         return m_.ruleHeight;
-      case LineKind::Group:
-      case LineKind::Total:
+      case PrintedLineKind::Group:
+      case PrintedLineKind::Total:
         return m_.groupHeight;
       default:
         return m_.rowHeight;
@@ -243,12 +243,12 @@ class PdfReport {
 
   // A group line that begins the opening lines of a group.
   bool OpensBlock(size_t i) const {
-    const std::vector<ReportLine>& lines = report_.lines;
-    if (lines[i].kind != LineKind::Group)
+    const std::vector<PrintedLine>& lines = report_.lines;
+    if (lines[i].kind != PrintedLineKind::Group)
       return false;
     for (size_t j = i; j-- > 0;) {
-      if (lines[j].kind != LineKind::Rule)
-        return lines[j].kind != LineKind::Group;
+      if (lines[j].kind != PrintedLineKind::Rule)
+        return lines[j].kind != PrintedLineKind::Group;
     }
     return true;
   }
@@ -256,19 +256,19 @@ class PdfReport {
   void Paginate() {
     const double bottom = kPageHeight - kMargin;
     const double top = BodyTop();
-    const std::vector<ReportLine>& lines = report_.lines;
+    const std::vector<PrintedLine>& lines = report_.lines;
     std::vector<size_t> open;  // opening lines of the group being printed
     Page page;
     double y = top;
     for (size_t i = 0; i < lines.size(); ++i) {
-      const ReportLine& line = lines[i];
+      const PrintedLine& line = lines[i];
       double needed = HeightOf(line);
       if (OpensBlock(i)) {
         open.clear();
         // The opening lines stay with the group's first row.
         for (size_t j = i + 1; j < lines.size(); ++j) {
           needed += HeightOf(lines[j]);
-          if (lines[j].kind != LineKind::Group && lines[j].kind != LineKind::Rule)
+          if (lines[j].kind != PrintedLineKind::Group && lines[j].kind != PrintedLineKind::Rule)
             break;
         }
       }
@@ -280,11 +280,11 @@ class PdfReport {
         page.continued = open;
         y = top + m_.groupHeight * static_cast<double>(open.size());
       }
-      if (line.kind == LineKind::Group)
+      if (line.kind == PrintedLineKind::Group)
         open.push_back(i);
-      if (line.kind == LineKind::Total)
+      if (line.kind == PrintedLineKind::Total)
         open.clear();
-      if (!(line.kind == LineKind::Rule && i == page.begin))
+      if (!(line.kind == PrintedLineKind::Rule && i == page.begin))
         y += HeightOf(line);
     }
     page.end = lines.size();
@@ -298,7 +298,7 @@ class PdfReport {
     cairo_stroke(cairo_.get());
   }
 
-  void DrawHeading(size_t pageIndex, const ReportLine* first) {
+  void DrawHeading(size_t pageIndex, const PrintedLine* first) {
     const double right = kMargin + kContentWidth;
     double y = kMargin;
     const std::vector<std::string> none;
@@ -337,21 +337,21 @@ class PdfReport {
     DrawRule(y - m_.size * 0.2, width, 0.8);
   }
 
-  void DrawGroupLine(const ReportLine& line, double y, const char* suffix) {
+  void DrawGroupLine(const PrintedLine& line, double y, const char* suffix) {
     const double x = kMargin + m_.indent * static_cast<double>(std::max(0, line.level - 1));
     text_.Draw(std::string(line.title) + suffix, m_.bold.get(), x,
                y + (m_.groupHeight - m_.rowHeight) / 2 + m_.size * 0.2);
   }
 
-  void DrawRow(const ReportLine& line, double y) {
-    if (line.kind == LineKind::Indicator) {
+  void DrawRow(const PrintedLine& line, double y) {
+    if (line.kind == PrintedLineKind::Indicator) {
       // Main rows on a light band, so the breakdowns under them read as theirs.
       cairo_set_source_rgb(cairo_.get(), 0.93, 0.95, 0.97);
       cairo_rectangle(cairo_.get(), kMargin, y, TableWidth(), m_.rowHeight);
       cairo_fill(cairo_.get());
       cairo_set_source_rgb(cairo_.get(), 0, 0, 0);
     }
-    const double x = kMargin + (line.kind == LineKind::Detail ? m_.indent : 0);
+    const double x = kMargin + (line.kind == PrintedLineKind::Detail ? m_.indent : 0);
     const double top = y + m_.size * 0.2;
     text_.Draw(line.title, m_.regular.get(), x, top);
     for (size_t k = 0; k < line.cells.size() && k < Columns(); ++k) {
@@ -364,7 +364,7 @@ class PdfReport {
   void DrawPage(size_t pageIndex) {
     const Page& page = pages_[pageIndex];
     cairo_set_source_rgb(cairo_.get(), 0, 0, 0);
-    const ReportLine* first = page.begin < page.end ? &report_.lines[page.begin] : nullptr;
+    const PrintedLine* first = page.begin < page.end ? &report_.lines[page.begin] : nullptr;
     DrawHeading(pageIndex, first);
     double y = BodyTop();
     if (report_.lines.empty())
@@ -375,20 +375,20 @@ class PdfReport {
     }
     const double width = TableWidth();
     for (size_t i = page.begin; i < page.end; ++i) {
-      const ReportLine& line = report_.lines[i];
+      const PrintedLine& line = report_.lines[i];
       switch (line.kind) {
-        case LineKind::Rule:
+        case PrintedLineKind::Rule:
           if (i != page.begin)
             DrawRule(y + m_.ruleHeight / 2, width, 0.4);
           break;
-        case LineKind::Group:
-        case LineKind::Total:
+        case PrintedLineKind::Group:
+        case PrintedLineKind::Total:
           DrawGroupLine(line, y, "");
           break;
         default:
           DrawRow(line, y);
       }
-      if (!(line.kind == LineKind::Rule && i == page.begin))
+      if (!(line.kind == PrintedLineKind::Rule && i == page.begin))
         y += HeightOf(line);
     }
     cairo_show_page(cairo_.get());

@@ -5,9 +5,14 @@
 
 #include "app/DemoDbCommand.h"
 #include "app/FormCommand.h"
+#include "app/Locations.h"
 #include "app/RunCommand.h"
 #include "app/ServeCommand.h"
+#include "app/StopSignals.h"
 #include "app/UsageError.h"
+#include "nrw/DisplayText.h"
+#include "nrw/Interrupt.h"
+#include "nrw/Messages.h"
 #include "nrw/Version.h"
 
 namespace nrw::app {
@@ -29,14 +34,33 @@ void AddFormOptions(CLI::App& command, FormOptions& options) {
                      "clock's date)");
 }
 
+// The --locale of the command line, read before it is parsed so that also the parser's
+// messages speak the run's language; pt-BR when none is given.
+std::string LocaleTagOf(int argc, const char* const* argv) {
+  std::string tag = "pt-BR";
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--locale" && i + 1 < argc)
+      tag = argv[++i];
+    else if (argument.rfind("--locale=", 0) == 0)
+      tag = std::string(argument.substr(9));
+  }
+  return tag;
+}
+
 }  // namespace
 
 int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  SetMessageCatalogueFolder(FindMessageCatalogues());
+  SetMessageLanguage(LocaleTagOf(argc, argv));
+  ClearInterrupt();
+
   CLI::App app{"nrw runs the report plug-in kvrIndicadores against a payroll database.", "nrw"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "nrw " + std::string(kVersion));
   app.failure_message([](const CLI::App*, const CLI::Error& error) {
-    return "nrw: " + std::string(error.what()) + "\nRun with --help for more information.\n";
+    return "nrw: " + EscapeControls(error.what()) + "\n" +
+           Tr("Run with --help for more information.") + "\n";
   });
 
   RunOptions run;
@@ -75,6 +99,8 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
       ->capture_default_str();
   demoCommand->add_option("--to", demo.to, "Last month of payroll, YYYY-MM")->capture_default_str();
   demoCommand->add_flag("--force", demo.force, "Replace an existing file");
+  demoCommand->add_option("--locale", demo.locale, "Language of the messages")
+      ->capture_default_str();
 
   ServeOptions serve;
   CLI::App* serveCommand =
@@ -104,20 +130,31 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
   }
 
   try {
-    if (*runCommand)
+    if (*runCommand) {
+      const StopSignalScope stopSignals;
       RunReport(run, out, err);
-    else if (*formCommand)
+    } else if (*formCommand)
       ShowForm(form, out);
-    else if (*demoCommand)
+    else if (*demoCommand) {
+      const StopSignalScope stopSignals;
       MakeDemoDatabase(demo);
-    else if (*serveCommand)
+    } else if (*serveCommand)
       Serve(serve, out);
     return 0;
+  } catch (const EInterrupted& error) {
+    err << "nrw: " << EscapeControls(error.what(), true) << '\n';
+    return StatusOfSignal(error.Signal());
   } catch (const UsageError& error) {
-    err << "nrw: " << error.what() << '\n';
+    err << "nrw: " << EscapeControls(error.what(), true) << '\n';
     return kStatusUsage;
   } catch (const std::exception& error) {
-    err << "nrw: " << error.what() << '\n';
+    // Once a stop is asked for, what fails on the way out (a statement the interrupt ended,
+    // a lock no longer waited for) is the stop itself.
+    if (const int signal = InterruptSignal()) {
+      err << "nrw: " << EInterrupted(signal).what() << '\n';
+      return StatusOfSignal(signal);
+    }
+    err << "nrw: " << EscapeControls(error.what(), true) << '\n';
     return kStatusRunFailed;
   }
 }

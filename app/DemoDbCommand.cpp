@@ -6,6 +6,7 @@
 
 #include "app/OutputFile.h"
 #include "app/UsageError.h"
+#include "nrw/Messages.h"
 
 namespace nrw::app {
 namespace {
@@ -25,7 +26,7 @@ YearMonth ParseYearMonth(const std::string& text, const char* option) {
                      digits(5, 2, value.month) && value.year >= 1900 && value.month >= 1 &&
                      value.month <= 12;
   if (!valid)
-    throw UsageError(std::string(option) + ": '" + text + "' is not a month YYYY-MM");
+    throw UsageError(TrFormat("{}: '{}' is not a month YYYY-MM", option, text));
   return value;
 }
 
@@ -35,13 +36,7 @@ void MakeDemoDatabase(const DemoDbOptions& options) {
   const YearMonth from = ParseYearMonth(options.from, "--from");
   const YearMonth to = ParseYearMonth(options.to, "--to");
   if (to.year * 12 + to.month < from.year * 12 + from.month)
-    throw UsageError("--to " + options.to + " is before --from " + options.from);
-  if (options.employees < 1 || options.companies < 1)
-    throw UsageError("--employees and --companies must be at least 1");
-  OutputFile::CheckWritable(options.output);
-  std::error_code error;
-  if (!options.force && std::filesystem::exists(options.output, error))
-    throw UsageError(options.output + " already exists (--force replaces it)");
+    throw UsageError(TrFormat("--to {} is before --from {}", options.to, options.from));
 
   payroll::DemoOptions demo;
   demo.path = options.output;
@@ -53,7 +48,20 @@ void MakeDemoDatabase(const DemoDbOptions& options) {
   demo.lastYear = to.year;
   demo.lastMonth = to.month;
   demo.force = options.force;
-  payroll::GenerateDemoDatabase(demo);
+  try {
+    payroll::CheckDemoOptions(demo);
+  } catch (const payroll::EDemoOptions& error) {
+    throw UsageError(error.Message());
+  }
+  OutputFile::CheckWritable(options.output);
+  std::error_code error;
+  if (!options.force && std::filesystem::exists(options.output, error))
+    throw UsageError(TrFormat("{} already exists (--force replaces it)", options.output));
+
+  // Built in a temporary file, which an interruption or a failure removes.
+  OutputFile output(options.output, OutputFile::ByName{});
+  payroll::WriteDemoDatabase(demo, output.WritePath());
+  CommitAll({&output});
 }
 
 }  // namespace nrw::app

@@ -16,6 +16,7 @@ struct DemoDbOptions {
   std::string from = "2023-01";  // first month, YYYY-MM
   std::string to = "2025-12";    // last month
   bool force = false;
+  std::string locale = "pt-BR";  // of the messages
 };
 
 // Raises UsageError for bad options or an existing file without `force`.

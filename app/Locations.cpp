@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/UsageError.h"
+#include "nrw/DisplayText.h"
+#include "nrw/Messages.h"
 #include "nrw/Strings.h"
 
 namespace nrw::app {
@@ -38,7 +40,7 @@ std::string FindFile(const std::vector<fs::path>& candidates, const std::string&
       return candidate.string();
     searched += (searched.empty() ? "" : ", ") + candidate.string();
   }
-  throw UsageError(what + " not found (looked for " + searched + ")");
+  throw UsageError(TrFormat("{} not found (looked for {})", what, searched));
 }
 
 }  // namespace
@@ -59,7 +61,7 @@ void CheckReportName(const std::string& name) {
     plain = plain && allowed;
   }
   if (!plain)
-    throw UsageError("invalid report name '" + name + "'");
+    throw UsageError(TrFormat("invalid report name '{}'", ShownValue(name)));
 }
 
 std::string FindPlugin(const std::string& name) {
@@ -69,7 +71,7 @@ std::string FindPlugin(const std::string& name) {
       here / (name + ".so"), (here / NRW_LIB_DIR_FROM_BIN / (name + ".so")).lexically_normal()};
   for (const fs::path& folder : FoldersOf("NRW_PLUGIN_PATH"))
     candidates.push_back(folder / (name + ".so"));
-  return FindFile(candidates, "plug-in '" + name + "'");
+  return FindFile(candidates, TrFormat("plug-in '{}'", name));
 }
 
 std::string FindReportDefinition(const std::string& name) {
@@ -80,7 +82,15 @@ std::string FindReportDefinition(const std::string& name) {
       (here / NRW_REPORT_DIR_FROM_BIN / (name + ".json")).lexically_normal()};
   for (const fs::path& folder : FoldersOf("NRW_REPORT_PATH"))
     candidates.push_back(folder / (name + ".json"));
-  return FindFile(candidates, "report definition '" + name + "'");
+  return FindFile(candidates, TrFormat("report definition '{}'", name));
+}
+
+std::string FindMessageCatalogues() {
+  const fs::path beside = fs::path(ExecutableDir()) / "locale";
+  std::error_code error;
+  if (fs::is_directory(beside, error))
+    return beside.string();
+  return (fs::path(ExecutableDir()) / ".." / "share" / "locale").lexically_normal().string();
 }
 
 }  // namespace nrw::app

@@ -19,4 +19,8 @@ void CheckReportName(const std::string& name);
 std::string FindPlugin(const std::string& name);
 std::string FindReportDefinition(const std::string& name);
 
+// The folder of the message catalogues: locale/ beside the executable (the build tree),
+// else ../share/locale from it (an installed nrw).
+std::string FindMessageCatalogues();
+
 }  // namespace nrw::app

@@ -1,89 +1,308 @@
-// Atomic output files.
+// Output targets: regular files replaced atomically, everything else written in place.
 #include "app/OutputFile.h"
 
-#include <stdlib.h>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <vector>
+#include <random>
 
+#include "app/FileStreamBuffer.h"
 #include "app/UsageError.h"
 #include "nrw/Exception.h"
+#include "nrw/Interrupt.h"
+#include "nrw/Messages.h"
 
 namespace nrw::app {
-namespace {
 
 namespace fs = std::filesystem;
 
-fs::path FolderOf(const std::string& path) {
-  const fs::path parent = fs::path(path).parent_path();
+namespace {
+
+std::string Reason(int error) {
+  return std::strerror(error);
+}
+
+[[noreturn]] void FailOpen(const std::string& path, int error) {
+  throw Exception(TrFormat("cannot write {}: {}", path, Reason(error)));
+}
+
+fs::path FolderOf(const fs::path& path) {
+  const fs::path parent = path.parent_path();
   return parent.empty() ? fs::path(".") : parent;
 }
 
-std::string SystemError() {
-  return std::strerror(errno);
+// A name no other file in `folder` has yet, for O_EXCL.
+std::string TemporaryName(const fs::path& folder, const std::string& base) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  std::string suffix(6, 'x');
+  for (char& c : suffix)
+    c = kLetters[random() % (sizeof kLetters - 1)];
+  return (folder / ("." + base + "." + suffix)).string();
 }
 
-// The permissions a newly created file would get (mkstemp makes them 0600).
-mode_t CreationMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
+// Creates a new file with `mode` (the kernel applies the umask); retries on a name taken.
+int CreateExclusive(const fs::path& folder, const std::string& base, mode_t mode,
+                    std::string& created) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    created = TemporaryName(folder, base);
+    const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST)
+      return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Opens a target that is not a regular file for writing where it is.
+int OpenInPlace(const std::string& target, const struct stat& info) {
+  if (S_ISSOCK(info.st_mode)) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+      return -1;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (target.size() >= sizeof address.sun_path) {
+      ::close(fd);
+      errno = ENAMETOOLONG;
+      return -1;
+    }
+    std::memcpy(address.sun_path, target.c_str(), target.size() + 1);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+      return -1;
+    }
+    return fd;
+  }
+  int fd;
+  do
+    fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  return fd;
 }
 
 }  // namespace
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
-  const fs::path name = fs::path(path_).filename();
-  std::string pattern = (FolderOf(path_) / ("." + name.string() + ".XXXXXX")).string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  const int fd = mkstemp(buffer.data());
-  if (fd < 0)
-    throw Exception("cannot write " + path_ + ": " + SystemError());
-  temporary_ = buffer.data();
-  fchmod(fd, CreationMode());
-  close(fd);
-  stream_.open(temporary_, std::ios::binary | std::ios::trunc);
-  if (!stream_) {
-    std::remove(temporary_.c_str());
-    throw Exception("cannot write " + path_);
+std::string OutputFile::ResolvedTarget(const std::string& path) {
+  if (path == "-")
+    return path;
+  // Follows a chain of links to its end, which may not exist yet (a dangling link names the
+  // file to create). Bounded like the kernel's own resolution.
+  fs::path current = path;
+  for (int depth = 0; depth < 40; ++depth) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(current, error)))
+      return current.string();
+    const fs::path next = fs::read_symlink(current, error);
+    if (error)
+      return current.string();
+    current = next.is_absolute() ? next : FolderOf(current) / next;
   }
+  throw Exception(TrFormat("cannot write {}: {}", path, Reason(ELOOP)));
+}
+
+bool OutputFile::OpenSpecialTarget() {
+  // stat follows links, also the kernel's own (/dev/stdout, /proc/self/fd/N), which name
+  // no file a temporary one could be put beside: such a target is opened where it is.
+  struct stat info {};
+  if (::stat(path_.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+    return false;
+  if (S_ISDIR(info.st_mode))
+    throw Exception(TrFormat("cannot write {}: it is a folder", path_));
+  kind_ = Kind::InPlace;
+  target_ = path_;
+  const int fd = OpenInPlace(path_, info);
+  if (fd < 0)
+    FailOpen(path_, errno);
+  buffer_ = std::make_unique<FileStreamBuffer>(fd);
+  return true;
+}
+
+OutputFile::OutputFile(std::string path, std::ostream* standardOutput) : path_(std::move(path)) {
+  if (path_ == "-") {
+    if (standardOutput == nullptr)
+      throw Exception(TrFormat("cannot write {}: {}", path_, Reason(EINVAL)));
+    kind_ = Kind::StandardOutput;
+    standardOutput_ = standardOutput;
+    return;
+  }
+  if (!OpenSpecialTarget())
+    CreateTemporaryBeside(ResolvedTarget(path_), false);
+}
+
+OutputFile::OutputFile(std::string path, ByName) : path_(std::move(path)), byName_(true) {
+  if (path_ == "-") {
+    kind_ = Kind::StandardOutput;
+    const int fd = ::dup(STDOUT_FILENO);
+    if (fd < 0)
+      FailOpen(path_, errno);
+    buffer_ = std::make_unique<FileStreamBuffer>(fd);
+  } else if (!OpenSpecialTarget()) {
+    CreateTemporaryBeside(ResolvedTarget(path_), true);
+    return;
+  }
+  // The data are built in a private file of the temporary folder and copied on Commit.
+  std::string created;
+  const int temporary = CreateExclusive(fs::temp_directory_path(), "nrw-output", 0600, created);
+  if (temporary < 0)
+    FailOpen(path_, errno);
+  ::close(temporary);
+  temporary_ = created;
+}
+
+void OutputFile::CreateTemporaryBeside(const std::string& target, bool forName) {
+  target_ = target;
+  const fs::path targetPath = target;
+  struct stat existing {};
+  const bool exists = ::stat(target.c_str(), &existing) == 0;
+  // An existing file's readers stay its readers also while the new one is written.
+  const mode_t mode = exists ? (existing.st_mode & 0777) : 0666;
+  std::string created;
+  const int fd =
+      CreateExclusive(FolderOf(targetPath), targetPath.filename().string(), mode, created);
+  if (fd < 0)
+    FailOpen(path_, errno);
+  temporary_ = created;
+  if (exists) {
+    // Owner first: changing it may clear set-id bits that fchmod then restores. Only root
+    // may give a file away; anyone may keep a group they belong to.
+    if (::fchown(fd, existing.st_uid, existing.st_gid) != 0)
+      (void)::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+    ::fchmod(fd, existing.st_mode & 07777);
+  }
+  if (forName) {
+    ::close(fd);
+    return;
+  }
+  buffer_ = std::make_unique<FileStreamBuffer>(fd);
 }
 
 OutputFile::~OutputFile() {
-  if (temporary_.empty())
+  stream_.reset();
+  buffer_.reset();
+  if (!committed_ && !temporary_.empty())
+    ::unlink(temporary_.c_str());
+}
+
+std::ostream& OutputFile::Stream() {
+  if (kind_ == Kind::StandardOutput && !byName_)
+    return *standardOutput_;
+  if (!stream_)
+    stream_ = std::make_unique<std::ostream>(buffer_.get());
+  return *stream_;
+}
+
+void OutputFile::Fail(int error) const {
+  if (error == 0)
+    throw Exception(TrFormat("cannot write {}", path_));
+  throw Exception(TrFormat("cannot write {}: {}", path_, Reason(error)));
+}
+
+void OutputFile::CopyIntoTarget() {
+  const int from = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (from < 0)
+    Fail(errno);
+  std::ostream& out = Stream();
+  std::array<char, 1 << 16> chunk;
+  while (out) {
+    const ssize_t got = ::read(from, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0) {
+      const int error = errno;
+      ::close(from);
+      Fail(error);
+    }
+    if (got == 0)
+      break;
+    out.write(chunk.data(), got);
+  }
+  ::close(from);
+}
+
+void OutputFile::Finish() {
+  if (finished_)
     return;
-  stream_.close();
-  std::remove(temporary_.c_str());
+  if (kind_ == Kind::StandardOutput && !byName_) {
+    standardOutput_->flush();
+    if (!*standardOutput_) {
+      const auto* checked = dynamic_cast<const FileStreamBuffer*>(standardOutput_->rdbuf());
+      const int error = checked != nullptr && checked->Error() != 0 ? checked->Error() : EIO;
+      throw Exception(TrFormat("cannot write the standard output: {}", Reason(error)));
+    }
+    finished_ = true;
+    return;
+  }
+  if (byName_ && kind_ != Kind::Replaced)
+    CopyIntoTarget();
+  if (byName_ && kind_ == Kind::Replaced) {
+    // The other library wrote and closed the file; make it durable before the rename.
+    const int fd = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+      const int error = errno;
+      if (fd >= 0)
+        ::close(fd);
+      Fail(error);
+    }
+    ::close(fd);
+    finished_ = true;
+    return;
+  }
+  if (stream_)
+    stream_->flush();
+  const int error = buffer_->Close(kind_ == Kind::Replaced);
+  if (error != 0 || (stream_ && stream_->bad()))
+    Fail(error);
+  finished_ = true;
 }
 
 void OutputFile::Commit() {
-  stream_.flush();
-  const bool written = static_cast<bool>(stream_);
-  stream_.close();
-  if (!written || stream_.fail())
-    throw Exception("cannot write " + path_);
-  if (std::rename(temporary_.c_str(), path_.c_str()) != 0)
-    throw Exception("cannot write " + path_ + ": " + SystemError());
-  temporary_.clear();
+  Finish();
+  if (committed_)
+    return;
+  if (kind_ == Kind::Replaced && ::rename(temporary_.c_str(), target_.c_str()) != 0)
+    Fail(errno);
+  if (kind_ != Kind::Replaced && !temporary_.empty())
+    ::unlink(temporary_.c_str());
+  committed_ = true;
 }
 
 void OutputFile::CheckWritable(const std::string& path) {
-  std::error_code error;
   if (path.empty())
-    throw UsageError("empty output file name");
-  if (fs::is_directory(path, error))
-    throw UsageError("cannot write " + path + ": it is a folder");
-  const fs::path folder = FolderOf(path);
+    throw UsageError(Tr("empty output file name"));
+  if (path == "-")
+    return;
+  // A device, FIFO or socket is written in place and needs no room in its folder; stat
+  // follows every link, also the kernel's own (/dev/stdout).
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+    return;
+  const std::string target = ResolvedTarget(path);
+  std::error_code error;
+  if (fs::is_directory(target, error))
+    throw UsageError(TrFormat("cannot write {}: it is a folder", path));
+  const fs::path folder = FolderOf(target);
   if (!fs::is_directory(folder, error))
-    throw UsageError("cannot write " + path + ": folder " + folder.string() + " not found");
-  if (access(folder.c_str(), W_OK | X_OK) != 0)
-    throw UsageError("cannot write " + path + ": " + SystemError());
+    throw UsageError(TrFormat("cannot write {}: folder {} not found", path, folder.string()));
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    throw UsageError(TrFormat("cannot write {}: {}", path, Reason(errno)));
+}
+
+void CommitAll(const std::vector<OutputFile*>& outputs) {
+  for (OutputFile* output : outputs)
+    output->Finish();
+  ThrowIfInterrupted();
+  for (OutputFile* output : outputs)
+    output->Commit();
 }
 
 }  // namespace nrw::app

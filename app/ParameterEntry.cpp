@@ -2,11 +2,14 @@
 #include "app/ParameterEntry.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "app/UsageError.h"
 #include "nrw/DateTime.h"
+#include "nrw/DisplayText.h"
 #include "nrw/Exception.h"
 #include "nrw/Format.h"
+#include "nrw/Messages.h"
 #include "nrw/Strings.h"
 
 namespace nrw::app {
@@ -18,11 +21,23 @@ std::string Describe(const TnpqParamItem& item) {
 
 namespace {
 
+// Digits with an optional sign, blanks around: a whole number, perhaps out of range.
+bool IsWrittenAsWholeNumber(const std::string& value) {
+  const std::string_view trimmed = StripBlanks(value);
+  const size_t digits = !trimmed.empty() && (trimmed[0] == '+' || trimmed[0] == '-') ? 1 : 0;
+  return trimmed.size() > digits &&
+         trimmed.find_first_not_of("0123456789", digits) == std::string_view::npos;
+}
+
 std::string AsWholeNumber(const TnpqParamItem& item, const std::string& value) {
   try {
     return std::to_string(StrToInt(value));
   } catch (const EConvertError&) {
-    throw UsageError(Describe(item) + ": '" + value + "' is not a whole number");
+    if (IsWrittenAsWholeNumber(value))
+      throw UsageError(TrFormat("{}: '{}' is out of range (whole numbers from {} to {})",
+                                Describe(item), ShownValue(value), std::numeric_limits<int>::min(),
+                                std::numeric_limits<int>::max()));
+    throw UsageError(TrFormat("{}: '{}' is not a whole number", Describe(item), ShownValue(value)));
   }
 }
 
@@ -33,8 +48,8 @@ std::string AsDate(const TnpqParamItem& item, const std::string& value,
     try {
       date = StrToDate(value, locale);
     } catch (const EConvertError&) {
-      throw UsageError(Describe(item) + ": '" + value + "' is not a date (" +
-                       locale.shortDateFormat + " or YYYY-MM-DD)");
+      throw UsageError(TrFormat("{}: '{}' is not a date ({} or YYYY-MM-DD)", Describe(item),
+                                ShownValue(value), locale.shortDateFormat));
     }
   }
   return DateToStr(date, locale);
@@ -52,7 +67,8 @@ std::string AsChoice(const TnpqParamItem& item, const std::string& value) {
     if (!choice.text.empty())
       offered += " (" + choice.text + ")";
   }
-  throw UsageError(Describe(item) + ": '" + value + "' is not one of " + offered);
+  throw UsageError(
+      TrFormat("{}: '{}' is not one of {}", Describe(item), ShownValue(value), offered));
 }
 
 }  // namespace
@@ -60,7 +76,7 @@ std::string AsChoice(const TnpqParamItem& item, const std::string& value) {
 ParameterAssignment ParseAssignment(const std::string& text) {
   const size_t equals = text.find('=');
   if (equals == std::string::npos || equals == 0)
-    throw UsageError("parameter '" + text + "' is not NAME=VALUE");
+    throw UsageError(TrFormat("parameter '{}' is not NAME=VALUE", ShownValue(text)));
   return {text.substr(0, equals), text.substr(equals + 1)};
 }
 
@@ -78,7 +94,7 @@ void TypeIntoEditor(TnrwBaseDll& form, TnpqPowerParam& params,
                     const ParameterAssignment& assignment, const LocaleSettings& locale) {
   TnpqParamItem* item = params.Param(assignment.name);
   if (item == nullptr)
-    throw UsageError("unknown parameter '" + assignment.name + "'");
+    throw UsageError(TrFormat("unknown parameter '{}'", ShownValue(assignment.name)));
   std::string value = assignment.value;
   switch (item->Definition().editor) {
     case EditorKind::Integer:

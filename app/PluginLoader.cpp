@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include "nrw/Exception.h"
+#include "nrw/Messages.h"
 
 namespace nrw::app {
 namespace {
@@ -24,12 +25,12 @@ void PluginLibrary::Closer::operator()(void* handle) const noexcept {
 PluginLibrary::PluginLibrary(const std::string& path)
     : path_(path), handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {
   if (!handle_)
-    throw Exception("cannot load the plug-in " + path + ": " + LoaderError());
+    throw Exception(TrFormat("cannot load the plug-in {}: {}", path, LoaderError()));
   const auto find = [&](const char* name) {
     dlerror();
     void* symbol = dlsym(handle_.get(), name);
     if (symbol == nullptr)
-      throw Exception("the plug-in " + path + " has no export " + name);
+      throw Exception(TrFormat("the plug-in {} has no export {}", path, name));
     return symbol;
   };
   imprimir_ = reinterpret_cast<ImprimirFunction>(find("Imprimir"));
@@ -39,7 +40,7 @@ PluginLibrary::PluginLibrary(const std::string& path)
 const TnrwBaseDllClass& PluginLibrary::ReportClass() const {
   const TnrwBaseDllClass* reportClass = classDll_();
   if (reportClass == nullptr || reportClass->create == nullptr)
-    throw Exception("the plug-in " + path_ + " registered no report class");
+    throw Exception(TrFormat("the plug-in {} registered no report class", path_));
   return *reportClass;
 }
 

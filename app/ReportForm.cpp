@@ -6,9 +6,17 @@
 #include "app/Presets.h"
 #include "app/UsageError.h"
 #include "nrw/BaseDll.h"
+#include "nrw/DisplayText.h"
+#include "nrw/Messages.h"
 #include "nrw/ReportDefinition.h"
 
 namespace nrw::app {
+namespace {
+
+constexpr int kFirstTodayYear = 1901;
+constexpr int kLastTodayYear = 9998;
+
+}  // namespace
 
 LocaleSettings ResolveLocale(const std::string& tag) {
   try {
@@ -23,7 +31,13 @@ TDateTime ResolveToday(const std::string& isoDate) {
     return Today();
   TDateTime value = 0;
   if (!TryParseIsoDate(isoDate, value))
-    throw UsageError("--today: '" + isoDate + "' is not a date YYYY-MM-DD");
+    throw UsageError(TrFormat("--today: '{}' is not a date YYYY-MM-DD", ShownValue(isoDate)));
+  // The date defaults reach a year before today; payroll dates begin with the calendar of
+  // TDateTime's day 0 (1899-12-30).
+  const int year = DecodeDateTime(value).year;
+  if (year < kFirstTodayYear || year > kLastTodayYear)
+    throw UsageError(TrFormat("--today: '{}' is out of range (years {} to {})", isoDate,
+                              kFirstTodayYear, kLastTodayYear));
   return value;
 }
 

@@ -41,8 +41,15 @@ ReportRun::ReportRun(std::string id, PreparedReport prepared, LocaleSettings loc
       title_(prepared_.report->Definition().title),
       locale_(std::move(locale)) {}
 
-ReportRun::~ReportRun() {
+void ReportRun::Cancel() {
   cancelled_ = true;
+  const std::lock_guard lock(mutex_);
+  if (connection_ != nullptr)
+    connection_->Interrupt();
+}
+
+ReportRun::~ReportRun() {
+  Cancel();
   if (thread_.joinable())
     thread_.join();
 }
@@ -77,6 +84,14 @@ void ReportRun::Execute(const std::string& database) {
     const ThreadLocaleScope locale(locale_);
     TnrwReport& report = *prepared_.report;
     const std::unique_ptr<Connection> connection = OpenSqlite(PlainFilePath(database));
+    {
+      const std::lock_guard lock(mutex_);
+      connection_ = connection.get();
+    }
+    const absl::Cleanup noConnection = [this] {
+      const std::lock_guard lock(mutex_);
+      connection_ = nullptr;
+    };
     const ThreadConnectionScope connectionScope(*connection);
     // Every statement passes here before it is executed, and every printed row reports its
     // progress: the two places where a run can stop cleanly.

@@ -1,7 +1,8 @@
 // The report runs of `nrw serve`: each on a thread of its own with its own connection to
 // the payroll database and its own locale, at most a set number at once. A run reports its
-// progress (statements executed, rows printed) and can be cancelled: it stops before its
-// next statement or after the row being printed, and leaves no report. Finished runs are
+// progress (statements executed, rows printed) and can be cancelled: the statement running
+// is interrupted, the run stops before its next statement or after the row being printed,
+// and leaves no report. Finished runs are
 // kept, a bounded number of them, so their report can be shown and downloaded.
 #pragma once
 
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "app/ReportForm.h"
+#include "nrw/Connection.h"
 #include "nrw/Locale.h"
 
 namespace nrw::app {
@@ -39,7 +41,9 @@ class ReportRun {
   const LocaleSettings& Locale() const { return locale_; }
   const std::string& Title() const { return title_; }
   RunProgress Progress() const;
-  void Cancel() { cancelled_ = true; }
+  // Stops the run: a statement running now is interrupted, and the run ends before its
+  // next statement or after the row it is printing.
+  void Cancel();
   // The finished report; only once Progress().state is Finished (nullptr before).
   const TnrwReport* Report() const;
 
@@ -58,6 +62,7 @@ class ReportRun {
   std::atomic<bool> cancelled_ = false;
   mutable std::mutex mutex_;
   RunProgress progress_;
+  Connection* connection_ = nullptr;  // while the run has one open
   std::thread thread_;
 };
 

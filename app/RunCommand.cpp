@@ -4,25 +4,27 @@
 #include <absl/cleanup/cleanup.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
-
-#include <fmt/chrono.h>
+#include <vector>
 
 #include "app/OutputFile.h"
 #include "app/ParameterEntry.h"
 #include "app/ProgressBar.h"
+#include "app/ReportOutput.h"
 #include "app/RunDatabase.h"
 #include "app/SqlTrace.h"
 #include "app/UsageError.h"
 #include "nrw/Connection.h"
+#include "nrw/DataHelpers.h"
+#include "nrw/DisplayText.h"
 #include "nrw/Exception.h"
+#include "nrw/Interrupt.h"
 #include "nrw/Locale.h"
+#include "nrw/Messages.h"
 #include "nrw/Render.h"
 #include "nrw/Utf8.h"
 
@@ -31,23 +33,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Where a path leads once links are followed and "." and ".." are resolved, whether or not
+// the file exists yet.
+fs::path Destination(const std::string& path) {
+  std::error_code error;
+  const fs::path resolved = fs::weakly_canonical(OutputFile::ResolvedTarget(path), error);
+  return error ? fs::absolute(path) : resolved;
+}
+
 // An output may not overwrite the database or the other output.
 void CheckDistinct(const std::string& output, const std::string& other, const char* what) {
+  if (output == "-" || other == "-")
+    return;
   std::error_code error;
-  if (output == other || fs::equivalent(output, other, error))
-    throw UsageError("cannot write " + output + ": it is the " + what);
+  if (Destination(output) == Destination(other) || fs::equivalent(output, other, error))
+    throw UsageError(TrFormat("cannot write {}: it is the {}", output, what));
 }
 
 void CheckOutputs(const RunOptions& options) {
   if (!options.output.empty()) {
     OutputFile::CheckWritable(options.output);
-    CheckDistinct(options.output, options.database, "database");
+    CheckDistinct(options.output, options.database, Tr("database"));
   }
   if (!options.traceSql.empty()) {
     OutputFile::CheckWritable(options.traceSql);
-    CheckDistinct(options.traceSql, options.database, "database");
+    CheckDistinct(options.traceSql, options.database, Tr("database"));
     if (!options.output.empty())
-      CheckDistinct(options.traceSql, options.output, "report output");
+      CheckDistinct(options.traceSql, options.output, Tr("report output"));
+    if (options.traceSql == "-" && (options.output.empty() || options.output == "-"))
+      throw UsageError(Tr("--trace-sql -: the report is written to the standard output"));
   }
 }
 
@@ -57,44 +71,15 @@ std::string CsvSeparator(const std::string& text) {
     return "\t";
   const bool oneCharacter = CountCodePoints(text) == 1;
   if (!oneCharacter || text == "\"" || text == "\r" || text == "\n")
-    throw UsageError("--csv-separator '" + text +
-                     "': one character other than a quote or a line break, or 'tab'");
+    throw UsageError(
+        TrFormat("--csv-separator '{}': one character other than a quote or a line break, or 'tab'",
+                 ShownValue(text)));
   return text;
 }
 
-// The moment the printable files say they were made, in UTC.
-std::string CreatedNow() {
-  const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-  return fmt::format("{:%Y-%m-%dT%H:%M:%SZ}", now);
-}
-
 void Render(const RunOptions& options, TnrwReport& report, std::ostream& out) {
-  const Document& document = report.GetDocument();
-  if (options.format == "jsonl") {
-    RenderJsonl(document, out);
-  } else if (options.format == "pdf" || options.format == "html") {
-    PrintOptions print;
-    print.language = CurrentLocale().tag;
-    print.created = CreatedNow();
-    if (options.format == "pdf")
-      RenderPdf(document, report.Definition(), print, out);
-    else
-      RenderHtml(document, report.Definition(), print, out);
-  } else if (options.format == "xlsx") {
-    XlsxOptions xlsx;
-    for (const auto& item : report.GetParams().Items())
-      xlsx.parameters.emplace_back(item->Name(), item->AsString());
-    xlsx.created = std::time(nullptr);
-    xlsx.locale = CurrentLocale();
-    out << RenderXlsx(document, report.Definition(), xlsx);
-  } else if (options.format == "csv") {
-    CsvOptions csv = CsvOptions::ForLocale(CurrentLocale());
-    if (!options.csvSeparator.empty())
-      csv.separator = CsvSeparator(options.csvSeparator);
-    out << RenderCsv(document, csv);
-  } else {
-    RenderText(document, report.Definition(), out);
-  }
+  RenderReport(options.format, report, out,
+               options.csvSeparator.empty() ? "" : CsvSeparator(options.csvSeparator));
 }
 
 }  // namespace
@@ -103,11 +88,11 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput,
                std::ostream& standardError) {
   static const std::vector<std::string> kFormats = {"text", "jsonl", "pdf", "html", "xlsx", "csv"};
   if (std::find(kFormats.begin(), kFormats.end(), options.format) == kFormats.end())
-    throw UsageError("unknown format '" + options.format +
-                     "' (text, jsonl, pdf, html, xlsx or csv)");
+    throw UsageError(TrFormat("unknown format '{}' (text, jsonl, pdf, html, xlsx or csv)",
+                              ShownValue(options.format)));
   if (!options.csvSeparator.empty()) {
     if (options.format != "csv")
-      throw UsageError("--csv-separator applies to --format csv only");
+      throw UsageError(Tr("--csv-separator applies to --format csv only"));
     CsvSeparator(options.csvSeparator);
   }
   CheckDatabaseFile(options.database);
@@ -122,8 +107,10 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput,
   SqlTraceWriter traceWriter(trace);
 
   const std::unique_ptr<Connection> connection = OpenSqlite(PlainFilePath(options.database));
+  CheckPayrollTables(*connection, options.database);
   SetDefaultConnection(connection.get());
   const absl::Cleanup noDefaultConnection = [] { SetDefaultConnection(nullptr); };
+  const InterruptWatch watch(*connection);
   if (!options.traceSql.empty())
     connection->SetTrace([&](const StatementTrace& statement) { traceWriter.Write(statement); });
 
@@ -145,6 +132,9 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput,
       const TnpqParamItem* item = error.Item();
       throw UsageError(item != nullptr ? Describe(*item) + ": " + error.Message()
                                        : error.Message());
+    } catch (const EInvalidFilter& error) {
+      // The statements are written before any runs: a malformed filter is a bad parameter.
+      throw UsageError(error.Message());
     }
     read.End();
   }
@@ -152,25 +142,20 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput,
   // An empty report is a valid answer, but the user should not have to guess why the
   // output holds nothing.
   if (report.GetDocument().sections.empty())
-    standardError << "Nenhum dado para os parâmetros informados.\n";
+    standardError << Tr("No data for the parameters given.") << '\n';
 
+  // Both outputs are written completely before either is put in place.
+  OutputFile output(options.output.empty() ? "-" : options.output, &standardOutput);
+  Render(options, report, output.Stream());
   std::optional<OutputFile> traceFile;
   if (!options.traceSql.empty()) {
-    traceFile.emplace(options.traceSql);
+    traceFile.emplace(options.traceSql, &standardOutput);
     traceFile->Stream() << trace.view();
   }
-  if (options.output.empty()) {
-    if (traceFile)
-      traceFile->Commit();
-    Render(options, report, standardOutput);
-    standardOutput.flush();
-    return;
-  }
-  OutputFile output(options.output);
-  Render(options, report, output.Stream());
+  std::vector<OutputFile*> outputs{&output};
   if (traceFile)
-    traceFile->Commit();
-  output.Commit();
+    outputs.push_back(&*traceFile);
+  CommitAll(outputs);
 }
 
 }  // namespace nrw::app

@@ -1,9 +1,15 @@
 // Checks and paths of the payroll database file.
 #include "app/RunDatabase.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <regex>
+#include <set>
 
 #include "app/UsageError.h"
+#include "nrw/Messages.h"
+#include "payroll/Schema.h"
 
 namespace nrw::app {
 
@@ -11,14 +17,36 @@ namespace fs = std::filesystem;
 
 void CheckDatabaseFile(const std::string& database) {
   if (database.empty())
-    throw UsageError("--db: no database file given");
+    throw UsageError(Tr("--db: no database file given"));
   if (database.find("://") != std::string::npos)
-    throw UsageError("--db " + database + ": only SQLite database files are supported");
+    throw UsageError(TrFormat("--db {}: only SQLite database files are supported", database));
   std::error_code error;
   if (!fs::exists(database, error))
-    throw UsageError("database file not found: " + database);
+    throw UsageError(TrFormat("database file not found: {}", database));
   if (!fs::is_regular_file(database, error))
-    throw UsageError("not a database file: " + database);
+    throw UsageError(TrFormat("not a database file: {}", database));
+}
+
+void CheckPayrollTables(Connection& connection, const std::string& database) {
+  std::set<std::string> present;
+  const TnQueryPtr tables = connection.Execute(
+      "SELECT lower(name) FROM sqlite_master WHERE type IN ('table', 'view')", {});
+  for (; !tables->Eof(); tables->Next())
+    present.insert(tables->AsString(0));
+  static const std::regex kCreateTable(R"(CREATE\s+TABLE\s+(\w+))", std::regex::icase);
+  const std::string ddl(payroll::SqliteSchemaDdl());
+  std::string missing;
+  for (std::sregex_iterator it(ddl.begin(), ddl.end(), kCreateTable), end; it != end; ++it) {
+    const std::string name = (*it)[1].str();
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (present.count(lower) == 0)
+      missing += (missing.empty() ? "" : ", ") + name;
+  }
+  if (!missing.empty())
+    throw UsageError(
+        TrFormat("{}: not a payroll database (missing tables: {})", database, missing));
 }
 
 std::string PlainFilePath(const std::string& path) {

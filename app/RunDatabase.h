@@ -11,6 +11,11 @@ namespace nrw::app {
 // Raises UsageError unless `database` names an existing regular file (SQLite).
 void CheckDatabaseFile(const std::string& database);
 
+// Raises UsageError naming `database` and the tables of the payroll schema it lacks, when
+// it lacks any: an empty or foreign database would otherwise fail at the first statement
+// with a bare "no such table".
+void CheckPayrollTables(Connection& connection, const std::string& database);
+
 // SQLite reads a name beginning with "file:" as a URI with options; a path that begins with
 // "/" or "./" is always a plain file name.
 std::string PlainFilePath(const std::string& path);

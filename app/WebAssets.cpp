@@ -34,8 +34,8 @@ nav.downloads a.new-run { margin-left: 2rem; }
 progress { width: 30rem; height: 1rem; }
 nav.downloads { margin-bottom: 0.8rem; }
 nav.downloads a { margin-left: 0.6rem; }
-#report { background: #fff; border: 1px solid #d3dae1; padding: 0.5rem; overflow-x: auto; }
-#report pre { margin: 0; font-family: "DejaVu Sans Mono", monospace; font-size: 0.72rem; }
+#report-frame { width: 100%; height: calc(100vh - 9rem); min-height: 20rem;
+  border: 1px solid #d3dae1; background: #fff; }
 @media print { header, nav, .new-run, .notice { display: none; } #report { border: none; } }
 )css";
 

@@ -16,6 +16,7 @@
 
 #include "app/HtmlText.h"
 #include "app/Presets.h"
+#include "app/ReportOutput.h"
 #include "app/ReportRuns.h"
 #include "app/UsageError.h"
 #include "app/WebAssets.h"
@@ -55,38 +56,37 @@ bool WantsJson(const Request& request) {
 
 struct ReportFormat {
   const char* extension;
+  const char* format;  // as nrw run --format names it
   const char* label;
   const char* contentType;
 };
 
 constexpr ReportFormat kFormats[] = {
-    {"xlsx", "Excel (.xlsx)", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
-    {"csv", "CSV (.csv)", "text/csv; charset=utf-8"},
-    {"txt", "Texto (.txt)", "text/plain; charset=utf-8"},
-    {"jsonl", "JSON Lines (.jsonl)", "application/x-ndjson; charset=utf-8"},
+    {"pdf", "pdf", "PDF (.pdf)", "application/pdf"},
+    {"xlsx", "xlsx", "Excel (.xlsx)",
+     "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
+    {"csv", "csv", "CSV (.csv)", "text/csv; charset=utf-8"},
+    {"html", "html", "HTML (.html)", "text/html; charset=utf-8"},
+    {"txt", "text", "Texto (.txt)", "text/plain; charset=utf-8"},
+    {"jsonl", "jsonl", "JSON Lines (.jsonl)", "application/x-ndjson; charset=utf-8"},
 };
 
-// The report in a download format, under the locale of its run (current on the caller's
-// thread).
-std::string RenderAs(const std::string& extension, const TnrwReport& report) {
-  const Document& document = report.GetDocument();
-  if (extension == "xlsx") {
-    XlsxOptions xlsx;
-    for (const auto& item : report.GetParams().Items())
-      xlsx.parameters.emplace_back(item->Name(), item->AsString());
-    xlsx.created = std::time(nullptr);
-    xlsx.locale = CurrentLocale();
-    return RenderXlsx(document, report.Definition(), xlsx);
-  }
-  if (extension == "csv")
-    return RenderCsv(document, CsvOptions::ForLocale(CurrentLocale()));
-  std::ostringstream out;
-  if (extension == "jsonl")
-    RenderJsonl(document, out);
-  else
-    RenderText(document, report.Definition(), out);
-  return std::move(out).str();
-}
+constexpr std::pair<const char*, const char*> kProtectiveHeaders[] = {
+    {"Content-Security-Policy",
+     "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
+     "connect-src 'self'; frame-src 'self'; form-action 'self'; frame-ancestors 'none'; "
+     "base-uri 'none'"},
+    {"X-Content-Type-Options", "nosniff"},
+    {"X-Frame-Options", "DENY"},
+    {"Referrer-Policy", "no-referrer"},
+    {"Cache-Control", "no-store"},
+};
+
+// The HTML report is shown in a frame of the run's page. It carries its own policy (its one
+// style sheet by hash, nothing else); this one adds that only the run's page may frame it.
+constexpr const char* kFramedReportPolicy =
+    "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'self'; base-uri 'none'; "
+    "form-action 'none'";
 
 const char* StatusText(int status) {
   switch (status) {
@@ -164,14 +164,12 @@ class WebServer::Routes {
     server_.set_read_timeout(10, 0);
     server_.set_write_timeout(10, 0);
     server_.set_keep_alive_max_count(100);
-    server_.set_default_headers({
-        {"Content-Security-Policy",
-         "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
-         "connect-src 'self'; form-action 'self'; frame-ancestors 'none'; base-uri 'none'"},
-        {"X-Content-Type-Options", "nosniff"},
-        {"X-Frame-Options", "DENY"},
-        {"Referrer-Policy", "no-referrer"},
-        {"Cache-Control", "no-store"},
+    // Every answer, refusals included, gets these unless its handler set its own.
+    server_.set_post_routing_handler([](const Request&, Response& response) {
+      for (const auto& [name, value] : kProtectiveHeaders) {
+        if (!response.has_header(name))
+          response.set_header(name, value);
+      }
     });
     server_.set_pre_routing_handler(
         [this](const Request& request, Response& response) { return Admit(request, response); });
@@ -294,7 +292,9 @@ class WebServer::Routes {
         SameSecret(request.get_param_value("token"), settings_.token)) {
       response.set_header("Set-Cookie", std::string(kTokenCookie) + "=" + settings_.token +
                                             "; Path=/; HttpOnly; SameSite=Strict");
-      response.set_redirect(request.path, 303);
+      // Back to the same page; a path such as "//host" would leave this server.
+      const bool local = request.path.rfind("/", 0) == 0 && request.path.rfind("//", 0) != 0;
+      response.set_redirect(local ? request.path : "/", 303);
       return httplib::Server::HandlerResponse::Handled;
     }
     Refuse(request, response, 401,
@@ -396,6 +396,7 @@ class WebServer::Routes {
     std::unique_ptr<WebForm> form = OpenWebForm(locale);
     std::string presetName;
     std::string notice;
+    std::vector<FieldMessage> refused;
     if (request.has_param("preset")) {
       presetName = request.get_param_value("preset");
       Preset preset;
@@ -406,11 +407,14 @@ class WebServer::Routes {
       }
       if (preset.report != settings_.report)
         throw HttpRefusal(404, "the preset '" + presetName + "' belongs to another report");
-      TypeValues(*form, form->FromPreset(preset.parameters));
+      // A value its editor refuses (the file was edited by hand) shows its message.
+      refused = TypeValues(*form, form->FromPreset(preset.parameters));
       if (request.has_param("saved"))
         notice = locale.texts->presetSaved;
     }
     FormPage page = PageOf(*form, locale, request, response);
+    for (const FieldMessage& message : refused)
+      page.messages.emplace(message.item, message.message);
     page.preset = presetName;
     page.notice = notice;
     SendForm(locale, page, response);
@@ -518,8 +522,10 @@ class WebServer::Routes {
     page.progress = run->Progress();
     page.csrf = CsrfToken(request, response);
     page.progressText = ProgressText(*locale.texts, page.progress);
-    if (const TnrwReport* report = run->Report()) {
-      page.reportHtml = "<pre>" + EscapeHtml(RenderAs("txt", *report)) + "</pre>\n";
+    if (run->Report() != nullptr) {
+      page.reportHtml = fmt::format(
+          "<iframe id=\"report-frame\" src=\"/runs/{}/report.html\" title=\"{}\"></iframe>\n",
+          run->Id(), EscapeHtml(page.title));
       for (const ReportFormat& format : kFormats) {
         page.downloads.push_back(
             {format.label, "/runs/" + run->Id() + "/report." + format.extension});
@@ -561,9 +567,17 @@ class WebServer::Routes {
     if (report == nullptr)
       throw HttpRefusal(409, "the run has no report: it is running, failed or was cancelled");
     const ThreadLocaleScope scope(run->Locale());
-    response.set_header("Content-Disposition",
-                        fmt::format("attachment; filename=\"{}.{}\"", settings_.report, extension));
-    response.set_content(RenderAs(extension, *report), found->contentType);
+    std::ostringstream out;
+    RenderReport(found->format, *report, out);
+    if (extension == "html") {
+      // Shown in the run's page (a download link saves it all the same).
+      response.set_header("Content-Security-Policy", kFramedReportPolicy);
+      response.set_header("X-Frame-Options", "SAMEORIGIN");
+    } else {
+      response.set_header("Content-Disposition", fmt::format("attachment; filename=\"{}.{}\"",
+                                                             settings_.report, extension));
+    }
+    response.set_content(std::move(out).str(), found->contentType);
   }
 
   const WebServerSettings settings_;

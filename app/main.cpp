@@ -1,8 +1,48 @@
 // nrw: the command-line host of report plug-ins.
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "app/Cli.h"
+#include "app/FileStreamBuffer.h"
+#include "app/StopSignals.h"
+#include "app/UsageError.h"
+#include "nrw/Messages.h"
+
+// A standard descriptor that was closed (`>&-`) would be taken by the next file opened, and
+// the report written to standard output would land in it. Hold each with /dev/null instead,
+// standard output read-only, so a write to it still fails as a write to a closed one does.
+static void HoldClosedStandardDescriptors() {
+  for (const int fd : {0, 1, 2}) {
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      const int held = open("/dev/null", fd == 2 ? O_WRONLY : O_RDONLY);
+      if (held >= 0 && held != fd) {
+        dup2(held, fd);
+        close(held);
+      }
+    }
+  }
+}
 
 int main(int argc, char** argv) {
-  return nrw::app::Main(argc, argv, std::cout, std::cerr);
+  HoldClosedStandardDescriptors();
+  nrw::app::IgnoreWriteSignals();
+  // Standard output through a buffer that remembers a failed write and its reason.
+  nrw::app::FileStreamBuffer outputBuffer(STDOUT_FILENO,
+                                          nrw::app::FileStreamBuffer::Ownership::Borrowed);
+  std::ostream out(&outputBuffer);
+  int status = nrw::app::Main(argc, argv, out, std::cerr);
+  // What is still buffered must reach standard output, or the command failed.
+  const int error = outputBuffer.Close(false);
+  if (error != 0 && status == 0) {
+    std::cerr << "nrw: "
+              << nrw::TrFormat("cannot write the standard output: {}", std::strerror(error))
+              << '\n';
+    status = nrw::app::kStatusRunFailed;
+  }
+  return status;
 }

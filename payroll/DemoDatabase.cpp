@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "nrw/Exception.h"
+#include "nrw/Interrupt.h"
+#include "nrw/Messages.h"
 #include "nrw/Strings.h"
 #include "payroll/DemoCompanies.h"
 #include "payroll/DemoEmployees.h"
@@ -26,35 +28,39 @@
 
 namespace payroll {
 
+using nrw::Tr;
+using nrw::TrFormat;
+
 namespace {
 
 constexpr int kMaxCompanies = 999;
 constexpr int kMaxEmployees = 10'000'000;
 constexpr int kMaxMonths = 600;
 
-void CheckOptions(const DemoOptions& options) {
-  if (options.path.empty())
-    throw nrw::Exception("Informe o arquivo do banco de demonstração.");
+}  // namespace
+
+void CheckDemoOptions(const DemoOptions& options) {
   if (options.companies < 1 || options.companies > kMaxCompanies)
-    throw nrw::Exception("O número de empresas deve estar entre 1 e " +
-                         std::to_string(kMaxCompanies) + ".");
+    throw EDemoOptions(TrFormat("the number of companies must be from 1 to {}", kMaxCompanies));
   if (options.employees < options.companies || options.employees > kMaxEmployees)
-    throw nrw::Exception("O número de funcionários deve estar entre o número de empresas e " +
-                         std::to_string(kMaxEmployees) + ".");
+    throw EDemoOptions(
+        TrFormat("the number of employees must be from the number of companies ({}) to {}",
+                 options.companies, kMaxEmployees));
   auto validMonth = [](int year, int month) {
     return year >= 1950 && year <= 2100 && month >= 1 && month <= 12;
   };
   if (!validMonth(options.firstYear, options.firstMonth) ||
       !validMonth(options.lastYear, options.lastMonth))
-    throw nrw::Exception("Competência inválida (ano de 1950 a 2100, mês de 1 a 12).");
+    throw EDemoOptions(Tr("invalid month (years 1950 to 2100, months 1 to 12)"));
   const int months = Competence::Of(options.lastYear, options.lastMonth).index -
                      Competence::Of(options.firstYear, options.firstMonth).index + 1;
   if (months < 1)
-    throw nrw::Exception("A competência inicial não pode ser posterior à final.");
+    throw EDemoOptions(Tr("the first month cannot be after the last"));
   if (months > kMaxMonths)
-    throw nrw::Exception("O período gerado pode ter no máximo " + std::to_string(kMaxMonths) +
-                         " competências.");
+    throw EDemoOptions(TrFormat("at most {} months can be generated", kMaxMonths));
 }
+
+namespace {
 
 // The statements of the schema, split at ';', comments dropped: tables first, indexes
 // (created after the rows are in) separately.
@@ -97,8 +103,8 @@ class TemporaryFile {
         (target.parent_path() / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
     const int fd = mkstemp(pattern.data());
     if (fd < 0)
-      throw nrw::Exception("Não foi possível criar um arquivo temporário em '" +
-                           target.parent_path().string() + "': " + std::strerror(errno));
+      throw nrw::Exception(TrFormat("cannot create a temporary file in {}: {}",
+                                    target.parent_path().string(), std::strerror(errno)));
     fchmod(fd, 0644);  // mkstemp makes it private; the database is an ordinary file
     close(fd);
     path_ = pattern;
@@ -123,7 +129,7 @@ void FlushToDisk(const std::string& path) {
     const int error = errno;
     if (fd >= 0)
       close(fd);
-    throw nrw::Exception("Não foi possível gravar '" + path + "': " + std::strerror(error));
+    throw nrw::Exception(TrFormat("cannot write {}: {}", path, std::strerror(error)));
   }
   close(fd);
 }
@@ -144,9 +150,8 @@ void MoveIntoPlace(const std::string& from, const std::string& to, bool replace)
   }
   if (rc != 0) {
     if (errno == EEXIST)
-      throw nrw::Exception("O arquivo '" + to +
-                           "' já existe; para substituí-lo, use a opção de forçar.");
-    throw nrw::Exception("Não foi possível gravar '" + to + "': " + std::strerror(errno));
+      throw nrw::Exception(TrFormat("{} already exists (--force replaces it)", to));
+    throw nrw::Exception(TrFormat("cannot write {}: {}", to, std::strerror(errno)));
   }
 }
 
@@ -172,6 +177,7 @@ void Generate(const DemoOptions& options, const std::string& path) {
       std::vector<Employee> employees;
       employees.reserve(static_cast<size_t>(company.employees));
       for (int code = 1; code <= company.employees; ++code) {
+        nrw::ThrowIfInterrupted();
         Employee employee = MakeEmployee(company, code, span, options.seed);
         DrawHolidays(company, employee, span, options.seed);
         DrawLeaves(company, employee, span, options.seed);
@@ -190,18 +196,25 @@ void Generate(const DemoOptions& options, const std::string& path) {
 
 }  // namespace
 
+void WriteDemoDatabase(const DemoOptions& options, const std::string& path) {
+  CheckDemoOptions(options);
+  Generate(options, path);
+}
+
 void GenerateDemoDatabase(const DemoOptions& options) {
-  CheckOptions(options);
+  if (options.path.empty())
+    throw EDemoOptions(Tr("no database file given"));
+  CheckDemoOptions(options);
   const std::filesystem::path target = std::filesystem::absolute(options.path);
   std::error_code error;
   const auto status = std::filesystem::symlink_status(target, error);
   if (std::filesystem::is_directory(status))
-    throw nrw::Exception("'" + options.path + "' é uma pasta, não um arquivo.");
+    throw nrw::Exception(TrFormat("cannot write {}: it is a folder", options.path));
   if (std::filesystem::exists(status) && !options.force)
-    throw nrw::Exception("O arquivo '" + options.path +
-                         "' já existe; para substituí-lo, use a opção de forçar.");
+    throw nrw::Exception(TrFormat("{} already exists (--force replaces it)", options.path));
   if (!std::filesystem::is_directory(target.parent_path()))
-    throw nrw::Exception("A pasta de '" + options.path + "' não existe.");
+    throw nrw::Exception(TrFormat("cannot write {}: folder {} not found", options.path,
+                                  target.parent_path().string()));
 
   TemporaryFile temporary(target);
   Generate(options, temporary.path());

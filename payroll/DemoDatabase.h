@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "nrw/Exception.h"
+
 namespace payroll {
 
 struct DemoOptions {
@@ -20,6 +22,20 @@ struct DemoOptions {
   uint64_t seed = 1;
   bool force = false;  // overwrite an existing file
 };
+
+// Options out of their ranges (the message names the range).
+class EDemoOptions : public nrw::Exception {
+ public:
+  using nrw::Exception::Exception;
+};
+
+// Raises EDemoOptions unless the options are in range (options.path is not looked at).
+void CheckDemoOptions(const DemoOptions& options);
+
+// Writes the complete database into `path`, a new or empty file, without a temporary file
+// of its own (the caller puts the file in place). Checks the options like
+// GenerateDemoDatabase; stops with nrw::EInterrupted at the next employee when asked to.
+void WriteDemoDatabase(const DemoOptions& options, const std::string& path);
 
 // Writes a complete database at options.path. The same options give a byte-for-byte
 // identical file. Raises nrw::Exception (with a message for the user) for invalid options,

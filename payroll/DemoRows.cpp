@@ -28,8 +28,7 @@ std::string PeriodDescription(Competence competence) {
 }  // namespace
 
 DemoRows::DemoRows(SqliteWriter& db)
-    : db_(db),
-      empresa_(db.Prepare("INSERT INTO Empresa (CodigoEmpresa, NomeEmpresa) VALUES (?, ?)")),
+    : empresa_(db.Prepare("INSERT INTO Empresa (CodigoEmpresa, NomeEmpresa) VALUES (?, ?)")),
       estab_(
           db.Prepare("INSERT INTO ESTAB (CodigoEmpresa, CodigoEstab, NomeEstab) VALUES (?, ?, ?)")),
       organograma_(db.Prepare("INSERT INTO Organograma (CodigoEmpresa, CodigoEstab, "

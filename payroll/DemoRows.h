@@ -29,7 +29,6 @@ class DemoRows {
                     const DemoSpan& span, uint64_t seed);
 
  private:
-  SqliteWriter& db_;
   SqliteStatement empresa_, estab_, organograma_, tipoContrato_, evento_, situacao_;
   SqliteStatement funcionario_, funcLocal_, afastamento_, reciboFerias_, feriasEvento_;
   SqliteStatement periodoCalculo_, funcPerCalculo_;

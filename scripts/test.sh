@@ -23,3 +23,14 @@ for flavour in release asan tsan; do
   echo "== tests ($flavour)"
   ctest --preset "$flavour" -j "$jobs"
 done
+
+# ---- Fuzzing (its own step): every libFuzzer target for a bounded time under address and
+# undefined-behaviour sanitizers, NRW_FUZZ_SECONDS each (default 30; five targets, 2.5 min).
+run_fuzz_targets() {
+  local seconds=${NRW_FUZZ_SECONDS:-30}
+  for target in filter date_text number_mask report_definition parameter_entry; do
+    scripts/fuzz.sh "$target" "$seconds"
+  done
+}
+echo "== fuzzing"
+run_fuzz_targets

@@ -10,6 +10,7 @@
 #include "data/FieldText.h"
 #include "nrw/DataHelpers.h"
 #include "nrw/Exception.h"
+#include "nrw/Messages.h"
 
 namespace nrw {
 
@@ -47,21 +48,21 @@ void BufferedQuery::Next() {
 
 void BufferedQuery::First() {
   if (replay_ && moved_)
-    throw Exception("A streaming result cannot return to its first row (use CDS to buffer it)");
+    throw Exception(Tr("A streaming result cannot return to its first row (use CDS to buffer it)"));
   row_ = first_;
 }
 
 const std::string& BufferedQuery::FieldName(int index) const {
   if (index < 0 || index >= FieldCount())
-    throw Exception("Field index " + std::to_string(index) + " out of range");
+    throw Exception(TrFormat("Field index {} out of range", index));
   return rows_->names[index];
 }
 
 const Variant& BufferedQuery::Cell(int index) const {
   if (index < 0 || index >= FieldCount())
-    throw Exception("Field index " + std::to_string(index) + " out of range");
+    throw Exception(TrFormat("Field index {} out of range", index));
   if (Eof())
-    throw Exception("Field '" + rows_->names[index] + "' read past the end of the result");
+    throw Exception(TrFormat("Field '{}' read past the end of the result", rows_->names[index]));
   return rows_->cells[row_ * rows_->names.size() + index];
 }
 
@@ -97,8 +98,8 @@ TDateTime BufferedQuery::AsDateTime(int index) const {
     case Variant::Kind::Text:
       return FieldTextAsDateTime(cell.AsString(), rows_->names[index]);
     default:
-      throw EConvertError("Field '" + rows_->names[index] + "': '" + cell.AsString() +
-                          "' is not a valid date");
+      throw EConvertError(
+          TrFormat("Field '{}': '{}' is not a valid date", rows_->names[index], cell.AsString()));
   }
 }
 
@@ -154,7 +155,7 @@ bool BufferedQuery::Locate(const std::vector<Variant>& values) {
 
 TnQuery& CDS(TnQueryPtr& query) {
   if (!query)
-    throw Exception("CDS: the result is empty");
+    throw Exception(Tr("CDS: the result is empty"));
   if (auto* buffered = dynamic_cast<BufferedQuery*>(query.get())) {
     if (buffered->IsReplay())
       query = buffered->Buffered();

@@ -9,6 +9,8 @@
 #include "data/RecordingQuery.h"
 #include "data/ReusedResults.h"
 #include "nrw/Exception.h"
+#include "nrw/Interrupt.h"
+#include "nrw/Messages.h"
 #include "nrw/NameCompare.h"
 
 namespace nrw {
@@ -31,18 +33,19 @@ int TnQuery::FindField(std::string_view name) const {
 int TnQuery::FieldIndex(std::string_view name) const {
   const int index = FindField(name);
   if (index < 0)
-    throw Exception("Field '" + std::string(name) + "' not found");
+    throw Exception(TrFormat("Field '{}' not found", name));
   return index;
 }
 
 bool TnQuery::Locate(const std::vector<Variant>&) {
-  throw Exception("Locate needs a buffered result (use CDS)");
+  throw Exception(Tr("Locate needs a buffered result (use CDS)"));
 }
 
 Connection::~Connection() = default;
 
 TnQueryPtr Connection::Execute(const std::string& sql,
                                const std::vector<std::pair<std::string, Variant>>& params) {
+  ThrowIfInterrupted();
   if (trace_) {
     StatementTrace trace{sql, {}};
     trace.params.reserve(params.size());
@@ -84,7 +87,7 @@ void SetDefaultConnection(Connection* connection) {
 Connection& DefaultConnection() {
   Connection* connection = FindDefaultConnection();
   if (!connection)
-    throw Exception("No database connection is open");
+    throw Exception(Tr("No database connection is open"));
   return *connection;
 }
 

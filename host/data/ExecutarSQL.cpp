@@ -7,6 +7,7 @@
 
 #include "nrw/DataHelpers.h"
 #include "nrw/Exception.h"
+#include "nrw/Messages.h"
 
 namespace nrw {
 
@@ -22,8 +23,8 @@ TnQueryPtr ExecutarSQL(const std::string& sql, const std::vector<Variant>& value
   Connection& target = connection ? *connection : DefaultConnection();
   const std::vector<std::string> names = ParameterNames(sql);
   if (names.size() != values.size()) {
-    throw Exception("The statement has " + std::to_string(names.size()) + " named parameters but " +
-                    std::to_string(values.size()) + " values were given");
+    throw Exception(TrFormat("The statement has {} named parameters but {} values were given",
+                             names.size(), values.size()));
   }
   std::vector<std::pair<std::string, Variant>> params;
   params.reserve(names.size());

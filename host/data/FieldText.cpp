@@ -5,13 +5,15 @@
 #include <charconv>
 #include <string>
 
+#include "nrw/DisplayText.h"
 #include "nrw/Exception.h"
+#include "nrw/Messages.h"
 
 namespace nrw {
 namespace {
 
 [[noreturn]] void Fail(std::string_view field, std::string_view text, const char* what) {
-  throw EConvertError("Field '" + std::string(field) + "': '" + std::string(text) + "' " + what);
+  throw EConvertError(TrFormat("Field '{}': '{}' {}", field, ShownValue(text), what));
 }
 
 }  // namespace
@@ -20,7 +22,7 @@ int64_t FieldTextAsInteger(std::string_view text, std::string_view field) {
   int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size())
-    Fail(field, text, "is not a valid integer value");
+    Fail(field, text, Tr("is not a valid integer value"));
   return value;
 }
 
@@ -28,7 +30,7 @@ double FieldTextAsFloat(std::string_view text, std::string_view field) {
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size())
-    Fail(field, text, "is not a valid floating point value");
+    Fail(field, text, Tr("is not a valid floating point value"));
   return value;
 }
 
@@ -37,7 +39,7 @@ TDateTime FieldTextAsDateTime(std::string_view text, std::string_view field) {
     return 0;
   TDateTime value = 0;
   if (!TryParseIso(text, value))
-    Fail(field, text, "is not a valid date");
+    Fail(field, text, Tr("is not a valid date"));
   return value;
 }
 

@@ -8,6 +8,7 @@
 #include "data/DefaultConnectionAccess.h"
 #include "nrw/DataHelpers.h"
 #include "nrw/Exception.h"
+#include "nrw/Messages.h"
 #include "sql/SqliteLiterals.h"
 
 namespace nrw {
@@ -15,7 +16,7 @@ namespace {
 
 std::string NumberLiteral(double value) {
   if (!std::isfinite(value))
-    throw Exception("ValorParaSQL: a number that is not finite has no SQL literal");
+    throw Exception(Tr("ValorParaSQL: a number that is not finite has no SQL literal"));
   // Whole numbers as integers: 5002.0 -> 5002.
   if (value == std::trunc(value) && std::fabs(value) < 9.2e18)
     return std::to_string(static_cast<int64_t>(value));

@@ -4,8 +4,10 @@
 #include <charconv>
 #include <cmath>
 
+#include "nrw/DisplayText.h"
 #include "nrw/Exception.h"
 #include "nrw/Format.h"
+#include "nrw/Messages.h"
 
 namespace nrw {
 namespace {
@@ -48,7 +50,7 @@ double Variant::AsFloat() const {
       double result = 0.0;
       const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), result);
       if (error != std::errc() || end != text.data() + text.size())
-        throw EConvertError("'" + text + "' is not a valid floating point value");
+        throw EConvertError(TrFormat("'{}' is not a valid floating point value", ShownValue(text)));
       return result;
     }
   }
@@ -81,7 +83,7 @@ TDateTime Variant::AsDateTime() const {
     TDateTime value = 0;
     const std::string& text = std::get<std::string>(value_);
     if (!TryParseIso(text, value))
-      throw EConvertError("'" + text + "' is not a valid date");
+      throw EConvertError(TrFormat("'{}' is not a valid date", ShownValue(text)));
     return value;
   }
   return AsFloat();

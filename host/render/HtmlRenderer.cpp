@@ -18,10 +18,10 @@
 namespace nrw {
 namespace {
 
+using printed::LineKind;
+using printed::PrintedReport;
+using printed::ReportLine;
 using render::EscapeHtml;
-using render::PrintedLine;
-using render::PrintedLineKind;
-using render::PrintedReport;
 
 constexpr const char* kStyle = R"css(
 :root { color-scheme: light; }
@@ -61,7 +61,7 @@ p.vazio { font-style: italic; }
 
 constexpr double kSparkWidth = 60, kSparkHeight = 16, kSparkPad = 2;
 
-std::string Svg(const PrintedLine& line) {
+std::string Svg(const ReportLine& line) {
   std::vector<double> values;
   for (const std::string_view plain : line.plain) {
     double value = 0;
@@ -125,11 +125,11 @@ class HtmlReport {
   size_t Columns() const { return report_.monthNames.size(); }
 
   void Tables() {
-    const std::vector<PrintedLine>& lines = report_.lines;
+    const std::vector<ReportLine>& lines = report_.lines;
     bool inTable = false, inBody = false;
     int group = -1;
     size_t heading = 0;
-    for (const PrintedLine& line : lines) {
+    for (const ReportLine& line : lines) {
       if (line.group != group) {
         const bool newTable = !inTable || line.pageEndBefore || line.heading != heading;
         if (inBody)
@@ -154,7 +154,7 @@ class HtmlReport {
       out_ << "</table>\n</section>\n";
   }
 
-  void OpenTable(const PrintedLine& first) {
+  void OpenTable(const ReportLine& first) {
     out_ << (first.pageEndBefore ? "<section class=\"pagina quebra\">\n"
                                  : "<section class=\"pagina\">\n");
     out_ << "<table>\n<thead>\n<tr class=\"pagina\"><th colspan=\"" << Columns() + 2 << "\">";
@@ -178,20 +178,20 @@ class HtmlReport {
     out_ << "<th scope=\"col\" class=\"tendencia\">Tendência</th></tr>\n</thead>\n";
   }
 
-  void Line(const PrintedLine& line) {
+  void Line(const ReportLine& line) {
     switch (line.kind) {
-      case PrintedLineKind::Rule:
+      case LineKind::Rule:
         return;  // group lines carry their own rules
-      case PrintedLineKind::Group:
-      case PrintedLineKind::Total:
-        out_ << "<tr class=\"" << (line.kind == PrintedLineKind::Group ? "grupo" : "total")
-             << " nivel" << line.level << "\"><th scope=\"rowgroup\" colspan=\"" << Columns() + 2
-             << "\">" << EscapeHtml(line.title) << "</th></tr>\n";
+      case LineKind::Group:
+      case LineKind::Total:
+        out_ << "<tr class=\"" << (line.kind == LineKind::Group ? "grupo" : "total") << " nivel"
+             << line.level << "\"><th scope=\"rowgroup\" colspan=\"" << Columns() + 2 << "\">"
+             << EscapeHtml(line.title) << "</th></tr>\n";
         return;
       default:
         break;
     }
-    const bool main = line.kind == PrintedLineKind::Indicator;
+    const bool main = line.kind == LineKind::Indicator;
     out_ << "<tr class=\"" << (main ? "indicador" : "detalhe") << "\"><th scope=\"row\">"
          << EscapeHtml(line.title) << "</th>";
     for (const std::string_view cell : line.cells)
@@ -208,7 +208,7 @@ class HtmlReport {
 
 void RenderHtml(const Document& document, const ReportDefinition& definition,
                 const PrintOptions& options, std::ostream& out) {
-  const PrintedReport report = render::ReadPrintedReport(document, definition);
+  const PrintedReport report = printed::ReadPrintedReport(document, definition);
   HtmlReport(report, options, out).Render();
   if (!out)
     throw Exception("cannot write the HTML");

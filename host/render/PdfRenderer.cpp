@@ -20,9 +20,9 @@
 namespace nrw {
 namespace {
 
-using render::PrintedLine;
-using render::PrintedLineKind;
-using render::PrintedReport;
+using printed::LineKind;
+using printed::PrintedReport;
+using printed::ReportLine;
 
 constexpr double kPageWidth = 841.89;  // A4 landscape, points
 constexpr double kPageHeight = 595.28;
@@ -64,7 +64,7 @@ FontPtr Font(double size, bool bold) {
   return font;
 }
 
-enum class Align { Left, Right };
+enum class TextAlign { Left, Right };
 
 // Text drawn and measured through one pango layout; widths of figures are kept by their
 // shape (every digit the same width in a tabular font), so a long report measures few texts.
@@ -102,10 +102,10 @@ class TextPainter {
 
   // Draws `text` with its top at y; aligned right, `x` is where it ends.
   void Draw(std::string_view text, const PangoFontDescription* font, double x, double y,
-            Align align = Align::Left) {
+            TextAlign align = TextAlign::Left) {
     if (text.empty())
       return;
-    const double left = align == Align::Right ? x - Width(text, font) : x;
+    const double left = align == TextAlign::Right ? x - Width(text, font) : x;
     Set(text, font);
     cairo_move_to(cairo_, left, y);
     pango_cairo_show_layout(cairo_, layout_.get());
@@ -196,9 +196,9 @@ class PdfReport {
   void FitColumns() {
     m_.SetScale(1);
     double titles = 0, values = 0;
-    for (const PrintedLine& line : report_.lines) {
-      if (line.kind == PrintedLineKind::Indicator || line.kind == PrintedLineKind::Detail) {
-        const double indent = line.kind == PrintedLineKind::Detail ? m_.indent : 0;
+    for (const ReportLine& line : report_.lines) {
+      if (line.kind == LineKind::Indicator || line.kind == LineKind::Detail) {
+        const double indent = line.kind == LineKind::Detail ? m_.indent : 0;
         titles = std::max(titles, indent + text_.Width(line.title, m_.regular.get()));
         for (const std::string_view cell : line.cells)
           values = std::max(values, text_.Width(cell, m_.regular.get()));
@@ -220,12 +220,12 @@ class PdfReport {
                     m_.titleColumn + m_.valueColumn * static_cast<double>(Columns()));
   }
 
-  double HeightOf(const PrintedLine& line) const {
+  double HeightOf(const ReportLine& line) const {
     switch (line.kind) {
-      case PrintedLineKind::Rule:
+      case LineKind::Rule:
         return m_.ruleHeight;
-      case PrintedLineKind::Group:
-      case PrintedLineKind::Total:
+      case LineKind::Group:
+      case LineKind::Total:
         return m_.groupHeight;
       default:
         return m_.rowHeight;
@@ -243,12 +243,12 @@ class PdfReport {
 
   // A group line that begins the opening lines of a group.
   bool OpensBlock(size_t i) const {
-    const std::vector<PrintedLine>& lines = report_.lines;
-    if (lines[i].kind != PrintedLineKind::Group)
+    const std::vector<ReportLine>& lines = report_.lines;
+    if (lines[i].kind != LineKind::Group)
       return false;
     for (size_t j = i; j-- > 0;) {
-      if (lines[j].kind != PrintedLineKind::Rule)
-        return lines[j].kind != PrintedLineKind::Group;
+      if (lines[j].kind != LineKind::Rule)
+        return lines[j].kind != LineKind::Group;
     }
     return true;
   }
@@ -256,19 +256,19 @@ class PdfReport {
   void Paginate() {
     const double bottom = kPageHeight - kMargin;
     const double top = BodyTop();
-    const std::vector<PrintedLine>& lines = report_.lines;
+    const std::vector<ReportLine>& lines = report_.lines;
     std::vector<size_t> open;  // opening lines of the group being printed
     Page page;
     double y = top;
     for (size_t i = 0; i < lines.size(); ++i) {
-      const PrintedLine& line = lines[i];
+      const ReportLine& line = lines[i];
       double needed = HeightOf(line);
       if (OpensBlock(i)) {
         open.clear();
         // The opening lines stay with the group's first row.
         for (size_t j = i + 1; j < lines.size(); ++j) {
           needed += HeightOf(lines[j]);
-          if (lines[j].kind != PrintedLineKind::Group && lines[j].kind != PrintedLineKind::Rule)
+          if (lines[j].kind != LineKind::Group && lines[j].kind != LineKind::Rule)
             break;
         }
       }
@@ -280,11 +280,11 @@ class PdfReport {
         page.continued = open;
         y = top + m_.groupHeight * static_cast<double>(open.size());
       }
-      if (line.kind == PrintedLineKind::Group)
+      if (line.kind == LineKind::Group)
         open.push_back(i);
-      if (line.kind == PrintedLineKind::Total)
+      if (line.kind == LineKind::Total)
         open.clear();
-      if (!(line.kind == PrintedLineKind::Rule && i == page.begin))
+      if (!(line.kind == LineKind::Rule && i == page.begin))
         y += HeightOf(line);
     }
     page.end = lines.size();
@@ -298,7 +298,7 @@ class PdfReport {
     cairo_stroke(cairo_.get());
   }
 
-  void DrawHeading(size_t pageIndex, const PrintedLine* first) {
+  void DrawHeading(size_t pageIndex, const ReportLine* first) {
     const double right = kMargin + kContentWidth;
     double y = kMargin;
     const std::vector<std::string> none;
@@ -310,7 +310,7 @@ class PdfReport {
       rightText += heading[i] + "     ";
     rightText += "Página " + std::to_string(pageIndex + 1) + " de " + std::to_string(pages_.size());
     text_.Draw(left, m_.heading.get(), kMargin, y);
-    text_.Draw(rightText, m_.heading.get(), right, y, Align::Right);
+    text_.Draw(rightText, m_.heading.get(), right, y, TextAlign::Right);
     y += m_.size * 1.1 * 1.6;
     text_.Draw(report_.title, m_.title.get(), kMargin, y);
     y += m_.size * 1.6 * 1.5;
@@ -328,43 +328,43 @@ class PdfReport {
     for (size_t k = 0; k < Columns(); ++k) {
       const double columnRight =
           kMargin + m_.titleColumn + m_.valueColumn * static_cast<double>(k + 1) - m_.pad / 2;
-      text_.Draw(report_.monthNames[k], m_.bold.get(), columnRight, y, Align::Right);
+      text_.Draw(report_.monthNames[k], m_.bold.get(), columnRight, y, TextAlign::Right);
       if (!report_.monthKeys.empty() && report_.monthKeys[k].size() == 7)
         text_.Draw(report_.monthKeys[k].substr(0, 4), m_.small.get(), columnRight,
-                   y + m_.rowHeight * 0.8, Align::Right);
+                   y + m_.rowHeight * 0.8, TextAlign::Right);
     }
     y += m_.rowHeight * (report_.monthKeys.empty() ? 1 : 1.8);
     DrawRule(y - m_.size * 0.2, width, 0.8);
   }
 
-  void DrawGroupLine(const PrintedLine& line, double y, const char* suffix) {
+  void DrawGroupLine(const ReportLine& line, double y, const char* suffix) {
     const double x = kMargin + m_.indent * static_cast<double>(std::max(0, line.level - 1));
     text_.Draw(std::string(line.title) + suffix, m_.bold.get(), x,
                y + (m_.groupHeight - m_.rowHeight) / 2 + m_.size * 0.2);
   }
 
-  void DrawRow(const PrintedLine& line, double y) {
-    if (line.kind == PrintedLineKind::Indicator) {
+  void DrawRow(const ReportLine& line, double y) {
+    if (line.kind == LineKind::Indicator) {
       // Main rows on a light band, so the breakdowns under them read as theirs.
       cairo_set_source_rgb(cairo_.get(), 0.93, 0.95, 0.97);
       cairo_rectangle(cairo_.get(), kMargin, y, TableWidth(), m_.rowHeight);
       cairo_fill(cairo_.get());
       cairo_set_source_rgb(cairo_.get(), 0, 0, 0);
     }
-    const double x = kMargin + (line.kind == PrintedLineKind::Detail ? m_.indent : 0);
+    const double x = kMargin + (line.kind == LineKind::Detail ? m_.indent : 0);
     const double top = y + m_.size * 0.2;
     text_.Draw(line.title, m_.regular.get(), x, top);
     for (size_t k = 0; k < line.cells.size() && k < Columns(); ++k) {
       const double right =
           kMargin + m_.titleColumn + m_.valueColumn * static_cast<double>(k + 1) - m_.pad / 2;
-      text_.Draw(line.cells[k], m_.regular.get(), right, top, Align::Right);
+      text_.Draw(line.cells[k], m_.regular.get(), right, top, TextAlign::Right);
     }
   }
 
   void DrawPage(size_t pageIndex) {
     const Page& page = pages_[pageIndex];
     cairo_set_source_rgb(cairo_.get(), 0, 0, 0);
-    const PrintedLine* first = page.begin < page.end ? &report_.lines[page.begin] : nullptr;
+    const ReportLine* first = page.begin < page.end ? &report_.lines[page.begin] : nullptr;
     DrawHeading(pageIndex, first);
     double y = BodyTop();
     if (report_.lines.empty())
@@ -375,20 +375,20 @@ class PdfReport {
     }
     const double width = TableWidth();
     for (size_t i = page.begin; i < page.end; ++i) {
-      const PrintedLine& line = report_.lines[i];
+      const ReportLine& line = report_.lines[i];
       switch (line.kind) {
-        case PrintedLineKind::Rule:
+        case LineKind::Rule:
           if (i != page.begin)
             DrawRule(y + m_.ruleHeight / 2, width, 0.4);
           break;
-        case PrintedLineKind::Group:
-        case PrintedLineKind::Total:
+        case LineKind::Group:
+        case LineKind::Total:
           DrawGroupLine(line, y, "");
           break;
         default:
           DrawRow(line, y);
       }
-      if (!(line.kind == PrintedLineKind::Rule && i == page.begin))
+      if (!(line.kind == LineKind::Rule && i == page.begin))
         y += HeightOf(line);
     }
     cairo_show_page(cairo_.get());
@@ -406,7 +406,7 @@ class PdfReport {
 
 void RenderPdf(const Document& document, const ReportDefinition& definition,
                const PrintOptions& options, std::ostream& out) {
-  const PrintedReport report = render::ReadPrintedReport(document, definition);
+  const PrintedReport report = printed::ReadPrintedReport(document, definition);
   PdfReport pdf(report, options, out);
   pdf.Render();
 }

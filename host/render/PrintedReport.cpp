@@ -9,7 +9,7 @@
 #include "nrw/Strings.h"
 #include "nrw/Utf8.h"
 
-namespace nrw::render {
+namespace nrw::printed {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
@@ -40,16 +40,16 @@ std::string MonthYear(std::string_view key) {
   return std::string(key.substr(5, 2)) + "/" + std::string(key.substr(0, 4));
 }
 
-PrintedLineKind KindOf(std::string_view linha, int section) {
+LineKind KindOf(std::string_view linha, int section) {
   if (linha == "grupo")
-    return PrintedLineKind::Group;
+    return LineKind::Group;
   if (linha == "total")
-    return PrintedLineKind::Total;
+    return LineKind::Total;
   if (linha == "detalhe")
-    return PrintedLineKind::Detail;
+    return LineKind::Detail;
   if (linha == "indicador")
-    return PrintedLineKind::Indicator;
-  return section == 10 ? PrintedLineKind::Group : PrintedLineKind::Indicator;
+    return LineKind::Indicator;
+  return section == 10 ? LineKind::Group : LineKind::Indicator;
 }
 
 // `text` itself when it is clean, else its repaired copy kept in `store`.
@@ -161,16 +161,16 @@ PrintedReport ReadPrintedReport(const Document& document, const ReportDefinition
       }
       continue;
     }
-    PrintedLine line;
+    ReportLine line;
     const auto clean = [&](std::string_view text) { return Clean(text, report.repaired); };
     if (section.section == 9) {
-      line.kind = PrintedLineKind::Rule;
+      line.kind = LineKind::Rule;
     } else if ((section.section == 10 && groupLine != nullptr && !groupLine->fields.empty()) ||
                (section.section == 11 && row != nullptr && !row->fields.empty())) {
       const SectionLayout& layout = section.section == 10 ? *groupLine : *row;
       line.kind = KindOf(ValueOf(section, "nrwLinha"), section.section);
       line.title = clean(StripBlanks(ValueOf(section, layout.fields[0].name)));
-      if (line.kind == PrintedLineKind::Group || line.kind == PrintedLineKind::Total) {
+      if (line.kind == LineKind::Group || line.kind == LineKind::Total) {
         line.level = ToInt(ValueOf(section, "nrwNivel"), 1);
       } else {
         for (size_t f = 1; f < layout.fields.size(); ++f) {
@@ -183,12 +183,12 @@ PrintedReport ReadPrintedReport(const Document& document, const ReportDefinition
     } else {
       continue;
     }
-    if (line.kind != PrintedLineKind::Rule) {
+    if (line.kind != LineKind::Rule) {
       if (groupClosed) {
         ++group;
         groupClosed = false;
       }
-      if (line.kind == PrintedLineKind::Total && line.level == 1)
+      if (line.kind == LineKind::Total && line.level == 1)
         groupClosed = true;
     }
     line.group = group;
@@ -206,8 +206,8 @@ PrintedReport ReadPrintedReport(const Document& document, const ReportDefinition
       columns += name.empty() ? 0 : 1;
   report.monthNames.resize(static_cast<size_t>(columns));
   report.monthKeys.resize(static_cast<size_t>(columns));
-  for (PrintedLine& line : report.lines) {
-    if (line.kind == PrintedLineKind::Indicator || line.kind == PrintedLineKind::Detail) {
+  for (ReportLine& line : report.lines) {
+    if (line.kind == LineKind::Indicator || line.kind == LineKind::Detail) {
       line.cells.resize(static_cast<size_t>(columns));
       line.plain.resize(static_cast<size_t>(columns));
     }
@@ -216,4 +216,4 @@ PrintedReport ReadPrintedReport(const Document& document, const ReportDefinition
   return report;
 }
 
-}  // namespace nrw::render
+}  // namespace nrw::printed

@@ -17,12 +17,12 @@
 #include "nrw/Report.h"
 #include "nrw/ReportDefinition.h"
 
-namespace nrw::render {
+namespace nrw::printed {
 
-enum class PrintedLineKind { Group, Total, Indicator, Detail, Rule };
+enum class LineKind { Group, Total, Indicator, Detail, Rule };
 
-struct PrintedLine {
-  PrintedLineKind kind = PrintedLineKind::Indicator;
+struct ReportLine {
+  LineKind kind = LineKind::Indicator;
   int level = 0;           // 1 company, 2 establishment, 3 unit: group lines only
   std::string_view title;  // as printed, blanks around it removed
   // One entry per month column: the printed text ("" blank) and the plain number text.
@@ -40,7 +40,7 @@ struct PrintedReport {
   std::vector<std::string> monthKeys;   // "YYYY-MM" of each column, when the run says
   std::string period;                   // "Competência: 01/2025 a 12/2025", or empty
   std::vector<std::string> filters;     // "Empresas: 1-3", one per active filter
-  std::vector<PrintedLine> lines;
+  std::vector<ReportLine> lines;
   int groups = 0;
   // Texts of the page heading's fields (the company heading, the emission date with its
   // label; not the page number), one entry per change along the document.
@@ -54,4 +54,4 @@ PrintedReport ReadPrintedReport(const Document& document, const ReportDefinition
 // every control character other than tab become U+FFFD; tabs become blanks.
 std::string CleanText(std::string_view text);
 
-}  // namespace nrw::render
+}  // namespace nrw::printed

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "nrw/DisplayText.h"
 #include "nrw/NameCompare.h"
 #include "nrw/Render.h"
 #include "nrw/Utf8.h"
@@ -45,7 +46,7 @@ std::string SectionLine(const PrintedSection& section, const SectionLayout& layo
     if (field.name == kPageNumberField)
       text += std::to_string(section.page);
     else
-      text += ValueOf(section, field.name);
+      text += EscapeControls(ValueOf(section, field.name));  // database text may hold any byte
     AppendPadded(line, text, field.width, field.align);
   }
   const size_t end = line.find_last_not_of(' ');

@@ -2,6 +2,8 @@
 // of the layout. Items and named values share one name space, items first.
 #include <algorithm>
 
+#include "nrw/DisplayText.h"
+#include "nrw/Messages.h"
 #include "nrw/NameCompare.h"
 #include "nrw/Report.h"
 #include "nrw/Utf8.h"
@@ -16,9 +18,8 @@ namespace {
 
 void CheckName(std::string_view name) {
   if (!TnpqPowerParam::IsValidName(name)) {
-    throw Exception("Nome de valor inválido (1 a " +
-                    std::to_string(TnpqPowerParam::kMaxNameLength) + " caracteres): '" +
-                    std::string(name.substr(0, 40)) + (name.size() > 40 ? "...'" : "'"));
+    throw Exception(TrFormat("Invalid value name (1 to {} characters): '{}'",
+                             TnpqPowerParam::kMaxNameLength, ShownValue(name, 40)));
   }
 }
 
@@ -37,7 +38,7 @@ TnpqPowerParam::~TnpqPowerParam() = default;
 TnpqParamItem& TnpqPowerParam::AddItem(ParamDef definition) {
   CheckName(definition.name);
   if (Param(definition.name) != nullptr)
-    throw Exception("Parâmetro repetido: '" + definition.name + "'");
+    throw Exception(TrFormat("Repeated parameter: '{}'", definition.name));
   items_.push_back(std::make_unique<TnpqParamItem>(std::move(definition)));
   return *items_.back();
 }

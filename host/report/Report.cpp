@@ -7,6 +7,8 @@
 
 #include "nrw/Report.h"
 
+#include "nrw/Interrupt.h"
+
 namespace nrw {
 namespace {
 
@@ -106,7 +108,9 @@ void TnrwReport::EndOfPage(bool newPage) {
   pageEndAsked_ = newPage;
 }
 
+// The plug-in reports progress after every row: a run asked to stop ends here.
 void TnrwReport::CSLShowProgress(int position, int total) {
+  ThrowIfInterrupted();
   if (progress_)
     progress_(position, total);
 }

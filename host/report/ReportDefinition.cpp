@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "nrw/Exception.h"
+#include "nrw/Messages.h"
 #include "nrw/NameCompare.h"
 #include "nrw/Report.h"
 
@@ -37,7 +38,7 @@ void OnlyKeys(const json& object, std::initializer_list<std::string_view> keys,
               const std::string& where) {
   for (const auto& [key, value] : object.items()) {
     if (std::find(keys.begin(), keys.end(), key) == keys.end())
-      Fail(where, "chave desconhecida \"" + key + "\"");
+      Fail(where, TrFormat("unknown key \"{}\"", key));
   }
 }
 
@@ -51,11 +52,11 @@ std::string TextOf(const json& object, const char* key, const std::string& where
   const json* value = Member(object, key);
   if (value == nullptr) {
     if (required)
-      Fail(where, std::string("falta \"") + key + "\"");
+      Fail(where, TrFormat("\"{}\" is missing", key));
     return fallback;
   }
   if (!value->is_string())
-    Fail(where, std::string("\"") + key + "\" deve ser um texto");
+    Fail(where, TrFormat("\"{}\" must be a text", key));
   return value->get<std::string>();
 }
 
@@ -65,10 +66,10 @@ int IntegerOf(const json& object, const char* key, const std::string& where, int
   if (value == nullptr)
     return fallback;
   if (!value->is_number_integer())
-    Fail(where, std::string("\"") + key + "\" deve ser um número inteiro");
+    Fail(where, TrFormat("\"{}\" must be a whole number", key));
   const auto number = value->get<long long>();
   if (number < minimum || number > 1'000'000)
-    Fail(where, std::string("\"") + key + "\" fora do intervalo: " + std::to_string(number));
+    Fail(where, TrFormat("\"{}\" out of range: {}", key, number));
   return static_cast<int>(number);
 }
 
@@ -78,7 +79,7 @@ const json& ArrayOf(const json& object, const char* key, const std::string& wher
   if (value == nullptr)
     return empty;
   if (!value->is_array())
-    Fail(where, std::string("\"") + key + "\" deve ser uma lista");
+    Fail(where, TrFormat("\"{}\" must be a list", key));
   return *value;
 }
 
@@ -103,7 +104,7 @@ EditorKind EditorOf(const std::string& text, const std::string& where) {
     return EditorKind::Choice;
   if (text == "interval")
     return EditorKind::Interval;
-  Fail(where, "editor desconhecido \"" + text + "\" (text, integer, date, choice, interval)");
+  Fail(where, TrFormat("unknown editor \"{}\" (text, integer, date, choice, interval)", text));
 }
 
 Align AlignOf(const std::string& text, const std::string& where) {
@@ -113,7 +114,7 @@ Align AlignOf(const std::string& text, const std::string& where) {
     return Align::Right;
   if (text == "center")
     return Align::Center;
-  Fail(where, "alinhamento desconhecido \"" + text + "\" (left, right, center)");
+  Fail(where, TrFormat("unknown alignment \"{}\" (left, right, center)", text));
 }
 
 // "{today}", or an ISO date whose year may be "{year}", "{year-N}" or "{year+N}".
@@ -126,7 +127,7 @@ std::string ResolveDate(const std::string& text, TDateTime today, const std::str
   if (resolved.starts_with("{year")) {
     const size_t close = resolved.find('}');
     if (close == std::string::npos)
-      Fail(where, "data padrão inválida \"" + text + "\"");
+      Fail(where, TrFormat("invalid default date \"{}\"", text));
     const std::string offsetText = resolved.substr(5, close - 5);
     int offset = 0;
     if (!offsetText.empty()) {
@@ -134,29 +135,29 @@ std::string ResolveDate(const std::string& text, TDateTime today, const std::str
       const char* end = offsetText.data() + offsetText.size();
       const auto [stop, error] = std::from_chars(begin, end, offset);
       if ((offsetText[0] != '+' && offsetText[0] != '-') || error != std::errc() || stop != end)
-        Fail(where, "data padrão inválida \"" + text + "\"");
+        Fail(where, TrFormat("invalid default date \"{}\"", text));
     }
     const int year = DecodeDateTime(today).year + offset;
     if (year < 1 || year > 9999)
-      Fail(where, "data padrão fora do calendário \"" + text + "\"");
+      Fail(where, TrFormat("default date outside the calendar \"{}\"", text));
     resolved = fmt::format("{:04}", year) + resolved.substr(close + 1);
   }
   TDateTime value = 0;
   if (!TryParseIsoDate(resolved, value))
-    Fail(where, "data padrão inválida \"" + text + "\" (AAAA-MM-DD, {year}, {today})");
+    Fail(where, TrFormat("invalid default date \"{}\" (YYYY-MM-DD, {{year}}, {{today}})", text));
   return resolved;
 }
 
 ParamDef ParseParameter(const json& node, const std::string& where, TDateTime today) {
   if (!node.is_object())
-    Fail(where, "cada parâmetro deve ser um objeto");
+    Fail(where, Tr("each parameter must be an object"));
   ParamDef parameter;
   parameter.name = TextOf(node, "name", where, true);
   const std::string place = where + " '" + parameter.name + "'";
   OnlyKeys(node, {"name", "caption", "editor", "default", "choices", "width"}, place);
   if (!TnpqPowerParam::IsValidName(parameter.name))
-    Fail(where, "nome de parâmetro deve ter de 1 a " +
-                    std::to_string(TnpqPowerParam::kMaxNameLength) + " caracteres");
+    Fail(where,
+         TrFormat("a parameter name must have 1 to {} characters", TnpqPowerParam::kMaxNameLength));
   parameter.caption = TextOf(node, "caption", place, false);
   parameter.editor = EditorOf(TextOf(node, "editor", place, false, "text"), place);
   parameter.width = IntegerOf(node, "width", place, 0, 0);
@@ -167,20 +168,20 @@ ParamDef ParseParameter(const json& node, const std::string& where, TDateTime to
     else if (fallback->is_number_integer() && parameter.editor == EditorKind::Integer)
       parameter.defaultValue = std::to_string(fallback->get<long long>());
     else
-      Fail(place, "\"default\" deve ser um texto");
+      Fail(place, Tr("\"default\" must be a text"));
   }
 
   for (const json& choice : ArrayOf(node, "choices", place)) {
     if (!choice.is_object())
-      Fail(place, "cada opção deve ser um objeto");
+      Fail(place, Tr("each choice must be an object"));
     OnlyKeys(choice, {"value", "text"}, place);
     parameter.choices.push_back(
         {TextOf(choice, "value", place, true), TextOf(choice, "text", place, true)});
   }
   if (parameter.editor == EditorKind::Choice && parameter.choices.empty())
-    Fail(place, "um editor choice precisa de \"choices\"");
+    Fail(place, Tr("a choice editor needs \"choices\""));
   if (parameter.editor != EditorKind::Choice && !parameter.choices.empty())
-    Fail(place, "\"choices\" só vale para o editor choice");
+    Fail(place, Tr("\"choices\" is only for the choice editor"));
 
   const std::string& value = parameter.defaultValue;
   switch (parameter.editor) {
@@ -189,12 +190,12 @@ ParamDef ParseParameter(const json& node, const std::string& where, TDateTime to
       break;
     case EditorKind::Integer:
       if (!value.empty() && !IsWholeNumber(value))
-        Fail(place, "padrão não é um número inteiro: \"" + value + "\"");
+        Fail(place, TrFormat("the default is not a whole number: \"{}\"", value));
       break;
     case EditorKind::Choice:
       if (!value.empty() && std::none_of(parameter.choices.begin(), parameter.choices.end(),
                                          [&](const ChoiceDef& c) { return c.value == value; }))
-        Fail(place, "padrão não está entre as opções: \"" + value + "\"");
+        Fail(place, TrFormat("the default is not one of the choices: \"{}\"", value));
       break;
     case EditorKind::Text:
     case EditorKind::Interval:
@@ -205,9 +206,9 @@ ParamDef ParseParameter(const json& node, const std::string& where, TDateTime to
 
 SectionLayout ParseSection(const json& node, const std::string& where) {
   if (!node.is_object())
-    Fail(where, "cada seção deve ser um objeto");
+    Fail(where, Tr("each section must be an object"));
   if (!Member(node, "number"))
-    Fail(where, "falta \"number\"");
+    Fail(where, TrFormat("\"{}\" is missing", "number"));
   SectionLayout section;
   section.number = IntegerOf(node, "number", where, 0, 1);
   const std::string place = where + " " + std::to_string(section.number);
@@ -215,7 +216,7 @@ SectionLayout ParseSection(const json& node, const std::string& where) {
   section.height = IntegerOf(node, "height", place, 1, 1);
   for (const json& field : ArrayOf(node, "fields", place)) {
     if (!field.is_object())
-      Fail(place, "cada campo deve ser um objeto");
+      Fail(place, Tr("each field must be an object"));
     OnlyKeys(field, {"name", "width", "align", "label"}, place);
     FieldLayout layout;
     layout.name = TextOf(field, "name", place, true);
@@ -229,24 +230,25 @@ SectionLayout ParseSection(const json& node, const std::string& where) {
 
 ReportDefinition Parse(const json& root, const std::string& stem, TDateTime today) {
   if (!root.is_object())
-    Fail("raiz", "o arquivo deve conter um objeto JSON");
-  OnlyKeys(root, {"name", "title", "pageHeight", "parameters", "sections"}, "raiz");
+    Fail(Tr("root"), Tr("the file must hold a JSON object"));
+  const std::string rootPlace = Tr("root");
+  OnlyKeys(root, {"name", "title", "pageHeight", "parameters", "sections"}, rootPlace);
   ReportDefinition definition;
-  definition.name = TextOf(root, "name", "raiz", false, stem);
-  definition.title = TextOf(root, "title", "raiz", false);
-  definition.pageHeight = IntegerOf(root, "pageHeight", "raiz", 60, 1);
+  definition.name = TextOf(root, "name", rootPlace, false, stem);
+  definition.title = TextOf(root, "title", rootPlace, false);
+  definition.pageHeight = IntegerOf(root, "pageHeight", rootPlace, 60, 1);
 
-  for (const json& node : ArrayOf(root, "parameters", "raiz")) {
-    ParamDef parameter = ParseParameter(node, "parâmetro", today);
+  for (const json& node : ArrayOf(root, "parameters", rootPlace)) {
+    ParamDef parameter = ParseParameter(node, Tr("parameter"), today);
     if (definition.FindParameter(parameter.name) != nullptr)
-      Fail("parâmetro '" + parameter.name + "'", "nome repetido");
+      Fail(TrFormat("parameter '{}'", parameter.name), Tr("repeated name"));
     definition.parameters.push_back(std::move(parameter));
   }
-  for (const json& node : ArrayOf(root, "sections", "raiz")) {
-    SectionLayout section = ParseSection(node, "seção");
+  for (const json& node : ArrayOf(root, "sections", rootPlace)) {
+    SectionLayout section = ParseSection(node, Tr("section"));
     const int number = section.number;
     if (!definition.sections.emplace(number, std::move(section)).second)
-      Fail("seção " + std::to_string(number), "número repetido");
+      Fail(TrFormat("section {}", number), Tr("repeated number"));
   }
   return definition;
 }
@@ -254,15 +256,15 @@ ReportDefinition Parse(const json& root, const std::string& stem, TDateTime toda
 }  // namespace
 
 ReportDefinition ReportDefinition::Load(const std::string& path, TDateTime today) {
-  const std::string prefix = "Definição de relatório " + path + ": ";
+  const std::string prefix = TrFormat("Report definition {}: ", path);
   std::ifstream file(path, std::ios::binary);
   if (!file)
-    throw Exception(prefix + "não foi possível abrir o arquivo");
+    throw Exception(prefix + Tr("cannot open the file"));
   json root;
   try {
     root = json::parse(file);
   } catch (const json::parse_error& error) {
-    throw Exception(prefix + "JSON inválido: " + error.what());
+    throw Exception(prefix + TrFormat("invalid JSON: {}", error.what()));
   }
   try {
     return Parse(root, std::filesystem::path(path).stem().string(), today);

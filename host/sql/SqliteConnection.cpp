@@ -9,6 +9,8 @@
 #include "data/NamedParameters.h"
 #include "nrw/Connection.h"
 #include "nrw/Exception.h"
+#include "nrw/Interrupt.h"
+#include "nrw/Messages.h"
 #include "nrw/Strings.h"
 #include "sql/SqliteDatabase.h"
 #include "sql/SqliteLiterals.h"
@@ -18,8 +20,19 @@ namespace nrw {
 namespace sqlite {
 namespace {
 
-// How long a statement waits for a lock held by a writer before it fails.
+// How long a statement waits for a lock held by a writer before it fails, and how often it
+// tries again meanwhile.
 constexpr int kBusyTimeoutMs = 10000;
+constexpr int kBusyRetryMs = 10;
+
+// Waits for a lock like sqlite3_busy_timeout, but gives up at once when the run is asked to
+// stop, so a stop is not held up by another program's write.
+int WaitForLock(void*, int attempts) {
+  if (InterruptSignal() != 0 || attempts * kBusyRetryMs >= kBusyTimeoutMs)
+    return 0;
+  sqlite3_sleep(kBusyRetryMs);
+  return 1;
+}
 
 // True when only blanks and comments remain.
 bool OnlyBlanksAndComments(std::string_view text) {
@@ -52,9 +65,9 @@ class SqliteConnection final : public Connection {
   explicit SqliteConnection(const std::string& path) {
     // SQLite would open an empty name as a private temporary database.
     if (path.empty())
-      throw Exception("No database file was given");
+      throw Exception(Tr("No database file was given"));
     db_ = OpenDatabase(path, SQLITE_OPEN_READONLY);
-    sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+    sqlite3_busy_handler(db_.get(), WaitForLock, nullptr);
     // Lets SQLite sort with helper threads: the big GROUP BY sorts take half the time.
     ExecuteScript(db_.get(), "PRAGMA threads=4");
     // Opening is lazy; reading the schema now turns a file that is not a database into an
@@ -64,7 +77,7 @@ class SqliteConnection final : public Connection {
         SQLITE_OK) {
       const std::string reason = error ? error : sqlite3_errmsg(db_.get());
       sqlite3_free(error);
-      throw Exception("Cannot read the database file '" + path + "': " + reason);
+      throw Exception(TrFormat("Cannot read the database file '{}': {}", path, reason));
     }
   }
 
@@ -72,6 +85,9 @@ class SqliteConnection final : public Connection {
     if (inRead_)
       sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
   }
+
+  // sqlite3_interrupt may be called from another thread or a signal handler.
+  void Interrupt() noexcept override { sqlite3_interrupt(db_.get()); }
 
   std::string DateLiteral(TDateTime value) const override { return sqlite::DateLiteral(value); }
   std::string DateTimeLiteral(TDateTime value) const override {
@@ -86,14 +102,14 @@ class SqliteConnection final : public Connection {
                               const std::vector<std::pair<std::string, Variant>>& params) override {
     // SQLite stops reading at a NUL; what follows would be dropped without a word.
     if (sql.find('\0') != std::string::npos)
-      RaiseDatabaseError("The statement contains a NUL character", StatementStart(sql));
+      RaiseDatabaseError(Tr("The statement contains a NUL character"), StatementStart(sql));
     std::string_view tail;
     StatementHandle statement = PrepareStatement(db_.get(), sql, 0, &tail);
     if (!statement)
-      RaiseDatabaseError("The statement is empty", StatementStart(sql));
+      RaiseDatabaseError(Tr("The statement is empty"), StatementStart(sql));
     // One statement per call: text after the first statement is refused, never run.
     if (!OnlyBlanksAndComments(tail))
-      RaiseDatabaseError("Only one statement can be executed at a time", StatementStart(sql));
+      RaiseDatabaseError(Tr("Only one statement can be executed at a time"), StatementStart(sql));
 
     Bind(statement.get(), sql, params);
     return std::make_unique<SqliteQuery>(std::move(statement), StatementStart(sql));
@@ -101,7 +117,7 @@ class SqliteConnection final : public Connection {
 
   void BeginReadTransaction() override {
     if (inRead_)
-      throw Exception("A read transaction is already open");
+      throw Exception(Tr("A read transaction is already open"));
     ExecuteScript(db_.get(), "BEGIN");
     inRead_ = true;
     // BEGIN alone takes no snapshot; the first read does. Read now, so the snapshot is the
@@ -125,7 +141,8 @@ class SqliteConnection final : public Connection {
       const std::string name(BareParameterName(params[i].first));
       const int index = sqlite3_bind_parameter_index(statement, (":" + name).c_str());
       if (index == 0)
-        RaiseDatabaseError("The statement has no parameter :" + name, StatementStart(sql));
+        RaiseDatabaseError(TrFormat("The statement has no parameter :{}", name),
+                           StatementStart(sql));
       const Variant& value = params[i].second;
       int rc = SQLITE_OK;
       switch (value.kind()) {
@@ -153,7 +170,7 @@ class SqliteConnection final : public Connection {
     for (int index = 1; index <= count; ++index) {
       if (!bound[index]) {
         const char* name = sqlite3_bind_parameter_name(statement, index);
-        RaiseDatabaseError(std::string("No value given for the parameter ") + (name ? name : "?"),
+        RaiseDatabaseError(TrFormat("No value given for the parameter {}", name ? name : "?"),
                            StatementStart(sql));
       }
     }

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "nrw/Exception.h"
+#include "nrw/Messages.h"
 
 namespace nrw::sqlite {
 
@@ -14,7 +15,7 @@ DatabaseHandle OpenDatabase(const std::string& path, int flags) {
   DatabaseHandle db(raw);
   if (rc != SQLITE_OK) {
     const std::string reason = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-    throw Exception("Cannot open the database file '" + path + "': " + reason);
+    throw Exception(TrFormat("Cannot open the database file '{}': {}", path, reason));
   }
   sqlite3_extended_result_codes(db.get(), 1);
   return db;

@@ -7,6 +7,8 @@
 
 #include "data/FieldText.h"
 #include "nrw/Exception.h"
+#include "nrw/Interrupt.h"
+#include "nrw/Messages.h"
 #include "sql/SqliteErrors.h"
 
 namespace nrw::sqlite {
@@ -23,10 +25,14 @@ SqliteQuery::SqliteQuery(StatementHandle statement, std::string statementStart)
 }
 
 void SqliteQuery::Step() {
+  ThrowIfInterrupted();
   const int rc = sqlite3_step(statement_.get());
   if (rc == SQLITE_ROW)
     return;
   eof_ = true;
+  // sqlite3_interrupt ends the statement with SQLITE_INTERRUPT: the run was asked to stop.
+  if (rc == SQLITE_INTERRUPT)
+    ThrowIfInterrupted();
   if (rc != SQLITE_DONE)
     RaiseDatabaseError(sqlite3_db_handle(statement_.get()), statementStart_);
 }
@@ -40,20 +46,20 @@ void SqliteQuery::Next() {
 
 void SqliteQuery::First() {
   if (moved_)
-    throw Exception("A streaming result cannot return to its first row (use CDS to buffer it)");
+    throw Exception(Tr("A streaming result cannot return to its first row (use CDS to buffer it)"));
 }
 
 const std::string& SqliteQuery::FieldName(int index) const {
   if (index < 0 || index >= FieldCount())
-    throw Exception("Field index " + std::to_string(index) + " out of range");
+    throw Exception(TrFormat("Field index {} out of range", index));
   return names_[index];
 }
 
 void SqliteQuery::CheckRead(int index) const {
   if (static_cast<unsigned>(index) >= names_.size())
-    throw Exception("Field index " + std::to_string(index) + " out of range");
+    throw Exception(TrFormat("Field index {} out of range", index));
   if (eof_)
-    throw Exception("Field '" + names_[index] + "' read past the end of the result");
+    throw Exception(TrFormat("Field '{}' read past the end of the result", names_[index]));
 }
 
 std::string_view SqliteQuery::Text(int index) const {
@@ -120,8 +126,8 @@ TDateTime SqliteQuery::AsDateTime(int index) const {
       return FieldTextAsDateTime(Text(index), names_[index]);
     default:
       // Dates are stored as ISO text; a number here is not a date of this database.
-      throw EConvertError("Field '" + names_[index] + "': '" + AsString(index) +
-                          "' is not a valid date");
+      throw EConvertError(
+          TrFormat("Field '{}': '{}' is not a valid date", names_[index], AsString(index)));
   }
 }
 

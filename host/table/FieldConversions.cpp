@@ -4,8 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "nrw/DisplayText.h"
 #include "nrw/Exception.h"
 #include "nrw/Format.h"
+#include "nrw/Messages.h"
 #include "nrw/Utf8.h"
 #include "text/DecimalText.h"
 
@@ -13,7 +15,7 @@ namespace nrw::rows {
 namespace {
 
 [[noreturn]] void ThrowOutOfRange(std::string_view what, const FieldDef& field) {
-  throw Exception("Value " + std::string(what) + " is out of range for field '" + field.name + "'");
+  throw Exception(TrFormat("Value {} is out of range for field '{}'", what, field.name));
 }
 
 }  // namespace
@@ -39,9 +41,8 @@ int64_t RoundedHundredths(int64_t hundredths) {
 std::string_view CheckedText(std::string_view text, const FieldDef& field) {
   const size_t length = CountCodePoints(text);
   if (length > static_cast<size_t>(field.size))
-    throw Exception("Text '" + std::string(text) + "' of " + std::to_string(length) +
-                    " characters is too long for field '" + field.name + "' of " +
-                    std::to_string(field.size));
+    throw Exception(TrFormat("Text '{}' of {} characters is too long for field '{}' of {}",
+                             ShownValue(text), length, field.name, field.size));
   return text;
 }
 

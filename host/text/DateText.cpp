@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "nrw/DateTime.h"
+#include "nrw/DisplayText.h"
 #include "nrw/Exception.h"
 #include "nrw/Locale.h"
+#include "nrw/Messages.h"
 #include "nrw/Strings.h"
 
 namespace nrw {
@@ -43,7 +45,7 @@ std::vector<FormatPiece> ParseFormat(const std::string& format) {
     const bool valid = piece.field == Field::Year ? (piece.width == 2 || piece.width == 4)
                                                   : (piece.width == 1 || piece.width == 2);
     if (!valid)
-      throw Exception("Unsupported short date format '" + format + "'");
+      throw Exception(TrFormat("Unsupported short date format '{}'", format));
     pieces.push_back(std::move(piece));
     i = end;
   }
@@ -136,7 +138,8 @@ std::string DateToStr(TDateTime value, const LocaleSettings& settings) {
 TDateTime StrToDate(const std::string& text, const LocaleSettings& settings) {
   if (const std::optional<TDateTime> value = TryStrToDate(text, settings))
     return *value;
-  throw EConvertError("'" + text + "' is not a valid date (" + settings.shortDateFormat + ")");
+  throw EConvertError(
+      TrFormat("'{}' is not a valid date ({})", ShownValue(text), settings.shortDateFormat));
 }
 
 TDateTime StrToDateDef(const std::string& text, TDateTime fallback,

@@ -6,14 +6,15 @@
 #include <system_error>
 
 #include "nrw/Exception.h"
+#include "nrw/Messages.h"
 #include "nrw/Strings.h"
 
 namespace nrw::decimal {
 namespace {
 
 [[noreturn]] void ThrowTooManyDigits(std::string_view text, std::string_view fieldName) {
-  throw Exception("Value " + std::string(text) + " exceeds the 18 digits (2 decimals) of field '" +
-                  std::string(fieldName) + "'");
+  throw Exception(
+      TrFormat("Value {} exceeds the 18 digits (2 decimals) of field '{}'", text, fieldName));
 }
 
 bool IsDigit(char c) {
@@ -66,7 +67,7 @@ int64_t ParseHundredths(std::string_view text, std::string_view fieldName) {
     }
   }
   if (i != body.size() || digits == 0)
-    throw EConvertError("'" + std::string(text) + "' is not a valid decimal value");
+    throw EConvertError(TrFormat("'{}' is not a valid decimal value", text));
 
   uint64_t magnitude = whole * 100 + fraction[0] * 10 + fraction[1] + (fraction[2] >= 5 ? 1 : 0);
   if (magnitude > static_cast<uint64_t>(kMaxHundredths))
@@ -77,7 +78,7 @@ int64_t ParseHundredths(std::string_view text, std::string_view fieldName) {
 
 int64_t HundredthsFromDouble(double value, std::string_view fieldName) {
   if (!std::isfinite(value))
-    throw Exception("Value is not a finite number for field '" + std::string(fieldName) + "'");
+    throw Exception(TrFormat("Value is not a finite number for field '{}'", fieldName));
   // The shortest fixed-notation text that reads back as `value`; beyond 1e17 it cannot fit
   // 18 digits anyway, so such values are refused before formatting hundreds of digits.
   if (std::fabs(value) >= 1e17) {
@@ -89,7 +90,7 @@ int64_t HundredthsFromDouble(double value, std::string_view fieldName) {
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
   if (result.ec != std::errc())
-    throw Exception("Value cannot be converted for field '" + std::string(fieldName) + "'");
+    throw Exception(TrFormat("Value cannot be converted for field '{}'", fieldName));
   return ParseHundredths(std::string_view(buffer, result.ptr - buffer), fieldName);
 }
 

@@ -11,6 +11,7 @@
 
 #include "nrw/Exception.h"
 #include "nrw/Format.h"
+#include "nrw/Messages.h"
 
 namespace nrw {
 namespace {
@@ -23,7 +24,7 @@ struct NumberMask {
 };
 
 [[noreturn]] void RejectMask(std::string_view mask, std::string_view why) {
-  throw Exception("Unsupported number mask '" + std::string(mask) + "': " + std::string(why));
+  throw Exception(TrFormat("Unsupported number mask '{}': {}", mask, why));
 }
 
 NumberMask ParseMask(std::string_view mask) {
@@ -108,7 +109,7 @@ std::string FormatFloat(std::string_view maskText, double value, const LocaleSet
   const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
                                           std::chars_format::scientific);
   if (error != std::errc())
-    throw Exception("Cannot format the number");
+    throw Exception(Tr("Cannot format the number"));
   const std::string_view scientific(buffer, end - buffer);
   const size_t exponentAt = scientific.find('e');
   std::string significant;

@@ -2,8 +2,10 @@
 #include <charconv>
 #include <climits>
 
+#include "nrw/DisplayText.h"
 #include "nrw/Exception.h"
 #include "nrw/Format.h"
+#include "nrw/Messages.h"
 #include "nrw/Strings.h"
 
 namespace nrw {
@@ -24,7 +26,7 @@ bool TryStrToInt(const std::string& text, int& value) {
 int StrToInt(const std::string& text) {
   int value = 0;
   if (!TryStrToInt(text, value))
-    throw EConvertError("'" + text + "' is not a valid integer value");
+    throw EConvertError(TrFormat("'{}' is not a valid integer value", ShownValue(text)));
   return value;
 }
 

@@ -14,7 +14,9 @@
 #include <memory>
 #include <set>
 
+#include "nrw/DisplayText.h"
 #include "nrw/Exception.h"
+#include "nrw/Messages.h"
 #include "nrw/Strings.h"
 
 namespace nrw {
@@ -51,18 +53,18 @@ icu::Locale LocaleOfTag(const std::string& tag) {
   icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
   // The root locale ("und", "") has month names "M01".."M12": no language, no settings.
   if (U_FAILURE(status) || locale.isBogus() || *locale.getLanguage() == '\0')
-    throw Exception("Invalid locale tag '" + tag + "'");
+    throw Exception(TrFormat("Invalid locale tag '{}'", ShownValue(tag)));
   icu::Locale maximized(locale.getBaseName());
   maximized.addLikelySubtags(status);
   if (U_FAILURE(status) || AvailableLocales().count(maximized.getBaseName()) == 0)
-    throw Exception("Unknown locale '" + tag + "': no locale data for it");
+    throw Exception(TrFormat("Unknown locale '{}': no locale data for it", ShownValue(tag)));
   return locale;
 }
 
 void Check(UErrorCode status, const std::string& tag, const char* what) {
   if (U_FAILURE(status))
-    throw Exception("Locale '" + tag + "': cannot read the " + what + " (" + u_errorName(status) +
-                    ")");
+    throw Exception(
+        TrFormat("Locale '{}': cannot read the {} ({})", tag, what, u_errorName(status)));
 }
 
 std::string IcuShortDatePattern(const icu::Locale& locale, const std::string& tag) {
@@ -70,7 +72,7 @@ std::string IcuShortDatePattern(const icu::Locale& locale, const std::string& ta
       icu::DateFormat::createDateInstance(icu::DateFormat::kShort, locale));
   auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get());
   if (simple == nullptr)
-    throw Exception("Locale '" + tag + "': cannot read the short date format");
+    throw Exception(TrFormat("Locale '{}': cannot read the short date format", tag));
   icu::UnicodeString pattern;
   simple->toPattern(pattern);
   return ToUtf8(pattern);
@@ -90,7 +92,7 @@ std::string ShortDateFormatFromPattern(std::string_view pattern) {
   int fieldCount = 0;
   bool day = false, month = false, year = false;
   const auto fail = [&] {
-    throw Exception("Unsupported short date pattern '" + std::string(pattern) + "'");
+    throw Exception(TrFormat("Unsupported short date pattern '{}'", pattern));
   };
   for (size_t i = 0; i < pattern.size();) {
     const char c = pattern[i];
@@ -161,7 +163,7 @@ LocaleSettings LocaleSettings::FromTag(const std::string& tag) {
     const icu::UnicodeString* months =
         dates.getMonths(count, icu::DateFormatSymbols::FORMAT, width);
     if (months == nullptr || count < 12)
-      throw Exception("Locale '" + tag + "': cannot read the month names");
+      throw Exception(TrFormat("Locale '{}': cannot read the month names", tag));
     for (int i = 0; i < 12; ++i)
       names[i] = ToUtf8(months[i]);
   };
@@ -207,7 +209,7 @@ void SetCurrentLocale(const LocaleSettings& settings) {
 
 const std::string& LongMonthName(int month, const LocaleSettings& settings) {
   if (month < 1 || month > 12)
-    throw Exception("Month out of range: " + std::to_string(month));
+    throw Exception(TrFormat("Month out of range: {}", month));
   return settings.longMonthNames[month - 1];
 }
 

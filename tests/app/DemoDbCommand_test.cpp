@@ -17,12 +17,12 @@ TEST(DemoDbCommand, RefusesBadMonthsAndAnExistingFile) {
     std::vector<std::string> arguments;
     std::string message;
   } cases[] = {
-      {{"-o", folder.File("a.db"), "--from", "2024-13"}, "--from: '2024-13' is not a month"},
-      {{"-o", folder.File("a.db"), "--to", "2024"}, "--to: '2024' is not a month"},
-      {{"-o", folder.File("a.db"), "--from", "2025-01", "--to", "2024-12"}, "is before --from"},
-      {{"-o", folder.File("a.db"), "--employees", "0"}, "--employees"},
-      {{"-o", folder.File("none/a.db")}, "not found"},
-      {{"-o", existing}, "already exists (--force replaces it)"},
+      {{"-o", folder.File("a.db"), "--from", "2024-13"}, "--from: '2024-13' não é um mês"},
+      {{"-o", folder.File("a.db"), "--to", "2024"}, "--to: '2024' não é um mês"},
+      {{"-o", folder.File("a.db"), "--from", "2025-01", "--to", "2024-12"}, "é anterior a --from"},
+      {{"-o", folder.File("a.db"), "--employees", "0"}, "número de funcionários"},
+      {{"-o", folder.File("none/a.db")}, "não existe"},
+      {{"-o", existing}, "já existe (--force o substitui)"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments{"demo-db"};

@@ -19,12 +19,14 @@ TEST(Locations, PluginAndDefinitionFromTheSearchPaths) {
 
   const ProcessResult missing = RunNrw({"form", "--report", "outro"});
   EXPECT_EQ(missing.status, 2);
-  EXPECT_NE(missing.err.find("plug-in 'outro' not found"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("não foi possível encontrar o plug-in 'outro'"), std::string::npos)
+      << missing.err;
 
   const ProcessResult onlyPlugin =
       RunNrw({"form", "--report", "outro"}, {"NRW_PLUGIN_PATH=/nonexistent:" + plugins.Path()});
   EXPECT_EQ(onlyPlugin.status, 2);
-  EXPECT_NE(onlyPlugin.err.find("report definition 'outro' not found"), std::string::npos)
+  EXPECT_NE(onlyPlugin.err.find("não foi possível encontrar a definição do relatório 'outro'"),
+            std::string::npos)
       << onlyPlugin.err;
 
   const ProcessResult found =

@@ -20,6 +20,14 @@ struct ProcessResult {
 ProcessResult RunNrw(const std::vector<std::string>& arguments,
                      const std::vector<std::string>& environment = {});
 
+// Runs `script` with bash in `folder`, the variable NRW naming the built nrw; standard input
+// is /dev/null. For what needs the shell: redirections, limits, signals, namespaces.
+ProcessResult RunShell(const std::string& script, const std::string& folder);
+
+// True when this process may make a private mount namespace with its own /dev (root, and
+// unshare allowed); `why` says what is missing otherwise.
+bool CanMakePrivateDev(std::string& why);
+
 std::string ReadFile(const std::string& path);
 
 }  // namespace nrwtest

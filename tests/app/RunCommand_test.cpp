@@ -70,22 +70,26 @@ TEST_F(RunCommandTest, RefusedParametersEndWithStatus2AndWriteNothing) {
       {"malformed company filter", Params({"pCodigoEmpresa=1;x"}),
        "Empresas (pCodigoEmpresa): Filtro inválido"},
       {"malformed unit filter", Params({"pClassifOrgan=01..'"}), "(pClassifOrgan): "},
-      {"unknown parameter", Params({"pNaoExiste=1"}), "unknown parameter 'pNaoExiste'"},
-      {"not NAME=VALUE", Params({"pQuebra"}), "'pQuebra' is not NAME=VALUE"},
-      {"impossible date", Params({"pDataInicial=31/02/2025"}), "'31/02/2025' is not a date"},
-      {"date in another form", Params({"pDataInicial=2025/01/01"}), "is not a date"},
-      {"band limit not a whole number", Params({"pFaixaId3=1.5"}), "'1.5' is not a whole number"},
+      {"unknown parameter", Params({"pNaoExiste=1"}), "parâmetro desconhecido 'pNaoExiste'"},
+      {"not NAME=VALUE", Params({"pQuebra"}), "'pQuebra' não está na forma NOME=VALOR"},
+      {"impossible date", Params({"pDataInicial=31/02/2025"}), "'31/02/2025' não é uma data"},
+      {"date in another form", Params({"pDataInicial=2025/01/01"}), "não é uma data"},
+      {"band limit not a whole number", Params({"pFaixaId3=1.5"}), "'1.5' não é um número inteiro"},
       {"unknown locale", {"--locale", "zz-ZZ"}, "--locale"},
       {"malformed today", {"--today", "15/01/2026"}, "--today"},
-      {"report name reaching outside", {"--report", "../kvrIndicadores"}, "invalid report name"},
-      {"missing plug-in", {"--report", "semRelatorio"}, "plug-in 'semRelatorio' not found"},
+      {"report name reaching outside",
+       {"--report", "../kvrIndicadores"},
+       "nome de relatório inválido"},
+      {"missing plug-in",
+       {"--report", "semRelatorio"},
+       "não foi possível encontrar o plug-in 'semRelatorio'"},
       {"unknown format", {"--format", "ods"}, "--format"},
       {"separator of two characters",
        {"--format", "csv", "--csv-separator", ";;"},
        "--csv-separator ';;'"},
       {"quote as separator", {"--format", "csv", "--csv-separator", "\""}, "--csv-separator"},
       {"line break as separator", {"--format", "csv", "--csv-separator", "\n"}, "--csv-separator"},
-      {"separator without CSV", {"--csv-separator", ";"}, "applies to --format csv only"},
+      {"separator without CSV", {"--csv-separator", ";"}, "só vale para --format csv"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -109,7 +113,7 @@ TEST_F(RunCommandTest, MissingDatabaseIsRefusedBeforeAnythingRuns) {
   const std::string missing = folder_.File("missing.db");
   const ProcessResult result = RunNrw({"run", "--db", missing, "-o", folder_.File("report.txt")});
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err, "nrw: database file not found: " + missing + "\n");
+  EXPECT_EQ(result.err, "nrw: arquivo de banco de dados não encontrado: " + missing + "\n");
   EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
 }
 
@@ -161,15 +165,20 @@ TEST_F(RunCommandTest, CsvFollowsTheLocaleOrTheChosenSeparator) {
   }
 }
 
-TEST(RunCommand, FailedRunEndsWithStatus1AndLeavesNoFile) {
+TEST(RunCommand, DatabaseWithoutThePayrollTablesIsRefusedNamingThem) {
   const FixtureDatabase noSchema(/*withSchema=*/false);
   const TemporaryFolder folder;
   const ProcessResult result =
       RunNrw({"run", "--db", noSchema.Path(), "--today", "2026-01-15", "-p",
               "pDataInicial=01/01/2025", "-p", "pDataFinal=31/12/2025", "-o",
               folder.File("report.txt"), "--trace-sql", folder.File("trace.jsonl")});
-  EXPECT_EQ(result.status, 1) << result.err;
-  EXPECT_EQ(result.err.rfind("nrw: ", 0), 0u) << result.err;
+  EXPECT_EQ(result.status, 2) << result.err;
+  EXPECT_EQ(result.err.rfind("nrw: " + noSchema.Path() +
+                                 ": não é um banco de dados da folha de pagamento (faltam as "
+                                 "tabelas: Empresa, ESTAB, Organograma,",
+                             0),
+            0u)
+      << result.err;
   EXPECT_TRUE(result.out.empty());
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
 }

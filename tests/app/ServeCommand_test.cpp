@@ -47,7 +47,7 @@ TEST(ServeCommand, BadOptionsAreRefusedBeforeAnythingListens) {
     std::vector<std::string> arguments;
     const char* message;
   } cases[] = {
-      {{"--db", "/no/such/payroll.db"}, "database file not found"},
+      {{"--db", "/no/such/payroll.db"}, "arquivo de banco de dados não encontrado"},
       {{"--db", database.Path(), "--listen", "localhost"}, "is not HOST:PORT"},
       {{"--db", database.Path(), "--listen", "127.0.0.1:0", "--token", "short"},
        "at least 16 characters"},
@@ -56,7 +56,7 @@ TEST(ServeCommand, BadOptionsAreRefusedBeforeAnythingListens) {
       {{"--db", database.Path(), "--listen", "127.0.0.1:0", "--locale", "xx-invalid-tag-zz"},
        "--locale"},
       {{"--db", database.Path(), "--listen", "127.0.0.1:0", "--report", "../x"},
-       "invalid report name"},
+       "nome de relatório inválido"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = {"serve"};

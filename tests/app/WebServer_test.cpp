@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -142,7 +143,9 @@ TEST_F(WebServerTest, EveryAnswerCarriesTheProtectiveHeaders) {
     ASSERT_TRUE(response);
     EXPECT_EQ(response->get_header_value("Content-Security-Policy"),
               "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
-              "connect-src 'self'; form-action 'self'; frame-ancestors 'none'; base-uri 'none'");
+              "connect-src 'self'; frame-src 'self'; form-action 'self'; "
+              "frame-ancestors 'none'; base-uri 'none'");
+    EXPECT_EQ(response->get_header_value_count("Content-Security-Policy"), 1u);
     EXPECT_EQ(response->get_header_value("X-Content-Type-Options"), "nosniff");
     EXPECT_EQ(response->get_header_value("Cache-Control"), "no-store");
   }
@@ -204,12 +207,18 @@ TEST_F(WebServerTest, EveryRequestMustCarryTheTokenWhenOneIsSet) {
       EXPECT_EQ(response->body.find("<form"), std::string::npos);
     }
   }
-  // The token in the address becomes a cookie, and the browser goes on without it.
-  const auto entered = client_->Get(("/?token=" + right).c_str());
-  ASSERT_TRUE(entered);
-  EXPECT_EQ(entered->get_header_value("Location"), "/");
-  EXPECT_EQ(entered->get_header_value("Set-Cookie"),
-            "nrw_token=" + right + "; Path=/; HttpOnly; SameSite=Strict");
+  // The token in the address becomes a cookie, and the browser goes on without it, never
+  // to another server.
+  for (const auto& [path, location] :
+       {std::pair{"/", "/"}, std::pair{"/static/nrw.css", "/static/nrw.css"},
+        std::pair{"//attacker.example/", "/"}}) {
+    const auto entered = client_->Get((std::string(path) + "?token=" + right).c_str());
+    ASSERT_TRUE(entered);
+    EXPECT_EQ(entered->status, 303);
+    EXPECT_EQ(entered->get_header_value("Location"), location);
+    EXPECT_EQ(entered->get_header_value("Set-Cookie"),
+              "nrw_token=" + right + "; Path=/; HttpOnly; SameSite=Strict");
+  }
 }
 
 TEST_F(WebServerTest, PostsWithoutTheFormsCsrfTokenAreRefusedAndChangeNothing) {
@@ -351,14 +360,26 @@ TEST_F(WebServerTest, NamesFromTheDatabaseAreShownEscaped) {
   ASSERT_EQ(started->status, 303) << started->body;
   const std::string run = started->get_header_value("Location");
   EXPECT_EQ(WaitForEnd(run)["state"], "finished");
+  // The run's page holds no name; its report, in a frame of the page, holds them escaped and
+  // may be framed by this server only.
   const auto page = client_->Get(run.c_str());
   ASSERT_TRUE(page);
-  for (const char* raw : {"<script>alert", "<img src=x", "</pre><b>unit"})
-    EXPECT_EQ(page->body.find(raw), std::string::npos) << raw;
+  EXPECT_NE(page->body.find("<iframe id=\"report-frame\" src=\"" + run + "/report.html\""),
+            std::string::npos);
+  const auto framed = client_->Get((run + "/report.html").c_str());
+  ASSERT_TRUE(framed);
+  EXPECT_EQ(framed->get_header_value("Content-Security-Policy"),
+            "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'self'; "
+            "base-uri 'none'; form-action 'none'");
+  EXPECT_EQ(framed->get_header_value("X-Frame-Options"), "SAMEORIGIN");
+  EXPECT_FALSE(framed->has_header("Content-Disposition"));
+  for (const auto* body : {&page->body, &framed->body}) {
+    for (const char* raw : {"<script>alert", "<img src=x", "<b>unit"})
+      EXPECT_EQ(body->find(raw), std::string::npos) << raw;
+  }
   for (const char* escaped :
-       {"&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; &#39;Co&#39;",
-        "&lt;img src=x onerror=alert(1)&gt;", "&lt;/pre&gt;&lt;b&gt;unit"})
-    EXPECT_NE(page->body.find(escaped), std::string::npos) << escaped;
+       {"&lt;script&gt;alert(", "&lt;img src=x onerror=alert(1)&gt;", "&lt;/pre&gt;&lt;b&gt;unit"})
+    EXPECT_NE(framed->body.find(escaped), std::string::npos) << escaped;
   // The downloads hold the names as they are, each in its own type.
   const auto text = client_->Get((run + "/report.txt").c_str());
   ASSERT_TRUE(text);
@@ -499,6 +520,16 @@ TEST_F(WebServerTest, PresetsAreSavedAsJsonAndLoadIntoTheForm) {
   for (const auto& entry : std::filesystem::directory_iterator(presets_.File("presets")))
     files.push_back(entry.path().filename().string());
   EXPECT_EQ(files, std::vector<std::string>{"anual-2024.json"});
+
+  // A preset edited by hand into a value its editor refuses loads with the message there.
+  std::ofstream(presets_.File("presets/editado.json"))
+      << R"({"report": "kvrIndicadores", "parameters": {"pDataInicial": "31/02/2024"}})";
+  const auto edited = client_->Get("/?preset=editado");
+  ASSERT_TRUE(edited);
+  EXPECT_EQ(edited->status, 200);
+  EXPECT_NE(edited->body.find("data-origin=\"pDataInicial\" role=\"alert\">&#39;31/02/2024&#39; "
+                              "is not a date"),
+            std::string::npos);
 }
 
 }  // namespace

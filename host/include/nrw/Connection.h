@@ -98,6 +98,11 @@ class Connection {
   void BeginRead();
   void EndRead();
 
+  // Makes the statement running now (from another thread or a signal handler) end with an
+  // error as soon as it can; safe to call at any time, also when nothing runs. See
+  // nrw/Interrupt.h for how a run stops.
+  virtual void Interrupt() noexcept = 0;
+
   // Literals in this database's syntax.
   virtual std::string DateLiteral(TDateTime value) const = 0;      // 'YYYY-MM-DD'
   virtual std::string DateTimeLiteral(TDateTime value) const = 0;  // with time, or date

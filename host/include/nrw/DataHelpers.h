@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "nrw/Connection.h"
+#include "nrw/Exception.h"
 #include "nrw/Variant.h"
 
 namespace nrw {
@@ -46,9 +47,15 @@ enum class TnpqTypeInclusionEx {
   Classificacao = 2,  // unit classifications such as 01.02.003
 };
 
+// A filter text that does not follow the syntax: the user's input is wrong, not the run.
+class EInvalidFilter : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 // Condition restricting `columns[0]` to the values, lists, ranges and subtrees of `text`
 // (syntax in docs/filters.md): empty text, or " and (...)". Values are written as literals of their
-// kind, so the text can select rows but never change the statement. Raises Exception
+// kind, so the text can select rows but never change the statement. Raises EInvalidFilter
 // naming the column and the offending item for malformed text.
 std::string FilterInterval(const std::vector<std::string>& columns, const std::string& text,
                            const std::vector<TnpqTypeInclusionEx>& kinds, bool flag, int number);

@@ -174,8 +174,11 @@ class ServeInBrowser(unittest.TestCase):
         self.open_form()
         self.shoot("form.png")
         self.run_form("2", "01/01/2024", "01/12/2024")
-        report = self.wait(expected.presence_of_element_located((By.CSS_SELECTOR, "#report pre")))
-        text = report.text
+        frame = self.wait(expected.presence_of_element_located((By.ID, "report-frame")))
+        self.driver.switch_to.frame(frame)
+        text = self.wait(expected.presence_of_element_located((By.TAG_NAME, "table"))) and \
+            self.driver.find_element(By.TAG_NAME, "body").text
+        self.driver.switch_to.default_content()
         for expected_text in ["Indicadores Econômicos e Sociais", "janeiro", "junho", "dezembro",
                               "Funcionários no Ultimo dia do Mês", "Admissões no Mês",
                               "Filial: 0001-"]:
@@ -184,8 +187,18 @@ class ServeInBrowser(unittest.TestCase):
 
         links = {link.text: link for link in
                  self.driver.find_elements(By.CSS_SELECTOR, "nav.downloads a[download]")}
-        self.assertEqual(sorted(links), ["CSV (.csv)", "Excel (.xlsx)", "JSON Lines (.jsonl)",
-                                         "Texto (.txt)"])
+        self.assertEqual(sorted(links), ["CSV (.csv)", "Excel (.xlsx)", "HTML (.html)",
+                                         "JSON Lines (.jsonl)", "PDF (.pdf)", "Texto (.txt)"])
+        links["PDF (.pdf)"].click()
+        with open(self.downloaded("kvrIndicadores.pdf"), "rb") as file:
+            self.assertEqual(file.read(5), b"%PDF-")
+        pdftotext = shutil.which("pdftotext")
+        if pdftotext:
+            pdf_text = subprocess.run([pdftotext, "-l", "1", self.downloaded("kvrIndicadores.pdf"),
+                                       "-"], check=True, capture_output=True, text=True,
+                                      timeout=60).stdout
+            self.assertIn("Indicadores Econômicos e Sociais", pdf_text)
+
         links["Excel (.xlsx)"].click()
         workbook = openpyxl.load_workbook(self.downloaded("kvrIndicadores.xlsx"), read_only=True)
         self.assertEqual(workbook.sheetnames, ["Relatório", "Dados", "Parâmetros"])

@@ -83,6 +83,7 @@ class FakeConnection final : public Connection {
   void SetRows(const std::string& sql, std::vector<Row> rows) { rows_[sql] = std::move(rows); }
   void FailBefore(const std::string& sql, int row) { failBefore_[sql] = row; }
 
+  void Interrupt() noexcept override {}
   std::string DateLiteral(TDateTime) const override { return {}; }
   std::string DateTimeLiteral(TDateTime) const override { return {}; }
   std::string TextLiteral(std::string_view) const override { return {}; }

@@ -3,12 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "nrw/DataHelpers.h"
 #include "nrw/Exception.h"
 #include "support/FixtureDatabase.h"
+#include "support/MessageLanguage.h"
 
 namespace nrw {
 namespace {
@@ -35,8 +37,9 @@ TEST(FilterInterval, ConditionsOfGoodTexts) {
       {kUnit, "  ", ""},
       {kCode, "1", " and (fl.CodigoEmpresa = 1)"},
       {kCode, " 1 ; 3-5 ", " and (fl.CodigoEmpresa = 1 or fl.CodigoEmpresa between 3 and 5)"},
-      {kCode, "1,2;007",
-       " and (fl.CodigoEmpresa = 1 or fl.CodigoEmpresa = 2 or fl.CodigoEmpresa = 7)"},
+      {kCode, "1,2;007", " and (fl.CodigoEmpresa in (1, 2, 7))"},
+      {kCode, "9; 3-5, 1; 9",
+       " and (fl.CodigoEmpresa in (9, 1) or fl.CodigoEmpresa between 3 and 5)"},
       {kCode, "3 - 5", " and (fl.CodigoEmpresa between 3 and 5)"},
       {kCode, "5-5", " and (fl.CodigoEmpresa between 5 and 5)"},
       {kUnit, "01.02", " and (fl.ClassifOrgan = '01.02')"},
@@ -47,8 +50,16 @@ TEST(FilterInterval, ConditionsOfGoodTexts) {
       {kUnit, " 01.02.* ",
        " and (fl.ClassifOrgan = '01.02' or substr(fl.ClassifOrgan, 1, 6) = '01.02.')"},
       {kUnit, "01;02.01*,03..04",
-       " and (fl.ClassifOrgan = '01' or fl.ClassifOrgan = '02.01' or "
-       "substr(fl.ClassifOrgan, 1, 6) = '02.01.' or fl.ClassifOrgan between '03' and '04')"},
+       " and (fl.ClassifOrgan in ('01', '02.01') or substr(fl.ClassifOrgan, 1, 6) = '02.01.' or "
+       "fl.ClassifOrgan between '03' and '04')"},
+      {kUnit, "01.02*; 01.03*; 1*; 01.02",
+       " and (fl.ClassifOrgan in ('01.02', '01.03', '1') or substr(fl.ClassifOrgan, 1, 6) in "
+       "('01.02.', '01.03.') or substr(fl.ClassifOrgan, 1, 2) = '1.')"},
+      {kCode, "10-12; 1-3; 200-900000; 5; 4-4; 14; 11-13",
+       " and (fl.CodigoEmpresa in (5, 14) or fl.CodigoEmpresa between 10 and 12 "
+       "or fl.CodigoEmpresa between 1 and 3 or fl.CodigoEmpresa between 200 and 900000 or "
+       "fl.CodigoEmpresa between 4 and 4 or fl.CodigoEmpresa between 11 and 13)"},
+      {kUnit, "01; 03; O'Brien", " and (fl.ClassifOrgan in ('01', '03', 'O''Brien'))"},
       {kUnit, "O'Brien", " and (fl.ClassifOrgan = 'O''Brien')"},
       {kUnit, "ação*",
        " and (fl.ClassifOrgan = 'ação' or substr(fl.ClassifOrgan, 1, 5) = 'ação.')"},
@@ -60,7 +71,9 @@ TEST(FilterInterval, ConditionsOfGoodTexts) {
   }
 }
 
+// The messages as a user of the default language reads them (docs/filters.md).
 TEST(FilterInterval, MalformedTextsFailNamingTheColumnAndTheItem) {
+  const nrwtest::MessageLanguage portuguese("pt-BR");
   const struct {
     TnpqTypeInclusionEx kind;
     std::string text;
@@ -102,10 +115,11 @@ TEST(FilterInterval, MalformedTextsFailNamingTheColumnAndTheItem) {
        "Filtro inválido em fl.ClassifOrgan: \"01-02..03\" não é um intervalo válido."},
       {kUnit, "01; ;02", "Filtro inválido em fl.ClassifOrgan: item vazio em \"01; ;02\"."},
       {kUnit, std::string("01\x01") + "02",
-       "Filtro inválido em fl.ClassifOrgan: \"01\x01"
-       "02\" contém um caractere inválido."},
+       "Filtro inválido em fl.ClassifOrgan: \"01\\x0102\" contém um caractere inválido."},
       {kUnit, "01\xff",
-       "Filtro inválido em fl.ClassifOrgan: \"01\xff\" contém um caractere inválido."},
+       "Filtro inválido em fl.ClassifOrgan: \"01\\xFF\" contém um caractere inválido."},
+      {kCode, std::string(3000, '7') + "x",
+       "Filtro inválido em fl.CodigoEmpresa: \"" + std::string(80, '7') + "…\" não é um código."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -178,7 +192,59 @@ TEST_F(FilterOnTable, SelectsExactlyTheValuesNamed) {
   }
 }
 
+// Long lists stay within SQLite's limits on the depth of an expression (1000) whatever mix
+// of values, ranges and subtrees they hold.
+TEST_F(FilterOnTable, TenThousandItemsSelectLikeAShortList) {
+  const auto list = [](int count, const std::function<std::string(int)>& item) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+      text += (i == 0 ? "" : ";") + item(i);
+    return text;
+  };
+  const struct {
+    const char* what;
+    const char* column;
+    TnpqTypeInclusionEx kind;
+    std::string text;
+    std::vector<int64_t> codes;
+  } cases[] = {
+      {"values",
+       "code",
+       kCode,
+       list(10000, [](int i) { return std::to_string(i * 2 + 1); }),
+       {1, 3, 5, 7, 9, 11, 13}},
+      {"ranges",
+       "code",
+       kCode,
+       list(10000,
+            [](int i) { return std::to_string(i * 4 + 2) + "-" + std::to_string(i * 4 + 3); }),
+       {2, 3, 6, 7, 10, 11}},
+      {"mixed",
+       "code",
+       kCode,
+       list(10000,
+            [](int i) {
+              return i % 2 ? std::to_string(i + 100) : std::to_string(i) + "-" + std::to_string(i);
+            }),
+       {2, 4, 6, 8, 10, 12}},
+      {"units and subtrees",
+       "unit",
+       kUnit,
+       list(10000,
+            [](int i) {
+              return i % 2 ? "09." + std::to_string(i) + "*" : "08." + std::to_string(i);
+            }) +
+           ";01.03;02",
+       {5, 12}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Select(c.column, c.text, c.kind), c.codes);
+  }
+}
+
 TEST_F(FilterOnTable, HostileCodeTextsFail) {
+  const nrwtest::MessageLanguage portuguese("pt-BR");
   for (const std::string text :
        {"1 or 1=1", "1) or (1=1", "1; delete from u", "1--", "1 -- x", "1/* */", "1 /**/ or 1",
         "') or ('1'='1", "0x10", "1e3", "1 union select 1"}) {

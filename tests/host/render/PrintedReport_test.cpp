@@ -9,7 +9,10 @@
 #include "nrw/Render.h"
 #include "render/HtmlText.h"
 
-namespace nrw::render {
+namespace nrw::printed {
+using render::EscapeHtml;
+using render::Sha256Base64;
+
 namespace {
 
 using Values = std::vector<std::pair<std::string, std::string>>;
@@ -106,28 +109,28 @@ TEST(PrintedReport, ReadsTheRunTheLinesAndTheirGroups) {
   EXPECT_EQ(report.groups, 2);
 
   struct Expected {
-    PrintedLineKind kind;
+    LineKind kind;
     int level;
     const char* title;
     int group;
     bool pageEndBefore;
   };
   const Expected expected[] = {
-      {PrintedLineKind::Group, 2, "Filial: 0001-Matriz", 0, false},
-      {PrintedLineKind::Rule, 0, "", 0, false},
-      {PrintedLineKind::Indicator, 0, "Admissões no Mês", 0, false},
-      {PrintedLineKind::Detail, 0, "Sexo - Feminino", 0, false},
-      {PrintedLineKind::Rule, 0, "", 0, false},
-      {PrintedLineKind::Total, 2, "Total da Filial: 0001-Matriz", 0, false},
-      {PrintedLineKind::Total, 1, "Total da Empresa: 0001-Alfa", 0, false},
-      {PrintedLineKind::Rule, 0, "", 0, false},  // the rule after a company closes stays with it
-      {PrintedLineKind::Group, 2, "Filial: 0002-Norte <b>&\"'", 1, true},
-      {PrintedLineKind::Indicator, 0, "Admissões no Mês", 1, false},
-      {PrintedLineKind::Total, 1, "Total da Empresa: 0001-Alfa", 1, false},
+      {LineKind::Group, 2, "Filial: 0001-Matriz", 0, false},
+      {LineKind::Rule, 0, "", 0, false},
+      {LineKind::Indicator, 0, "Admissões no Mês", 0, false},
+      {LineKind::Detail, 0, "Sexo - Feminino", 0, false},
+      {LineKind::Rule, 0, "", 0, false},
+      {LineKind::Total, 2, "Total da Filial: 0001-Matriz", 0, false},
+      {LineKind::Total, 1, "Total da Empresa: 0001-Alfa", 0, false},
+      {LineKind::Rule, 0, "", 0, false},  // the rule after a company closes stays with it
+      {LineKind::Group, 2, "Filial: 0002-Norte <b>&\"'", 1, true},
+      {LineKind::Indicator, 0, "Admissões no Mês", 1, false},
+      {LineKind::Total, 1, "Total da Empresa: 0001-Alfa", 1, false},
   };
   ASSERT_EQ(report.lines.size(), std::size(expected));
   for (size_t i = 0; i < report.lines.size(); ++i) {
-    const PrintedLine& line = report.lines[i];
+    const ReportLine& line = report.lines[i];
     SCOPED_TRACE("line " + std::to_string(i));
     EXPECT_EQ(line.kind, expected[i].kind);
     EXPECT_EQ(line.level, expected[i].level);
@@ -272,4 +275,4 @@ TEST(PdfRenderer, AFailingStreamRaises) {
 }
 
 }  // namespace
-}  // namespace nrw::render
+}  // namespace nrw::printed

@@ -52,6 +52,17 @@ TEST(TextRenderer, WritesPagesOfFixedWidthLines) {
             "Só\n");
 }
 
+// Names from the database may hold any byte; on a terminal an escape sequence would act.
+TEST(TextRenderer, WritesControlCharactersOfValuesAsEscapes) {
+  Document document;
+  document.pageCount = 1;
+  document.sections = {{1, 11, {{"C1", "a\x1b[2Jb"}, {"C2", "1\n2"}}},
+                       {1, 10, {{"C14", "x\x07\xff"}}}};
+  EXPECT_EQ(Text(document, TinyDefinition()),
+            "a\\x1B[2Jb    1\\n2\n"
+            "x\\x07\\xFF\n");
+}
+
 TEST(TextRenderer, NeverCutsAValueWiderThanItsField) {
   Document document;
   document.pageCount = 1;

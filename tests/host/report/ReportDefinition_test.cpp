@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "nrw/Exception.h"
+#include "support/MessageLanguage.h"
 #include "support/ReportFixture.h"
 
 namespace nrw {
@@ -207,6 +208,7 @@ TEST(DefinitionLoading, NameDefaultsToTheFileStem) {
 }
 
 TEST(DefinitionLoading, AMalformedFileIsReportedWithItsNameAndTheProblem) {
+  const nrwtest::MessageLanguage portuguese("pt-BR");
   struct Case {
     const char* text;
     const char* problem;
@@ -249,6 +251,7 @@ TEST(DefinitionLoading, AMalformedFileIsReportedWithItsNameAndTheProblem) {
 }
 
 TEST(DefinitionLoading, AMissingFileIsReportedWithItsName) {
+  const nrwtest::MessageLanguage portuguese("pt-BR");
   const std::string path = "/tmp/nrw-no-such-dir/none.json";
   EXPECT_EQ(LoadError(path),
             "Definição de relatório " + path + ": não foi possível abrir o arquivo");

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs one libFuzzer target for a bounded time under address and undefined-behaviour
+# sanitizers, starting from its seed inputs in fuzz/corpus/TARGET/ (left unchanged: new
+# inputs go to a scratch folder). Builds build-fuzz/ with clang first.
+#   scripts/fuzz.sh TARGET SECONDS     TARGET: filter date_text number_mask
+#                                              report_definition parameter_entry
+# Prints the executions run; a finding leaves its input in build-fuzz/artifacts/ and ends
+# with a non-zero status.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ $# -ne 2 ]; then
+  echo "usage: scripts/fuzz.sh TARGET SECONDS" >&2
+  exit 2
+fi
+target=$1 seconds=$2
+[ -d "fuzz/corpus/$target" ] || { echo "unknown fuzz target: $target" >&2; exit 2; }
+
+jobs=${NRW_JOBS:-4}
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DNRW_FUZZ=ON -DNRW_BUILD_TESTS=OFF \
+  -DNRW_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNRW_WERROR=ON >/dev/null
+cmake --build build-fuzz -j "$jobs" --target "fuzz_$target" >/dev/null
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p build-fuzz/artifacts
+log="$scratch/log"
+status=0
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  "build-fuzz/bin/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$target-" \
+  "$scratch" "fuzz/corpus/$target" >"$log" 2>&1 || status=$?
+executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+if [ "$status" -ne 0 ]; then
+  tail -n 60 "$log" >&2
+  echo "fuzz $target: FAILED after ${executions:-?} executions" >&2
+  exit "$status"
+fi
+echo "fuzz $target: ${executions:-?} executions in ${seconds} s, nothing found"

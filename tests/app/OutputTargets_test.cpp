@@ -1,0 +1,199 @@
+// nrw's outputs as a user meets them: devices, standard output, links and FIFOs written in
+// place and never replaced; failed writes reported with status 1 and their reason, leaving
+// nothing; two outputs that are one file refused; SIGINT and SIGTERM stopping a run and
+// demo-db with 130 / 143 and no file left. Device targets are tried in a private mount
+// namespace with a /dev of its own, so the machine's /dev is never at stake.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "NrwProcess.h"
+#include "support/FixtureDatabase.h"
+
+namespace nrwtest {
+namespace {
+
+// A small demo database, made once for the suite.
+class OutputTargetsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    database_ = new TemporaryFolder;
+    const ProcessResult made =
+        RunNrw({"demo-db", "-o", database_->File("demo.db"), "--employees", "20", "--companies",
+                "1", "--from", "2024-01", "--to", "2024-12"});
+    ASSERT_EQ(made.status, 0) << made.err;
+  }
+  static void TearDownTestSuite() {
+    delete database_;
+    database_ = nullptr;
+  }
+  static std::string Database() { return database_->File("demo.db"); }
+  // A run of the demo's year in English, so the report is not empty and messages are known.
+  static std::string Run() {
+    return "$NRW run --locale en-US --db " + Database() +
+           " -p pDataInicial=2024-01-01 -p pDataFinal=2024-12-31";
+  }
+
+  static TemporaryFolder* database_;
+  TemporaryFolder folder_;
+};
+
+TemporaryFolder* OutputTargetsTest::database_ = nullptr;
+
+TEST_F(OutputTargetsTest, DevicesAndStandardOutputAreWrittenInPlace) {
+  std::string why;
+  if (!CanMakePrivateDev(why))
+    GTEST_SKIP() << why;
+  const std::string run = Run();
+  const struct {
+    std::string command;
+    int status;
+    std::string message;  // start of standard error after "nrw: "; empty: none
+  } cases[] = {
+      {run + " -o /dev/null", 0, ""},
+      {run + " --trace-sql /dev/null -o report.txt", 0, ""},
+      {run + " -o /dev/full", 1, "cannot write /dev/full: No space left on device"},
+      {run + " --trace-sql /dev/full -o report.txt", 1,
+       "cannot write /dev/full: No space left on device"},
+      {run + " > /dev/full", 1, "cannot write the standard output: No space left on device"},
+      {run + " >&-", 1, "cannot write the standard output: Bad file descriptor"},
+      {run + " -o /dev/stdout > /dev/full", 1, "cannot write /dev/stdout: No space left"},
+      {run + " -o - > /dev/null", 0, ""},
+      {"$NRW demo-db --locale en-US -o /dev/null --force --employees 3 --companies 1", 0, ""},
+      {"$NRW demo-db --locale en-US -o /dev/full --force --employees 3 --companies 1", 1,
+       "cannot write /dev/full: No space left on device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string script =
+        "unshare -m --propagation private bash -c '"
+        "mount -t tmpfs none /dev && mknod -m 666 /dev/null c 1 3 && mknod -m 666 /dev/full c 1 7 "
+        "&& ln -s /proc/self/fd/1 /dev/stdout && cd " +
+        folder_.Path() + " && { " + c.command +
+        "; echo status=$?; } 2>stderr.txt; stat -c %F /dev/null /dev/full; cat stderr.txt >&2; "
+        "rm -f stderr.txt report.txt'";
+    const ProcessResult result = RunShell(script, folder_.Path());
+    EXPECT_NE(result.out.find("status=" + std::to_string(c.status) + "\n"), std::string::npos)
+        << result.out << result.err;
+    EXPECT_NE(result.out.find("character special file\ncharacter special file\n"),
+              std::string::npos)
+        << result.out;
+    if (c.message.empty())
+      EXPECT_EQ(result.err, "");
+    else
+      EXPECT_EQ(result.err.rfind("nrw: " + c.message, 0), 0u) << result.err;
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
+  }
+}
+
+TEST_F(OutputTargetsTest, LinksAreFollowedAndFifosWrittenInPlace) {
+  const std::string run = Run();
+  const ProcessResult result = RunShell(
+      "ln -s target.txt link.txt && ln -s missing.txt dangling.txt && mkfifo pipe && "
+      "{ cat pipe > from-pipe.txt & } && " +
+          run + " -o link.txt && " + run + " -o dangling.txt && " + run +
+          " -o pipe && wait && "
+          "stat -c '%n %F' link.txt dangling.txt target.txt missing.txt pipe",
+      folder_.Path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "link.txt symbolic link\ndangling.txt symbolic link\ntarget.txt regular file\n"
+            "missing.txt regular file\npipe fifo\n");
+  const std::string report = ReadFile(folder_.File("target.txt"));
+  EXPECT_NE(report.find("Indicadores"), std::string::npos);
+  EXPECT_EQ(ReadFile(folder_.File("missing.txt")), report);
+  EXPECT_EQ(ReadFile(folder_.File("from-pipe.txt")), report);
+}
+
+TEST_F(OutputTargetsTest, ReplacedFilesKeepTheirModeAndOwnerAndNewOnesFollowTheUmask) {
+  const std::string run = Run();
+  std::string owner = "chown 1234:1234 private.txt && ";
+  if (geteuid() != 0)
+    owner.clear();  // only root may give a file away
+  const ProcessResult result =
+      RunShell("touch private.txt && chmod 600 private.txt && " + owner +
+                   "touch shared.txt && chmod 664 shared.txt && " + run + " -o private.txt && " +
+                   run + " -o shared.txt && (umask 027 && " + run + " -o new.txt) && " +
+                   "stat -c '%n %a %u:%g' private.txt shared.txt new.txt",
+               folder_.Path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string me = std::to_string(geteuid()) + ":" + std::to_string(getegid());
+  EXPECT_EQ(result.out, "private.txt 600 " + (owner.empty() ? me : "1234:1234") +
+                            "\nshared.txt 664 " + me + "\nnew.txt 640 " + me + "\n");
+}
+
+TEST_F(OutputTargetsTest, AFailedWriteLeavesBothOutputsAsTheyWere) {
+  const std::string run = Run();
+  const struct {
+    std::string what, script, message;
+  } cases[] = {
+      // Level 3: the report (about 58 KB) passes a 20 KB size limit, the trace (16 KB) not;
+      // level 1: the report (7 KB) fits, the trace (15 KB) passes a 10 KB limit.
+      {"report too large", "ulimit -f 20 && " + run + " -p pQuebra=3 -o r.txt --trace-sql t.jsonl",
+       "cannot write r.txt: File too large"},
+      {"trace too large", "ulimit -f 10 && " + run + " -o r.txt --trace-sql t.jsonl",
+       "cannot write t.jsonl: File too large"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunShell("echo old report > r.txt && echo old trace > t.jsonl", folder_.Path());
+    const ProcessResult result = RunShell(c.script, folder_.Path());
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.err.rfind("nrw: " + c.message, 0), 0u) << result.err;
+    EXPECT_EQ(ReadFile(folder_.File("r.txt")), "old report\n");
+    EXPECT_EQ(ReadFile(folder_.File("t.jsonl")), "old trace\n");
+    EXPECT_EQ(folder_.Entries(), (std::vector<std::string>{"r.txt", "t.jsonl"}));
+  }
+}
+
+TEST_F(OutputTargetsTest, OneFileNamedTwoWaysIsRefusedBeforeTheRun) {
+  const std::string run = Run();
+  const std::vector<std::string> pairs = {
+      "-o out/s.txt --trace-sql out/./s.txt",
+      "-o out/s.txt --trace-sql out/../out/s.txt",
+      "-o out/s.txt --trace-sql out/link.txt",  // a link to s.txt, which does not exist yet
+      "-o out/s.txt --trace-sql ./out/s.txt",
+  };
+  for (const std::string& pair : pairs) {
+    SCOPED_TRACE(pair);
+    const ProcessResult result = RunShell(
+        "mkdir -p out && ln -sf s.txt out/link.txt && " + run + " " + pair, folder_.Path());
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_NE(result.err.find("it is the report output"), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFile(folder_.File("out/s.txt")), "");
+    EXPECT_EQ(RunShell("ls -A out", folder_.Path()).out, "link.txt\n");
+  }
+}
+
+// A run waits for the database's lock, which the test holds, so the signal surely comes
+// while it runs; demo-db is asked for far more employees than it makes in the second given.
+TEST_F(OutputTargetsTest, SignalsStopCleanly) {
+  FixtureDatabase locked;
+  locked.Exec("BEGIN EXCLUSIVE");
+  const std::string run =
+      "$NRW run --locale en-US --db " + locked.Path() + " -o r.txt --trace-sql t.jsonl";
+  const std::string demo = "$NRW demo-db --locale en-US -o big.db --employees 500000";
+  const struct {
+    std::string command, signal;
+    int status;
+    std::string message;
+  } cases[] = {
+      {run, "INT", 130, "nrw: interrupted\n"},
+      {run, "TERM", 143, "nrw: interrupted\n"},
+      {demo, "TERM", 143, "nrw: interrupted\n"},
+      {demo, "INT", 130, "nrw: interrupted\n"},
+      {"$NRW run --db " + locked.Path() + " -o r.txt", "INT", 130, "nrw: interrompido\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command + " " + c.signal);
+    const ProcessResult result = RunShell(
+        c.command + " & sleep 1; kill -" + c.signal + " $!; wait $!; echo $?", folder_.Path());
+    EXPECT_EQ(result.out, std::to_string(c.status) + "\n");
+    EXPECT_EQ(result.err, c.message);
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
+  }
+}
+
+}  // namespace
+}  // namespace nrwtest

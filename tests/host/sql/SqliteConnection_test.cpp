@@ -5,15 +5,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "nrw/Connection.h"
 #include "nrw/DataHelpers.h"
 #include "nrw/Exception.h"
+#include "nrw/Interrupt.h"
 #include "support/FixtureDatabase.h"
 
 namespace nrw {
@@ -125,6 +129,30 @@ TEST(SqliteConnection, ReadConnectionsAnswerFromTheRunsSnapshotWithTheRunsErrors
   EXPECT_TRUE(query->Eof());
   connection.EndRead();
   EXPECT_EQ(CountRows(connection, "t"), 2);
+}
+
+TEST(SqliteConnection, AStopReachesTheStatementsOfTheReadConnections) {
+  nrwtest::FixtureDatabase fixture(false);
+  fixture.Exec("create table t (x integer); insert into t values (1);");
+  Connection& connection = fixture.Open();
+  // Far longer than any test may take, unless it is stopped.
+  const std::string endless =
+      "with recursive n(i) as (select 1 union all select i + 1 from n) "
+      "select count(*) from n";
+  connection.BeginRead(2);
+  const InterruptWatch watch(connection);
+  connection.Announce({{endless, {}}, {"select count(*) from t", {}}});
+  // Time for the read connections to take both statements, so the run's own runs neither.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::thread stopper([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    RequestInterrupt(SIGINT);
+  });
+  EXPECT_THROW(connection.Execute(endless, {}), EInterrupted);
+  stopper.join();
+  EXPECT_THROW(connection.Execute("select count(*) from t", {}), EInterrupted);
+  connection.EndRead();
+  ClearInterrupt();
 }
 
 TEST(SqliteConnection, RunReadsAloneWhenItsReadConnectionsCannotOpen) {

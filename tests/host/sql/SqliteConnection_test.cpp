@@ -115,18 +115,22 @@ TEST(SqliteConnection, ReadConnectionsAnswerFromTheRunsSnapshotWithTheRunsErrors
   connection.Announce(statements);
   fixture.Exec("insert into t values (2);");
   EXPECT_EQ(CountRows(connection, "t"), 1);
-  TnQueryPtr withValue = connection.Execute(statements[1].sql, statements[1].params);
-  EXPECT_EQ(withValue->AsInteger(0), 1);
-  EXPECT_EQ(withValue->AsInteger(1), 7);
-  EXPECT_THAT([&] { connection.Execute(statements[2].sql, {}); },
-              ThrowsMessage<EDatabaseError>(AllOf(HasSubstr("no such column: nosuchcolumn"),
-                                                  HasSubstr("select nosuchcolumn from t"))));
-  TnQueryPtr query = connection.Execute(overflow, {});
-  EXPECT_EQ(query->AsInteger(0), 1);
-  EXPECT_THAT([&] { query->Next(); },
-              ThrowsMessage<EDatabaseError>(
-                  AllOf(HasSubstr("integer overflow"), HasSubstr("select case when v = 2"))));
-  EXPECT_TRUE(query->Eof());
+  {
+    // The run releases every result before its read ends, as the plug-in does; a statement
+    // still open on the run's own connection (when it reads alone) would keep its snapshot.
+    TnQueryPtr withValue = connection.Execute(statements[1].sql, statements[1].params);
+    EXPECT_EQ(withValue->AsInteger(0), 1);
+    EXPECT_EQ(withValue->AsInteger(1), 7);
+    EXPECT_THAT([&] { connection.Execute(statements[2].sql, {}); },
+                ThrowsMessage<EDatabaseError>(AllOf(HasSubstr("no such column: nosuchcolumn"),
+                                                    HasSubstr("select nosuchcolumn from t"))));
+    TnQueryPtr query = connection.Execute(overflow, {});
+    EXPECT_EQ(query->AsInteger(0), 1);
+    EXPECT_THAT([&] { query->Next(); },
+                ThrowsMessage<EDatabaseError>(
+                    AllOf(HasSubstr("integer overflow"), HasSubstr("select case when v = 2"))));
+    EXPECT_TRUE(query->Eof());
+  }
   connection.EndRead();
   EXPECT_EQ(CountRows(connection, "t"), 2);
 }

@@ -85,6 +85,12 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
   runCommand->add_option("-o,--output", run.output, "Output file (default: standard output)");
   runCommand->add_option("--trace-sql", run.traceSql,
                          "Write every executed statement to FILE as JSON Lines");
+  runCommand
+      ->add_option("--jobs", run.jobs,
+                   "Statements run side by side on this many read connections; 1 runs them "
+                   "one after another (default: the number of cores, at most 8)")
+      ->check(CLI::Range(1, 64))
+      ->capture_default_str();
   runCommand->add_option("--preset", run.form.preset,
                          "Start from the values of a preset saved by nrw serve (the -p values "
                          "come after them)");
@@ -113,6 +119,11 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
   demoCommand->add_flag("--force", demo.force,
                         "Replace an existing file; on PostgreSQL, drop the payroll tables first "
                         "and load beside any other tables");
+  demoCommand
+      ->add_option("--jobs", demo.jobs,
+                   "Threads making rows while one writes them (default: the number of cores, "
+                   "at most 8); the file is the same for any number")
+      ->check(CLI::Range(1, 64));
   demoCommand->add_option("--locale", demo.locale, "Language of the messages")
       ->capture_default_str();
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/OutputFile.h"
+#include "app/RunCommand.h"  // DefaultJobs
 #include "app/UsageError.h"
 #include "nrw/Messages.h"
 #include "nrw/Postgres.h"
@@ -53,6 +54,7 @@ void MakeDemoDatabase(const DemoDbOptions& options) {
   demo.lastYear = to.year;
   demo.lastMonth = to.month;
   demo.force = options.force;
+  demo.threads = options.jobs > 0 ? options.jobs : DefaultJobs();
   try {
     payroll::CheckDemoOptions(demo);
   } catch (const payroll::EDemoOptions& error) {

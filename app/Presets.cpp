@@ -2,10 +2,8 @@
 #include "app/Presets.h"
 
 #include <sys/stat.h>  // mkdir modes
-#include <unistd.h>    // getpid
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -14,8 +12,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/OutputFile.h"
 #include "app/UsageError.h"
+#include "nrw/DisplayText.h"
 #include "nrw/Exception.h"
+#include "nrw/Messages.h"
 
 namespace nrw::app {
 namespace {
@@ -37,7 +38,7 @@ void CreateFolders(const fs::path& path) {
   for (const fs::path& part : path) {
     partial /= part;
     if (partial.has_filename() && ::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
-      throw Exception("cannot create the folder " + partial.string());
+      throw Exception(TrFormat("cannot create the folder {}", partial.string()));
   }
 }
 
@@ -49,7 +50,7 @@ PresetStore PresetStore::FromEnvironment() {
     return PresetStore((fs::path(config) / "nrw" / "presets").string());
   const char* home = std::getenv("HOME");
   if (home == nullptr || home[0] == '\0')
-    throw UsageError("no folder for presets: neither XDG_CONFIG_HOME nor HOME is set");
+    throw UsageError(Tr("no folder for presets: neither XDG_CONFIG_HOME nor HOME is set"));
   return PresetStore((fs::path(home) / ".config" / "nrw" / "presets").string());
 }
 
@@ -58,7 +59,8 @@ void PresetStore::CheckName(const std::string& name) {
   for (const char c : name)
     plain = plain && IsNameCharacter(c);
   if (!plain)
-    throw UsageError("invalid preset name '" + name + "' (1 to 64 letters, digits, '_' or '-')");
+    throw UsageError(TrFormat("invalid preset name '{}' (1 to 64 letters, digits, '_' or '-')",
+                              ShownValue(name)));
 }
 
 std::string PresetStore::PathOf(const std::string& name) const {
@@ -89,12 +91,14 @@ Preset PresetStore::Load(const std::string& name) const {
   const std::string path = PathOf(name);
   std::error_code error;
   if (!fs::is_regular_file(path, error))
-    throw UsageError("no preset '" + name + "' (looked for " + path + ")");
+    throw UsageError(TrFormat("no preset '{}' (looked for {})", name, path));
   if (fs::file_size(path, error) > kMaxPresetBytes)
-    throw UsageError("preset '" + name + "' is too large: " + path);
+    throw UsageError(TrFormat("preset '{}' is too large: {}", name, path));
   std::ifstream in(path);
   ordered_json document = ordered_json::parse(in, nullptr, false);
-  const auto invalid = [&] { return UsageError("preset '" + name + "' is not valid: " + path); };
+  const auto invalid = [&] {
+    return UsageError(TrFormat("preset '{}' is not valid: {}", name, path));
+  };
   if (!document.is_object() || !document.contains("report") || !document["report"].is_string() ||
       !document.contains("parameters") || !document["parameters"].is_object())
     throw invalid();
@@ -117,26 +121,10 @@ void PresetStore::Save(const std::string& name, const Preset& preset) const {
   for (const auto& [item, value] : preset.parameters)
     document["parameters"][item] = value;
 
-  static std::atomic<unsigned> saves = 0;
-  const std::string temporary =
-      path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(saves++);
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    out << document.dump(2) << '\n';
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      throw Exception("cannot write the preset " + path);
-    }
-  }
-  std::error_code error;
-  fs::rename(temporary, path, error);
-  if (error) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    throw Exception("cannot write the preset " + path + ": " + error.message());
-  }
+  // Replaced whole or not at all, like every output of nrw.
+  OutputFile out(path);
+  out.Stream() << document.dump(2) << '\n';
+  out.Commit();
 }
 
 }  // namespace nrw::app

@@ -66,8 +66,8 @@ PreparedReport PrepareReport(const FormOptions& options) {
   if (!options.preset.empty()) {
     const Preset preset = PresetStore::FromEnvironment().Load(options.preset);
     if (preset.report != options.report)
-      throw UsageError("--preset " + options.preset + ": it is a preset of the report '" +
-                       preset.report + "', not of '" + options.report + "'");
+      throw UsageError(TrFormat("--preset {}: it is a preset of the report '{}', not of '{}'",
+                                options.preset, preset.report, options.report));
     for (const auto& [name, value] : preset.parameters)
       assignments.push_back({name, value});
   }

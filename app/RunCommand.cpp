@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <thread>  // hardware_concurrency
 #include <vector>
 
 #include "app/OutputFile.h"
@@ -87,8 +88,16 @@ void Render(const RunOptions& options, TnrwReport& report, std::ostream& out) {
 
 }  // namespace
 
+int DefaultJobs() {
+  constexpr int kMaxDefaultJobs = 8;
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores, 1, kMaxDefaultJobs);
+}
+
 void RunReport(const RunOptions& options, std::ostream& standardOutput,
                std::ostream& standardError) {
+  if (options.jobs < 1)
+    throw UsageError(Tr("--jobs: at least 1"));
   static const std::vector<std::string> kFormats = {"text", "jsonl", "pdf", "html", "xlsx", "csv"};
   if (std::find(kFormats.begin(), kFormats.end(), options.format) == kFormats.end())
     throw UsageError(TrFormat("unknown format '{}' (text, jsonl, pdf, html, xlsx or csv)",
@@ -127,7 +136,7 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput,
           [&progress](int position, int total) { progress->Update(position, total); });
     }
     const absl::Cleanup noProgress = [&report] { report.SetProgressCallback(nullptr); };
-    ReadTransaction read(*connection);
+    ReadTransaction read(*connection, options.jobs);
     try {
       prepared.plugin->Imprimir(report);
     } catch (const EnParam& error) {

@@ -9,6 +9,9 @@
 
 namespace nrw::app {
 
+// The number of cores, at most 8.
+int DefaultJobs();
+
 struct RunOptions {
   FormOptions form;
   std::string database;          // path of a SQLite database file, or a PostgreSQL URI or
@@ -18,6 +21,7 @@ struct RunOptions {
   std::string csvSeparator;      // empty: the locale's (";" for pt-BR, "," elsewhere)
   std::string output;            // empty: standard output
   std::string traceSql;          // empty: no trace
+  int jobs = DefaultJobs();      // read connections running announced statements; 1: none
 };
 
 // Raises UsageError for bad options or parameters (before anything runs) and Exception

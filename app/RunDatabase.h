@@ -35,11 +35,12 @@ void CheckPayrollTables(Connection& connection, const std::string& database);
 // "/" or "./" is always a plain file name.
 std::string PlainFilePath(const std::string& path);
 
-// One read transaction around a run; ended on every path.
+// One read transaction around a run; ended on every path. With `jobs` above 1 the
+// connection opens that many read connections on the same snapshot (Connection::BeginRead).
 class ReadTransaction {
  public:
-  explicit ReadTransaction(Connection& connection) : connection_(&connection) {
-    connection_->BeginRead();
+  explicit ReadTransaction(Connection& connection, int jobs = 1) : connection_(&connection) {
+    connection_->BeginRead(jobs);
   }
   ~ReadTransaction() {
     if (connection_ == nullptr)

@@ -10,13 +10,16 @@
 #include "app/RunDatabase.h"
 #include "app/UsageError.h"
 #include "app/WebServer.h"
+#include "nrw/DisplayText.h"
+#include "nrw/Messages.h"
 
 namespace nrw::app {
 
 void ParseListenAddress(const std::string& text, std::string& host, int& port) {
   const size_t colon = text.rfind(':');
   const auto invalid = [&] {
-    return UsageError("--listen: '" + text + "' is not HOST:PORT (127.0.0.1:8080, [::1]:8080)");
+    return UsageError(
+        TrFormat("--listen: '{}' is not HOST:PORT (127.0.0.1:8080, [::1]:8080)", ShownValue(text)));
   };
   if (colon == std::string::npos || colon == 0)
     throw invalid();
@@ -44,7 +47,7 @@ void Serve(const ServeOptions& options, std::ostream& out) {
     ResolveLocale(options.locale);
   ResolveToday(options.today);
   if (options.maxRuns < 1)
-    throw UsageError("--max-runs: at least 1");
+    throw UsageError(Tr("--max-runs: at least 1"));
 
   WebServerSettings settings;
   ParseListenAddress(options.listen, settings.host, settings.port);
@@ -56,7 +59,7 @@ void Serve(const ServeOptions& options, std::ostream& out) {
   settings.today = options.today;
   settings.presetFolder = PresetStore::FromEnvironment().Folder();
   if (!settings.token.empty() && settings.token.size() < 16)
-    throw UsageError("--token: at least 16 characters");
+    throw UsageError(Tr("--token: at least 16 characters"));
   const bool generated = settings.token.empty() && !IsLoopback(settings.host);
   if (generated)
     settings.token = RandomHex();
@@ -70,7 +73,7 @@ void Serve(const ServeOptions& options, std::ostream& out) {
     out << "?token=" << (generated ? settings.token : "<your --token>");
   out << std::endl;
   if (!server.Listen())
-    throw Exception("the server stopped on an error");
+    throw Exception(Tr("the server stopped on an error"));
 }
 
 }  // namespace nrw::app

@@ -4,6 +4,8 @@ exactly the same statements with the same bound values, output discarded.
 
     trace-to-sqlite.py TRACE            statements, for timing
     trace-to-sqlite.py --explain TRACE  EXPLAIN QUERY PLAN of each statement
+    trace-to-sqlite.py --distinct TRACE each distinct statement (text and values) once,
+                                        each followed by its run time (.timer on)
 """
 import json
 import sys
@@ -24,16 +26,24 @@ def quote(value):
 
 def main(argv):
     explain = "--explain" in argv
-    paths = [a for a in argv if a != "--explain"]
+    distinct = "--distinct" in argv
+    paths = [a for a in argv if a not in ("--explain", "--distinct")]
     if len(paths) != 1:
         sys.exit(__doc__)
     out = sys.stdout
     if not explain:
         # The same sorter threads as the report's own connection.
         out.write("PRAGMA threads=4;\n.output /dev/null\n")
+    if distinct:
+        out.write(".timer on\n")
+    seen = set()
     with open(paths[0], encoding="utf-8") as trace:
         for number, line in enumerate(trace, 1):
             statement = json.loads(line)
+            key = json.dumps(statement, sort_keys=True)
+            if distinct and key in seen:
+                continue
+            seen.add(key)
             out.write(".parameter clear\n")
             for name, value in statement.get("params", {}).items():
                 out.write(f".parameter set :{name} {quote(value)}\n")

@@ -1,17 +1,24 @@
 // GenerateDemoDatabase: checks the options, builds the demo payroll in a temporary file
 // beside the target (tables, rows, then indexes and statistics) and moves it into place
-// only when it is complete. The file depends on nothing but the options: every random
-// number comes from the seed, the page size is fixed, nothing records a time.
+// only when it is complete. The rows are made part by part (a company's contracts, its
+// payroll of one competence) on several threads and inserted by this one as they come.
+// The file depends on nothing but the options, whatever the number of threads: every
+// random number comes from the seed, the rows go in in one order, the page size is fixed,
+// nothing records a time.
 #include "payroll/DemoDatabase.h"
 
 #include <fcntl.h>
-#include <stdio.h>  // renameat2
+#include <malloc.h>  // malloc_trim
+#include <stdio.h>   // renameat2
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,7 +28,9 @@
 #include "nrw/Strings.h"
 #include "payroll/DemoCompanies.h"
 #include "payroll/DemoEmployees.h"
+#include "payroll/DemoParts.h"
 #include "payroll/DemoRows.h"
+#include "payroll/DemoTableWriter.h"
 #include "payroll/DemoTimeOff.h"
 #include "payroll/Schema.h"
 #include "payroll/SqliteWriter.h"
@@ -122,39 +131,108 @@ void MoveIntoPlace(const std::string& from, const std::string& to, bool replace)
   }
 }
 
+// The generation in parts, in the order their rows are written: for each company, its
+// contracts, then its payroll of each competence. The payroll of a competence needs the
+// company's contracts, which its first part makes and shares.
+class DemoParts {
+ public:
+  DemoParts(const DemoOptions& options, const DemoSpan& span, std::vector<DemoCompany> companies)
+      : options_(options),
+        span_(span),
+        months_(static_cast<size_t>(span.last.index - span.first.index + 1)),
+        companies_(std::move(companies)),
+        contracts_(companies_.size()) {
+    for (Contracts& contracts : contracts_) {
+      contracts.ready = contracts.made.get_future().share();
+      contracts.monthsLeft = months_;
+    }
+  }
+
+  size_t Count() const { return companies_.size() * (1 + months_); }
+
+  void Make(size_t part, DemoRowSink& sink) {
+    const size_t company = part / (1 + months_);
+    const size_t month = part % (1 + months_);
+    DemoRows rows(sink);
+    if (month == 0) {
+      MakeContracts(company, rows);
+      return;
+    }
+    const std::shared_ptr<const std::vector<Employee>> employees = contracts_[company].ready.get();
+    Competence competence = span_.first;
+    competence.index += static_cast<int>(month) - 1;
+    rows.WritePeriod(companies_[company], *employees, competence, span_, options_.seed);
+    // The company's last competence made lets its contracts go.
+    if (--contracts_[company].monthsLeft == 0)
+      contracts_[company].ready = {};
+  }
+
+ private:
+  struct Contracts {
+    std::promise<std::shared_ptr<const std::vector<Employee>>> made;
+    std::shared_future<std::shared_ptr<const std::vector<Employee>>> ready;
+    std::atomic<size_t> monthsLeft;
+  };
+
+  void MakeContracts(size_t index, DemoRows& rows) {
+    const DemoCompany& company = companies_[index];
+    std::shared_ptr<std::vector<Employee>> employees;
+    try {
+      employees = std::make_shared<std::vector<Employee>>();
+      employees->reserve(static_cast<size_t>(company.employees));
+      for (int code = 1; code <= company.employees; ++code) {
+        nrw::ThrowIfInterrupted();
+        Employee employee = MakeEmployee(company, code, span_, options_.seed);
+        DrawHolidays(company, employee, span_, options_.seed);
+        DrawLeaves(company, employee, span_, options_.seed);
+        employees->push_back(std::move(employee));
+      }
+    } catch (...) {
+      contracts_[index].made.set_exception(std::current_exception());
+      throw;
+    }
+    contracts_[index].made.set_value(employees);
+    for (const Employee& employee : *employees)
+      rows.WriteEmployee(company, employee);
+  }
+
+  const DemoOptions& options_;
+  const DemoSpan span_;
+  const size_t months_;
+  const std::vector<DemoCompany> companies_;
+  std::vector<Contracts> contracts_;
+};
+
 void Generate(const DemoOptions& options, const std::string& path) {
   const DemoSpan span{Competence::Of(options.firstYear, options.firstMonth),
                       Competence::Of(options.lastYear, options.lastMonth)};
   const SchemaParts schema = SplitSchema(SqliteSchemaDdl());
   SqliteWriter db(path);
+  // The page cache stays small: the index sorts take that much memory per sorting thread.
   db.Exec(
       "PRAGMA page_size = 4096; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
-      "PRAGMA locking_mode = EXCLUSIVE; PRAGMA cache_size = -262144; PRAGMA threads = 4;");
+      "PRAGMA locking_mode = EXCLUSIVE; PRAGMA cache_size = -32768; PRAGMA threads = 4;");
   for (const std::string& statement : schema.tables)
     db.Exec(statement);
   {
-    DemoRows rows(db);
+    DemoTableWriter writer(db);
+    DemoRows rows(writer);
     db.Exec("BEGIN");
     rows.WriteCatalogues();
-    const std::vector<DemoCompany> companies =
+    std::vector<DemoCompany> companies =
         BuildCompanies(options.companies, options.employees, span, options.seed);
     for (const DemoCompany& company : companies)
       rows.WriteCompany(company);
-    for (const DemoCompany& company : companies) {
-      std::vector<Employee> employees;
-      employees.reserve(static_cast<size_t>(company.employees));
-      for (int code = 1; code <= company.employees; ++code) {
-        nrw::ThrowIfInterrupted();
-        Employee employee = MakeEmployee(company, code, span, options.seed);
-        DrawHolidays(company, employee, span, options.seed);
-        DrawLeaves(company, employee, span, options.seed);
-        rows.WriteEmployee(company, employee);
-        employees.push_back(std::move(employee));
-      }
-      rows.WritePayroll(company, employees, span, options.seed);
-    }
+    DemoParts parts(options, span, std::move(companies));
+    MakePartsInOrder(
+        parts.Count(), options.threads,
+        [&parts](size_t part, DemoRowSink& sink) { parts.Make(part, sink); }, writer);
+    writer.Flush();
     db.Exec("COMMIT");
   }
+  // The row blocks were freed in the arenas of the threads that made them; hand that memory
+  // back before the index sorts take theirs.
+  malloc_trim(0);
   for (const std::string& statement : schema.indexes)
     db.Exec(statement);
   db.Exec("PRAGMA analysis_limit = 1000; ANALYZE;");

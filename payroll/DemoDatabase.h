@@ -21,6 +21,7 @@ struct DemoOptions {
   int lastYear = 2025, lastMonth = 12;
   uint64_t seed = 1;
   bool force = false;  // overwrite an existing file
+  int threads = 1;     // threads making rows while one writes them; the file is the same
 };
 
 // Options out of their ranges (the message names the range).

@@ -11,10 +11,6 @@ namespace payroll {
 
 namespace {
 
-// Rows per INSERT of CalculoEvento, the table with most rows by far: one statement for many
-// rows saves most of the per-statement work.
-constexpr int kCalculoEventoRowsPerInsert = 50;
-
 SqlValue Money(Cents cents) {
   return SqlValue::Hundredths(cents);
 }
@@ -27,58 +23,24 @@ std::string PeriodDescription(Competence competence) {
 
 }  // namespace
 
-DemoRows::DemoRows(SqliteWriter& db)
-    : empresa_(db.Prepare("INSERT INTO Empresa (CodigoEmpresa, NomeEmpresa) VALUES (?, ?)")),
-      estab_(
-          db.Prepare("INSERT INTO ESTAB (CodigoEmpresa, CodigoEstab, NomeEstab) VALUES (?, ?, ?)")),
-      organograma_(db.Prepare("INSERT INTO Organograma (CodigoEmpresa, CodigoEstab, "
-                              "ClassifOrgan, DescrOrgan) VALUES (?, ?, ?, ?)")),
-      tipoContrato_(db.Prepare("INSERT INTO TipoContrato (CodigoTipoContr, DescrTipoContr, "
-                               "ConstaCaged) VALUES (?, ?, ?)")),
-      evento_(db.Prepare("INSERT INTO Evento (CodigoEvento, DescrEvento, CodigoEstrut, "
-                         "CodigoProced) VALUES (?, ?, ?, ?)")),
-      situacao_(db.Prepare("INSERT INTO Situacao (CodigoSit, DescrSit, TipoSit) VALUES (?, ?, ?)")),
-      funcionario_(db.Prepare("INSERT INTO Funcionario (CodigoEmpresa, CodigoFuncContr, "
-                              "NomeFunc, Sexo, DataNasc, DataAdm, DataDem, CodigoTipoContr) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")),
-      funcLocal_(db.Prepare("INSERT INTO FuncLocal (CodigoEmpresa, CodigoFuncContr, "
-                            "DataTransf, TipoTransf, CodigoEstab, ClassifOrgan) "
-                            "VALUES (?, ?, ?, ?, ?, ?)")),
-      afastamento_(db.Prepare("INSERT INTO Afastamento (CodigoEmpresa, CodigoFuncContr, "
-                              "DataAfast, CodigoSit, DataTermino) VALUES (?, ?, ?, ?, ?)")),
-      reciboFerias_(db.Prepare("INSERT INTO ReciboFerias (CodigoEmpresa, CodigoFuncContr, "
-                               "DataInicial, DataInicialFerias, TipoRecibo) "
-                               "VALUES (?, ?, ?, ?, ?)")),
-      feriasEvento_(db.Prepare("INSERT INTO FeriasEvento (CodigoEmpresa, CodigoFuncContr, "
-                               "DataInicial, DataInicialFerias, CodigoEvento, ValorEvento) "
-                               "VALUES (?, ?, ?, ?, ?, ?)")),
-      periodoCalculo_(db.Prepare("INSERT INTO PeriodoCalculo (CodigoEmpresa, "
-                                 "CodigoPerCalculo, Compet, DescrPerCalculo) "
-                                 "VALUES (?, ?, ?, ?)")),
-      funcPerCalculo_(db.Prepare("INSERT INTO FuncPerCalculo (CodigoEmpresa, "
-                                 "CodigoPerCalculo, CodigoFuncContr, DataLocal) "
-                                 "VALUES (?, ?, ?, ?)")),
-      calculoEvento_(db.PrepareBatch("CalculoEvento",
-                                     "CodigoEmpresa, CodigoPerCalculo, CodigoFuncContr, "
-                                     "CodigoEvento, ReferEvento, ValorEvento",
-                                     6, kCalculoEventoRowsPerInsert)) {}
-
 void DemoRows::WriteCatalogues() {
   for (const ContractTypeDefinition& type : ContractTypes())
-    tipoContrato_.Run({type.code, type.description, type.constaCaged});
+    sink_.Add(DemoTable::kTipoContrato, {type.code, type.description, type.constaCaged});
   for (const EventDefinition& event : Events())
-    evento_.Run({event.code, event.description, event.structure, event.procedure});
+    sink_.Add(DemoTable::kEvento,
+              {event.code, event.description, event.structure, event.procedure});
   for (const SituationDefinition& situation : Situations())
-    situacao_.Run({situation.code, situation.description, situation.type});
+    sink_.Add(DemoTable::kSituacao, {situation.code, situation.description, situation.type});
 }
 
 void DemoRows::WriteCompany(const DemoCompany& company) {
-  empresa_.Run({company.code, company.profile.name});
+  sink_.Add(DemoTable::kEmpresa, {company.code, company.profile.name});
   for (const DemoEstablishment& establishment : company.establishments)
-    estab_.Run({company.code, establishment.code, establishment.name});
+    sink_.Add(DemoTable::kEstab, {company.code, establishment.code, establishment.name});
   for (const DemoEstablishment& establishment : company.establishments) {
     for (const DemoUnit& unit : establishment.units)
-      organograma_.Run({company.code, establishment.code, unit.classification, unit.description});
+      sink_.Add(DemoTable::kOrganograma,
+                {company.code, establishment.code, unit.classification, unit.description});
   }
 }
 
@@ -88,65 +50,63 @@ void DemoRows::WriteEmployee(const DemoCompany& company, const Employee& employe
   const IsoText birth = employee.birth ? IsoDate(*employee.birth) : IsoText{};
   const IsoText admission = IsoDate(employee.admission);
   const IsoText dismissal = employee.dismissal ? IsoDate(*employee.dismissal) : IsoText{};
-  funcionario_.Run({c, e, employee.name, employee.sex,
-                    employee.birth ? SqlValue(birth.data()) : SqlValue(std::nullopt),
-                    admission.data(),
-                    employee.dismissal ? SqlValue(dismissal.data()) : SqlValue(std::nullopt),
-                    employee.contractType});
+  sink_.Add(DemoTable::kFuncionario,
+            {c, e, employee.name, employee.sex,
+             employee.birth ? SqlValue(birth.data()) : SqlValue(std::nullopt), admission.data(),
+             employee.dismissal ? SqlValue(dismissal.data()) : SqlValue(std::nullopt),
+             employee.contractType});
   for (const Placement& placement : employee.placements) {
     const DemoEstablishment& establishment = company.establishments[placement.establishment];
     const IsoText date = IsoDate(placement.date);
-    funcLocal_.Run({c, e, date.data(), placement.kind, establishment.code,
-                    establishment.units[placement.unit].classification});
+    sink_.Add(DemoTable::kFuncLocal, {c, e, date.data(), placement.kind, establishment.code,
+                                      establishment.units[placement.unit].classification});
   }
   for (const Leave& leave : employee.leaves) {
     const IsoText start = IsoDate(leave.start);
     const IsoText end = leave.end ? IsoDate(*leave.end) : IsoText{};
-    afastamento_.Run({c, e, start.data(), leave.situation,
-                      leave.end ? SqlValue(end.data()) : SqlValue(std::nullopt)});
+    sink_.Add(DemoTable::kAfastamento, {c, e, start.data(), leave.situation,
+                                        leave.end ? SqlValue(end.data()) : SqlValue(std::nullopt)});
   }
   for (const HolidayReceipt& receipt : employee.holidays) {
     const IsoText acquisition = IsoDate(receipt.acquisitionStart);
     const IsoText start = IsoDate(receipt.start);
-    reciboFerias_.Run({c, e, acquisition.data(), start.data(), receipt.kind});
+    sink_.Add(DemoTable::kReciboFerias, {c, e, acquisition.data(), start.data(), receipt.kind});
     ComputeHolidayEvents(employee, receipt, events_);
     for (const EventValue& event : events_)
-      feriasEvento_.Run({c, e, acquisition.data(), start.data(), event.event, Money(event.value)});
+      sink_.Add(DemoTable::kFeriasEvento,
+                {c, e, acquisition.data(), start.data(), event.event, Money(event.value)});
   }
 }
 
-void DemoRows::WritePayroll(const DemoCompany& company, const std::vector<Employee>& employees,
-                            const DemoSpan& span, uint64_t seed) {
+void DemoRows::WritePeriod(const DemoCompany& company, const std::vector<Employee>& employees,
+                           Competence competence, const DemoSpan& span, uint64_t seed) {
   const int c = company.code;
-  for (Competence competence = span.first; competence.index <= span.last.index;
-       ++competence.index) {
-    const int period = competence.Year() * 100 + competence.Month();
-    const IsoText compet = IsoDate(competence.First());
-    periodoCalculo_.Run({c, period, compet.data(), PeriodDescription(competence)});
-    bool minimumWageWritten = false;
-    for (const Employee& employee : employees) {
-      const Day lastDay = employee.LastDay(span.Horizon());
-      if (employee.admission > competence.Last() || lastDay < competence.First())
-        continue;
-      const Placement& placement = employee.PlacementOn(std::min(lastDay, competence.Last()));
-      const IsoText dataLocal = IsoDate(placement.date);
-      funcPerCalculo_.Run({c, period, employee.code, dataLocal.data()});
+  const int period = competence.Year() * 100 + competence.Month();
+  const IsoText compet = IsoDate(competence.First());
+  sink_.Add(DemoTable::kPeriodoCalculo, {c, period, compet.data(), PeriodDescription(competence)});
+  bool minimumWageWritten = false;
+  for (const Employee& employee : employees) {
+    const Day lastDay = employee.LastDay(span.Horizon());
+    if (employee.admission > competence.Last() || lastDay < competence.First())
+      continue;
+    const Placement& placement = employee.PlacementOn(std::min(lastDay, competence.Last()));
+    const IsoText dataLocal = IsoDate(placement.date);
+    sink_.Add(DemoTable::kFuncPerCalculo, {c, period, employee.code, dataLocal.data()});
 
-      ComputePayslip(company, employee, competence, seed, events_);
-      if (!minimumWageWritten) {
-        EventValue wage{event::kSalarioMinimo, 0, MinimumWage(competence)};
-        auto at = events_.begin();
-        while (at != events_.end() && at->event < wage.event)
-          ++at;
-        events_.insert(at, wage);
-        minimumWageWritten = true;
-      }
-      for (const EventValue& event : events_)
-        calculoEvento_.Add({c, period, employee.code, event.event,
-                            SqlValue::Hundredths(event.reference), Money(event.value)});
+    ComputePayslip(company, employee, competence, seed, events_);
+    if (!minimumWageWritten) {
+      EventValue wage{event::kSalarioMinimo, 0, MinimumWage(competence)};
+      auto at = events_.begin();
+      while (at != events_.end() && at->event < wage.event)
+        ++at;
+      events_.insert(at, wage);
+      minimumWageWritten = true;
     }
+    for (const EventValue& event : events_)
+      sink_.Add(DemoTable::kCalculoEvento,
+                {c, period, employee.code, event.event, SqlValue::Hundredths(event.reference),
+                 Money(event.value)});
   }
-  calculoEvento_.Flush();
 }
 
 }  // namespace payroll

@@ -1,5 +1,5 @@
-// Writes the demo payroll into the tables of the payroll schema, table by table in the
-// order of their primary keys, through prepared statements.
+// Makes the rows of the demo payroll for the tables of the payroll schema, in the order of
+// their primary keys, into a row sink.
 #pragma once
 
 #include <cstdint>
@@ -7,13 +7,13 @@
 
 #include "payroll/DemoModel.h"
 #include "payroll/DemoPayslip.h"
-#include "payroll/SqliteWriter.h"
+#include "payroll/DemoRowSink.h"
 
 namespace payroll {
 
 class DemoRows {
  public:
-  explicit DemoRows(SqliteWriter& db);
+  explicit DemoRows(DemoRowSink& sink) : sink_(sink) {}
 
   // TipoContrato, Evento, Situacao.
   void WriteCatalogues();
@@ -21,18 +21,13 @@ class DemoRows {
   void WriteCompany(const DemoCompany& company);
   // Funcionario, FuncLocal, Afastamento, ReciboFerias, FeriasEvento of one contract.
   void WriteEmployee(const DemoCompany& company, const Employee& employee);
-  // PeriodoCalculo, FuncPerCalculo and CalculoEvento of the company for every competence of
-  // the span. The company's minimum wage (event 5015) goes on the first contract of each
-  // period.
-  // Ends with the last rows written.
-  void WritePayroll(const DemoCompany& company, const std::vector<Employee>& employees,
-                    const DemoSpan& span, uint64_t seed);
+  // PeriodoCalculo, FuncPerCalculo and CalculoEvento of the company for one competence.
+  // The company's minimum wage (event 5015) goes on the first contract of the period.
+  void WritePeriod(const DemoCompany& company, const std::vector<Employee>& employees,
+                   Competence competence, const DemoSpan& span, uint64_t seed);
 
  private:
-  SqliteStatement empresa_, estab_, organograma_, tipoContrato_, evento_, situacao_;
-  SqliteStatement funcionario_, funcLocal_, afastamento_, reciboFerias_, feriasEvento_;
-  SqliteStatement periodoCalculo_, funcPerCalculo_;
-  SqliteBatchInsert calculoEvento_;
+  DemoRowSink& sink_;
   std::vector<EventValue> events_;
 };
 

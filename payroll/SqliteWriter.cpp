@@ -20,7 +20,7 @@ SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql)
       sql_(sql),
       statement_(nrw::sqlite::PrepareStatement(db, sql, SQLITE_PREPARE_PERSISTENT)) {}
 
-void SqliteStatement::Run(std::initializer_list<SqlValue> values) {
+void SqliteStatement::Run(std::span<const SqlValue> values) {
   int index = 1;
   for (const SqlValue& value : values)
     Bind(index++, value);
@@ -95,7 +95,7 @@ SqliteBatchInsert::~SqliteBatchInsert() {
   }
 }
 
-void SqliteBatchInsert::Add(std::initializer_list<SqlValue> row) {
+void SqliteBatchInsert::Add(std::span<const SqlValue> row) {
   int index = rowsBound_ * columnCount_ + 1;
   for (const SqlValue& value : row) {
     if (value.kind() == SqlValue::Kind::kText)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,7 +55,8 @@ class SqliteStatement {
  public:
   SqliteStatement(sqlite3* db, std::string_view sql);
   // Binds the values to the parameters 1..n, steps once and resets.
-  void Run(std::initializer_list<SqlValue> values);
+  void Run(std::span<const SqlValue> values);
+  void Run(std::initializer_list<SqlValue> values) { Run({values.begin(), values.size()}); }
   // The same in two steps: bind parameters (from 1), then step once and reset.
   void Bind(int index, const SqlValue& value);
   void Step();
@@ -76,7 +78,8 @@ class SqliteBatchInsert {
   SqliteBatchInsert(const SqliteBatchInsert&) = delete;
   SqliteBatchInsert& operator=(const SqliteBatchInsert&) = delete;
 
-  void Add(std::initializer_list<SqlValue> row);
+  void Add(std::span<const SqlValue> row);
+  void Add(std::initializer_list<SqlValue> row) { Add({row.begin(), row.size()}); }
   void Flush();
 
  private:

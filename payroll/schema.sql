@@ -147,5 +147,9 @@ CREATE INDEX FuncLocal_Tipo ON FuncLocal
   (CodigoEmpresa, CodigoFuncContr, TipoTransf, DataTransf);
 CREATE INDEX FuncPerCalculo_Local ON FuncPerCalculo
   (CodigoEmpresa, CodigoPerCalculo, CodigoFuncContr, DataLocal);
+-- The calculation periods of a span of competences: statements restricted to some months
+-- start from their periods instead of walking every event of the event index.
+CREATE INDEX PeriodoCalculo_Compet ON PeriodoCalculo
+  (Compet, CodigoEmpresa, CodigoPerCalculo);
 CREATE INDEX CalculoEvento_Evento ON CalculoEvento
   (CodigoEvento, CodigoEmpresa, CodigoPerCalculo, CodigoFuncContr, ValorEvento, ReferEvento);

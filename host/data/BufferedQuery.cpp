@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "data/FieldText.h"
+#include "data/CellValues.h"
 #include "nrw/DataHelpers.h"
 #include "nrw/Exception.h"
 #include "nrw/Messages.h"
@@ -71,17 +71,11 @@ bool BufferedQuery::IsNull(int index) const {
 }
 
 int64_t BufferedQuery::AsInteger(int index) const {
-  const Variant& cell = Cell(index);
-  if (cell.kind() == Variant::Kind::Text)
-    return FieldTextAsInteger(cell.AsString(), rows_->names[index]);
-  return cell.AsInteger();
+  return CellAsInteger(Cell(index), rows_->names[index]);
 }
 
 double BufferedQuery::AsFloat(int index) const {
-  const Variant& cell = Cell(index);
-  if (cell.kind() == Variant::Kind::Text)
-    return FieldTextAsFloat(cell.AsString(), rows_->names[index]);
-  return cell.AsFloat();
+  return CellAsFloat(Cell(index), rows_->names[index]);
 }
 
 std::string BufferedQuery::AsString(int index) const {
@@ -89,18 +83,7 @@ std::string BufferedQuery::AsString(int index) const {
 }
 
 TDateTime BufferedQuery::AsDateTime(int index) const {
-  const Variant& cell = Cell(index);
-  switch (cell.kind()) {
-    case Variant::Kind::Empty:
-      return 0;
-    case Variant::Kind::DateTime:
-      return cell.AsDateTime();
-    case Variant::Kind::Text:
-      return FieldTextAsDateTime(cell.AsString(), rows_->names[index]);
-    default:
-      throw EConvertError(
-          TrFormat("Field '{}': '{}' is not a valid date", rows_->names[index], cell.AsString()));
-  }
+  return CellAsDateTime(Cell(index), rows_->names[index]);
 }
 
 Variant BufferedQuery::AsVariant(int index) const {

@@ -1,13 +1,18 @@
 // What every result shares (finding columns by name, case ignored), what every connection
 // does around its database (tracing each statement, answering a repeated one inside a read
-// transaction from its kept result) and the default connection that the data helpers use.
+// transaction from its kept result, or from the read connection that ran it when it was
+// announced) and the default connection that the data helpers use.
 #include "nrw/Connection.h"
+
+#include <algorithm>  // std::min
 
 #include "data/BufferedQuery.h"
 #include "data/DefaultConnectionAccess.h"
 #include "data/NamedParameters.h"
 #include "data/RecordingQuery.h"
 #include "data/ReusedResults.h"
+#include "data/StatementPool.h"
+#include "data/StreamedQuery.h"
 #include "nrw/Exception.h"
 #include "nrw/Interrupt.h"
 #include "nrw/Messages.h"
@@ -41,6 +46,8 @@ bool TnQuery::Locate(const std::vector<Variant>&) {
   throw Exception(Tr("Locate needs a buffered result (use CDS)"));
 }
 
+Connection::Connection() = default;
+Connection::Connection(ResultReuseLimits limits) : limits_(limits) {}
 Connection::~Connection() = default;
 
 TnQueryPtr Connection::Execute(const std::string& sql,
@@ -53,7 +60,13 @@ TnQueryPtr Connection::Execute(const std::string& sql,
   StatementKey key = MakeStatementKey(sql, params);
   if (std::shared_ptr<const ResultRows> rows = reused_->Find(key))
     return BufferedQuery::Replay(std::move(rows));
-  TnQueryPtr result = ExecuteStatement(sql, params);
+  TnQueryPtr result;
+  if (pool_) {
+    if (std::shared_ptr<ResultChannel> channel = pool_->Take(key))
+      result = std::make_unique<StreamedQuery>(std::move(channel));
+  }
+  if (!result)
+    result = ExecuteStatement(sql, params);
   if (!result)
     return result;
   return std::make_unique<RecordingQuery>(std::move(result), reused_, std::move(key));
@@ -70,14 +83,43 @@ StatementTrace Connection::TraceStatement(
   return trace;
 }
 
-void Connection::BeginRead() {
-  BeginReadTransaction();
+void Connection::BeginRead(int jobs) {
+  std::vector<std::unique_ptr<Connection>> readers;
+  if (jobs > 1)
+    readers = BeginSharedRead(std::min<int>(jobs, kMaxReaders));
+  else
+    BeginReadTransaction();
   reused_ = std::make_shared<ReusedResults>(limits_);
+  if (readers.empty())
+    return;
+  for (size_t i = 0; i < readers.size(); ++i)
+    readers_[i].store(readers[i].get());
+  pool_ = std::make_unique<StatementPool>(std::move(readers));
 }
 
 void Connection::EndRead() {
+  for (std::atomic<Connection*>& reader : readers_)
+    reader.store(nullptr);
+  pool_.reset();
   reused_.reset();
   EndReadTransaction();
+}
+
+void Connection::Announce(const std::vector<BoundStatement>& statements) {
+  if (pool_)
+    pool_->Announce(statements);
+}
+
+void Connection::InterruptReaders() noexcept {
+  for (std::atomic<Connection*>& slot : readers_) {
+    if (Connection* reader = slot.load())
+      reader->Interrupt();
+  }
+}
+
+std::vector<std::unique_ptr<Connection>> Connection::BeginSharedRead(int /*readers*/) {
+  BeginReadTransaction();
+  return {};
 }
 
 Connection* FindDefaultConnection() {

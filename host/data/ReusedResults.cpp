@@ -51,6 +51,10 @@ StatementKey MakeStatementKey(const std::string& sql,
   return key;
 }
 
+bool SameStatement(const StatementKey& a, const StatementKey& b) {
+  return a.sql == b.sql && SameParams(a.params, b.params);
+}
+
 ReusedResults::KeptList::const_iterator ReusedResults::FindKept(const StatementKey& key) const {
   const auto [first, last] = bySql_.equal_range(key.sql);
   for (auto found = first; found != last; ++found) {

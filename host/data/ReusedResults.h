@@ -26,6 +26,8 @@ struct StatementKey {
 
 StatementKey MakeStatementKey(const std::string& sql,
                               const std::vector<std::pair<std::string, Variant>>& params);
+// True when the database would receive the same text and the same values.
+bool SameStatement(const StatementKey& a, const StatementKey& b);
 
 class ReusedResults {
  public:

@@ -1,8 +1,13 @@
 // The SQLite connection: a database file opened read-only, one read transaction around a
 // run, statements prepared one at a time with their named parameters bound, results
-// streamed by SqliteQuery.
+// streamed by SqliteQuery. A run's read connections all read one snapshot: each begins its
+// read transaction while the run's is open, and a separate connection's PRAGMA
+// data_version, read before the first begins and after the last, shows that no other
+// connection committed in between; when one did, they all begin again.
 #include <sqlite3.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +28,12 @@ namespace {
 // How long a statement waits for a lock held by a writer before it fails, and how often it
 // tries again meanwhile.
 constexpr int kBusyTimeoutMs = 10000;
+// How often the read connections begin again when a commit came between their beginnings,
+// before the run goes on with its own connection alone.
+constexpr int kSnapshotAttempts = 4;
+// Virtual machine instructions between two looks at the interrupt flag.
+constexpr int kInterruptCheckInstructions = 1000;
+static_assert(std::atomic<bool>::is_always_lock_free);
 constexpr int kBusyRetryMs = 10;
 
 // Waits for a lock like sqlite3_busy_timeout, but gives up at once when the run is asked to
@@ -62,12 +73,17 @@ std::string BoundText(const Variant& value) {
 
 class SqliteConnection final : public Connection {
  public:
-  explicit SqliteConnection(const std::string& path) {
+  explicit SqliteConnection(const std::string& path) : path_(path) {
     // SQLite would open an empty name as a private temporary database.
     if (path.empty())
       throw Exception(Tr("No database file was given"));
     db_ = OpenDatabase(path, SQLITE_OPEN_READONLY);
     sqlite3_busy_handler(db_.get(), WaitForLock, nullptr);
+    // sqlite3_interrupt misses a statement that starts just after it; the flag does not.
+    sqlite3_progress_handler(
+        db_.get(), kInterruptCheckInstructions,
+        [](void* flag) -> int { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+        &interrupted_);
     // Lets SQLite sort with helper threads: the big GROUP BY sorts take half the time.
     ExecuteScript(db_.get(), "PRAGMA threads=4");
     // Opening is lazy; reading the schema now turns a file that is not a database into an
@@ -86,8 +102,13 @@ class SqliteConnection final : public Connection {
       sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
   }
 
-  // sqlite3_interrupt may be called from another thread or a signal handler.
-  void Interrupt() noexcept override { sqlite3_interrupt(db_.get()); }
+  // sqlite3_interrupt and a lock-free flag may be used from another thread or a signal
+  // handler; the run's read connections are interrupted with it.
+  void Interrupt() noexcept override {
+    interrupted_.store(true);
+    sqlite3_interrupt(db_.get());
+    InterruptReaders();
+  }
 
   std::string DateLiteral(TDateTime value) const override { return sqlite::DateLiteral(value); }
   std::string DateTimeLiteral(TDateTime value) const override {
@@ -130,6 +151,35 @@ class SqliteConnection final : public Connection {
       return;
     inRead_ = false;
     ExecuteScript(db_.get(), "COMMIT");
+  }
+
+  std::vector<std::unique_ptr<Connection>> BeginSharedRead(int readers) override {
+    // The read connections only speed the run up: when they cannot be opened, or keep
+    // missing the snapshot, the run reads alone. Its own transaction's errors are its own.
+    try {
+      const DatabaseHandle monitor = OpenMonitor();
+      for (int attempt = 0; attempt < kSnapshotAttempts; ++attempt) {
+        const int64_t before = DataVersion(monitor.get());
+        BeginReadTransaction();
+        std::vector<std::unique_ptr<Connection>> opened;
+        opened.reserve(readers);
+        for (int i = 0; i < readers; ++i) {
+          auto reader = std::make_unique<SqliteConnection>(path_);
+          reader->BeginReadTransaction();
+          opened.push_back(std::move(reader));
+        }
+        if (DataVersion(monitor.get()) == before)
+          return opened;
+        opened.clear();
+        EndReadTransaction();
+      }
+    } catch (const Exception&) {
+      EndReadTransaction();
+      // A stop asked for meanwhile is the run's end, not a reason to read alone.
+      ThrowIfInterrupted();
+    }
+    BeginReadTransaction();
+    return {};
   }
 
  private:
@@ -176,8 +226,25 @@ class SqliteConnection final : public Connection {
     }
   }
 
+  // A connection of its own, outside any transaction, on which PRAGMA data_version moves
+  // with every commit of another connection.
+  DatabaseHandle OpenMonitor() const {
+    DatabaseHandle monitor = OpenDatabase(path_, SQLITE_OPEN_READONLY);
+    sqlite3_busy_handler(monitor.get(), WaitForLock, nullptr);
+    return monitor;
+  }
+
+  static int64_t DataVersion(sqlite3* db) {
+    const StatementHandle statement = PrepareStatement(db, "PRAGMA data_version");
+    if (sqlite3_step(statement.get()) != SQLITE_ROW)
+      RaiseDatabaseError(db, "PRAGMA data_version");
+    return sqlite3_column_int64(statement.get(), 0);
+  }
+
+  std::string path_;
   DatabaseHandle db_;
   bool inRead_ = false;
+  std::atomic<bool> interrupted_{false};
 };
 
 }  // namespace

@@ -1,8 +1,8 @@
-// The demo payroll database: the same options give the same file, a different seed a
-// different one; an existing file is kept unless forced, and nothing half-written stays
-// behind; the generated rows keep the promises of the schema and of the generator's design;
-// and every indicator of the report finds data for the twelve months of 2025 in the default
-// database.
+// The demo payroll database: the same options give the same file, whatever the number of
+// threads making it, a different seed a different one; an existing file is kept unless forced, and
+// nothing half-written stays behind; the generated rows keep the promises of the schema and of the
+// generator's design; and every indicator of the report finds data for the twelve months of 2025 in
+// the default database.
 #include "payroll/DemoDatabase.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +55,27 @@ TEST(DemoDatabaseFileTest, SameOptionsGiveTheSameFileAndAnotherSeedAnother) {
   EXPECT_TRUE(a == FileBytes(folder.File("b.db"))) << "two runs with one seed differ";
   EXPECT_FALSE(a == FileBytes(folder.File("c.db"))) << "another seed gives the same file";
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"a.db", "b.db", "c.db"}));
+}
+
+TEST(DemoDatabaseFileTest, AnyNumberOfThreadsGivesTheSameFile) {
+  TemporaryFolder folder;
+  // Parts of more than one block of rows each, more parts than threads.
+  payroll::DemoOptions options = SmallOptions("");
+  options.companies = 3;
+  options.employees = 3000;
+  options.lastMonth = 12;
+  std::string alone;
+  for (int threads : {1, 3, 8}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    options.path = folder.File("t" + std::to_string(threads) + ".db");
+    options.threads = threads;
+    payroll::GenerateDemoDatabase(options);
+    const std::string bytes = FileBytes(options.path);
+    if (threads == 1)
+      alone = bytes;
+    ASSERT_GT(bytes.size(), size_t{4} << 20);
+    EXPECT_TRUE(bytes == alone) << "the file depends on the number of threads";
+  }
 }
 
 TEST(DemoDatabaseFileTest, KeepsAnExistingFileUnlessForced) {

@@ -114,7 +114,7 @@ TEST(Presets, RunStartsFromAPresetAndTheParametersComeAfterIt) {
   for (const char* name : {"nenhum", "../tres", "outro"}) {
     const auto missing = run({"--preset", name});
     EXPECT_EQ(missing.status, 2) << name;
-    EXPECT_NE(missing.err.find("preset"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("predefinição"), std::string::npos) << missing.err;
   }
 }
 

@@ -48,11 +48,11 @@ TEST(ServeCommand, BadOptionsAreRefusedBeforeAnythingListens) {
     const char* message;
   } cases[] = {
       {{"--db", "/no/such/payroll.db"}, "arquivo de banco de dados não encontrado"},
-      {{"--db", database.Path(), "--listen", "localhost"}, "is not HOST:PORT"},
+      {{"--db", database.Path(), "--listen", "localhost"}, "não está na forma HOST:PORTA"},
       {{"--db", database.Path(), "--listen", "127.0.0.1:0", "--token", "short"},
-       "at least 16 characters"},
+       "no mínimo 16 caracteres"},
       {{"--db", database.Path(), "--listen", "127.0.0.1:0", "--max-runs", "0"},
-       "--max-runs: at least 1"},
+       "--max-runs: no mínimo 1"},
       {{"--db", database.Path(), "--listen", "127.0.0.1:0", "--locale", "xx-invalid-tag-zz"},
        "--locale"},
       {{"--db", database.Path(), "--listen", "127.0.0.1:0", "--report", "../x"},

@@ -3,6 +3,8 @@
 // connection.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -53,6 +55,12 @@ class TnQuery {
 
 using TnQueryPtr = std::unique_ptr<TnQuery>;
 
+// A statement with each value bound by its name (with or without ':'), as Execute gets it.
+struct BoundStatement {
+  std::string sql;
+  std::vector<std::pair<std::string, Variant>> params;
+};
+
 // One executed statement as the database received it, for --trace-sql.
 struct StatementTrace {
   std::string sql;
@@ -60,6 +68,7 @@ struct StatementTrace {
 };
 
 class ReusedResults;
+class StatementPool;
 
 // How much a connection keeps for reuse inside a read transaction (see Connection::Execute).
 // A result over kMaxRows or kMaxBytes of values (each cell as a Variant, and its text) is not
@@ -95,13 +104,25 @@ class Connection {
                      const std::vector<std::pair<std::string, Variant>>& params);
 
   // One read transaction around a whole run, so every figure comes from one snapshot
-  // taken at BeginRead. EndRead with none open does nothing; it drops every kept result.
-  void BeginRead();
+  // taken at BeginRead. With `jobs` above 1 the database may also open that many more read
+  // connections on the same snapshot, for announced statements to run on side by side; it
+  // opens none when it cannot share the snapshot, and the run goes on alone. EndRead with
+  // none open does nothing; it closes those connections and drops every kept result.
+  void BeginRead(int jobs = 1);
   void EndRead();
+
+  // The statements the caller is about to execute, in order. Inside a read transaction with
+  // read connections of its own, each starts on one of them, and Execute of the same text
+  // and values answers from it, streaming its rows in their order; the trace is written when
+  // Execute is asked, as always. A statement announced again after itself is not started:
+  // its kept result answers it, or it runs when asked. Outside such a transaction this
+  // does nothing.
+  virtual void Announce(const std::vector<BoundStatement>& statements);
 
   // Makes the statement running now (from another thread or a signal handler) end with an
   // error as soon as it can; safe to call at any time, also when nothing runs. See
-  // nrw/Interrupt.h for how a run stops.
+  // nrw/Interrupt.h for how a run stops. An implementation interrupts its read connections
+  // too (InterruptReaders).
   virtual void Interrupt() noexcept = 0;
 
   // Literals in this database's syntax.
@@ -115,8 +136,8 @@ class Connection {
   void SetTrace(std::function<void(const StatementTrace&)> trace) { trace_ = std::move(trace); }
 
  protected:
-  Connection() = default;
-  explicit Connection(ResultReuseLimits limits) : limits_(limits) {}
+  Connection();
+  explicit Connection(ResultReuseLimits limits);
 
   // What each database does: run one statement as Execute describes, and open and close
   // the read transaction (BeginReadTransaction raises when one is already open).
@@ -128,12 +149,26 @@ class Connection {
   // database that rewrites statements records what it sends.
   virtual StatementTrace TraceStatement(
       const std::string& sql, const std::vector<std::pair<std::string, Variant>>& params) const;
+  // Opens the read transaction and up to `readers` more connections of the same database,
+  // each with a read transaction on the same snapshot. The default opens none.
+  virtual std::vector<std::unique_ptr<Connection>> BeginSharedRead(int readers);
+  // Interrupt of every read connection of the open read transaction; as safe as Interrupt.
+  void InterruptReaders() noexcept;
+
+  // Read connections of one run at most.
+  static constexpr size_t kMaxReaders = 64;
 
  private:
   std::function<void(const StatementTrace&)> trace_;
   ResultReuseLimits limits_;
   // Results kept in the open read transaction; none outside one.
   std::shared_ptr<ReusedResults> reused_;
+  // The read connections of the open read transaction, when it has any, and the same
+  // connections as lock-free pointers for InterruptReaders.
+  std::unique_ptr<StatementPool> pool_;
+  std::array<std::atomic<Connection*>, kMaxReaders> readers_{};
+
+  friend class StatementPool;
 };
 
 // Opens a SQLite database file read-only. Raises Exception when it cannot be opened.

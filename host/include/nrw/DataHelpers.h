@@ -22,6 +22,18 @@ TnQueryPtr ExecutarSQL(const std::string& sql, const std::vector<Variant>& value
                        bool flag2, int maxRows = -1, const std::string& name = "",
                        Connection* connection = nullptr, bool flag3 = true);
 
+// A statement the plug-in is about to execute: its text and, for the value form, its values.
+struct SQLAnunciado {
+  std::string sql;
+  std::vector<Variant> valores;
+};
+
+// Tells the connection (nullptr: the default connection) which statements the caller will
+// execute next, in order, so that it can start them ahead, side by side; each is still
+// executed, and traced, by ExecutarSQL when the caller asks for it. Raises Exception, as
+// ExecutarSQL would, when a statement's values do not match its named parameters.
+void AnunciarSQLs(const std::vector<SQLAnunciado>& statements, Connection* connection = nullptr);
+
 // Names of the named parameters of a statement in order of first appearance, each once;
 // names inside quoted text or comments are left alone.
 std::vector<std::string> ParameterNames(const std::string& sql);

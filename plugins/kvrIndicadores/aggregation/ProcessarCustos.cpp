@@ -1,6 +1,8 @@
 // ProcessarCustos: costs and charges (type 18). Every calculated event of the period is
 // sorted into one of ten cost lines, summed per group, line and calendar month in a scratch
-// month-row table, and copied into cdsCustos, one row per group and cost line.
+// month-row table, and copied into cdsCustos, one row per group and cost line. With the
+// corrected figures the statement is executed month by month (FSQLEventoCustosMeses): each
+// month's rows are that month's rows of the whole period's statement.
 #include <string>
 #include <vector>
 
@@ -18,7 +20,6 @@ constexpr int kTamanhoDesc = 50;
 
 void TkvrIndicadores::ProcessarCustos(const std::string& _ASQL, int _ATipo) {
   cdsCustos.reset();
-  nrw::TnQueryPtr resultado = nrw::ExecutarSQL(_ASQL, false, true);
 
   std::unique_ptr<nrw::TnClientDataSet> rascunho;
   CriarTabela(rascunho, ";Desc;Tipo;Mes", 2);
@@ -30,8 +31,14 @@ void TkvrIndicadores::ProcessarCustos(const std::string& _ASQL, int _ATipo) {
 
   const agregacao::PosicoesLinhasMes linhas =
       agregacao::LocalizarLinhasMes(*rascunho, FQuebra, "Desc");
+  // The scratch index: key fields, Desc, Tipo, Mes.
+  const std::vector<int> posicoesIndice =
+      agregacao::PosicoesDoIndice(linhas.chave, {linhas.extra, linhas.tipo, linhas.mes});
 
-  if (!resultado->Eof()) {
+  const auto acumular = [&](const std::string& _ATexto) {
+    nrw::TnQueryPtr resultado = nrw::ExecutarSQL(_ATexto, false, true);
+    if (resultado->Eof())
+      return;
     const agregacao::PosicoesChave chaveD = agregacao::LocalizarChave(*resultado, FQuebra);
     const int ixCompet = resultado->FieldIndex("Compet");
     const int ixValor = resultado->FieldIndex("Valor");
@@ -39,13 +46,9 @@ void TkvrIndicadores::ProcessarCustos(const std::string& _ASQL, int _ATipo) {
     const int ixEstrut = resultado->FieldIndex("CodigoEstrut");
     const int ixProced = resultado->FieldIndex("CodigoProced");
 
-    // The scratch index: key fields, Desc, Tipo, Mes.
-    const std::vector<int> posicoesIndice =
-        agregacao::PosicoesDoIndice(linhas.chave, {linhas.extra, linhas.tipo, linhas.mes});
     std::vector<nrw::Variant> chave;
     chave.reserve(posicoesIndice.size());
     std::string estrut;
-
     for (; !resultado->Eof(); resultado->Next()) {
       const int mes = nrw::MonthOf(resultado->AsDateTime(ixCompet));
       estrut = resultado->AsString(ixEstrut);
@@ -61,6 +64,12 @@ void TkvrIndicadores::ProcessarCustos(const std::string& _ASQL, int _ATipo) {
       agregacao::SomarNaLinha(*rascunho, chave, posicoesIndice, linhas.valor,
                               resultado->AsFloat(ixValor));
     }
+  };
+  if (FCriterio == kCriterioCorrigido && !FSQLEventoCustosMeses.empty()) {
+    for (const std::string& texto : FSQLEventoCustosMeses)
+      acumular(texto);
+  } else {
+    acumular(_ASQL);
   }
 
   const agregacao::PosicoesColunasMes colunas =

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "nrw/BaseDll.h"
 #include "nrw/ClientDataSet.h"
@@ -45,6 +46,8 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
   void MontarSQLs(const std::string& _ACodigoEmpresa, const std::string& _ACodigoEstab,
                   const std::string& _AClassifOrgan, nrw::TDateTime _ADataInicial,
                   nrw::TDateTime _ADataFinal);
+  // Announces to the host the statements of the run, in the order they are executed.
+  void AnunciarConsultas();
 
   // Work tables and aggregation.
   void CriarTabela(std::unique_ptr<nrw::TnClientDataSet>& _ATabela, const std::string& _AIndice,
@@ -79,6 +82,9 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
   std::string FSQLADM, FSQLDEM, FSQLFUNCPRIM, FSQLFUNULT, FSQLSEXO, FSQLIdade, FSQLSalarios,
       FSQLFerias, FSQLAfastamento, FSQLFaixaSalarial, FSQLHoraFaltas, FSQLHoraExtras,
       FSQLEventoCustos, FSQLSocios;
+  // With the corrected figures and a period: the costs statement of each month of the
+  // period, in month order, FSQLEventoCustos with that month's competence restriction.
+  std::vector<std::string> FSQLEventoCustosMeses;
 
   // Cached field positions: P cdsPrincipal, Q grouping list; ixJan..ixDez the month columns
   // of cdsPrincipal.

@@ -53,6 +53,7 @@ void TkvrIndicadores::ImprimirInterno() {
   };
 
   MontarSQLs(codigoEmpresa, codigoEstab, classifOrgan, ADataInicial, ADataFinal);
+  AnunciarConsultas();
   Agregar();
 
   nrw::TnpqPowerParam& params = GetParams();

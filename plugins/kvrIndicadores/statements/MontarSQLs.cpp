@@ -1,6 +1,7 @@
 // MontarSQLs: every statement text of one run, from the user's unit filters, the period and
 // the grouping level. All texts are built first and only then stored, so a call that fails
 // (an unknown level, a malformed filter) leaves the report object's texts as they were.
+#include "frame/Periodo.h"
 #include "frame/kvrIndicadores.h"
 #include "nrw/Exception.h"
 #include "statements/PartesSQL.h"
@@ -51,6 +52,20 @@ void TkvrIndicadores::MontarSQLs(const std::string& _ACodigoEmpresa,
   std::string horaExtras = kvrSQL::SQLHoraExtras(p);
   std::string socios = kvrSQL::SQLSocios(p);
   std::string eventoCustos = kvrSQL::SQLEventoCustos(p);
+  // The costs statement is the longest of a run; month by month its parts run side by side.
+  // The months of the corrected figures are whole, so each month's restriction covers
+  // exactly that month's competences of the period.
+  std::vector<std::string> eventoCustosMeses;
+  if (!p.Original && p.ComPeriodo) {
+    const int meses = kvrPeriodo::MesesDoPeriodo(_ADataInicial, _ADataFinal);
+    for (int k = 0; k < meses && k < kvrPeriodo::kMaximoDeMeses; ++k) {
+      const nrw::TDateTime inicio = kvrPeriodo::InicioDoMes(_ADataInicial, k);
+      kvrSQL::TPartesSQL doMes = p;
+      doMes.DataInicial = kvrSQL::LiteralData(inicio);
+      doMes.DataHoraFinal = kvrSQL::LiteralDataHora(nrw::EndOfTheMonth(inicio));
+      eventoCustosMeses.push_back(kvrSQL::SQLEventoCustos(doMes));
+    }
+  }
   std::string ferias = kvrSQL::SQLFerias(p);
   std::string afastamento = kvrSQL::SQLAfastamento(p);
 
@@ -73,6 +88,7 @@ void TkvrIndicadores::MontarSQLs(const std::string& _ACodigoEmpresa,
   FSQLHoraExtras = std::move(horaExtras);
   FSQLSocios = std::move(socios);
   FSQLEventoCustos = std::move(eventoCustos);
+  FSQLEventoCustosMeses = std::move(eventoCustosMeses);
   FSQLFerias = std::move(ferias);
   FSQLAfastamento = std::move(afastamento);
   FSQLQuebra = std::move(quebra);

@@ -53,14 +53,16 @@ TEST(TextRenderer, WritesPagesOfFixedWidthLines) {
 }
 
 // Names from the database may hold any byte; on a terminal an escape sequence would act.
-TEST(TextRenderer, WritesControlCharactersOfValuesAsEscapes) {
+// Like the other renderers, the text report shows a control character or a byte that is
+// not UTF-8 as U+FFFD, a tab as a blank.
+TEST(TextRenderer, ShowsControlCharactersOfValuesAsReplacements) {
   Document document;
   document.pageCount = 1;
-  document.sections = {{1, 11, {{"C1", "a\x1b[2Jb"}, {"C2", "1\n2"}}},
-                       {1, 10, {{"C14", "x\x07\xff"}}}};
+  document.sections = {{1, 11, {{"C1", "a\x1b[2Jb"}, {"C2", "1\t2"}}},
+                       {1, 10, {{"C14", "x\x07\xff\xc2\x9b"}}}};
   EXPECT_EQ(Text(document, TinyDefinition()),
-            "a\\x1B[2Jb    1\\n2\n"
-            "x\\x07\\xFF\n");
+            "a\xEF\xBF\xBD[2Jb       1 2\n"
+            "   x\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\n");
 }
 
 TEST(TextRenderer, NeverCutsAValueWiderThanItsField) {

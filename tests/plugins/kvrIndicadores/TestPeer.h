@@ -23,6 +23,7 @@ struct TkvrIndicadoresTestPeer {
   NRW_PEER_FIELD(FSQLHoraFaltas)
   NRW_PEER_FIELD(FSQLHoraExtras)
   NRW_PEER_FIELD(FSQLEventoCustos)
+  NRW_PEER_FIELD(FSQLEventoCustosMeses)
   NRW_PEER_FIELD(FSQLSocios)
   NRW_PEER_FIELD(FQuebra)
   NRW_PEER_FIELD(FCriterio)

@@ -1,0 +1,145 @@
+// Runs with statements side by side (--jobs 8) against runs one statement at a time
+// (--jobs 1) on the demo database: the same report and the same trace, byte for byte; and,
+// while another process commits a series of changes, the report of one state of the
+// database, never a mix of two.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/NrwProcess.h"
+
+namespace nrwtest {
+namespace {
+
+const std::vector<std::string> kPeriod = {
+    "-p", "pDataInicial=01/01/2025", "-p",      "pDataFinal=31/12/2025",
+    "-p", "pDataEmissao=15/01/2026", "--today", "2026-01-15"};
+
+struct RunOutput {
+  std::string report;
+  std::string trace;
+};
+
+RunOutput RunReport(const TemporaryFolder& folder, const std::string& database, int jobs, int level,
+                    bool trace = true, int criterion = 1) {
+  std::vector<std::string> arguments = {"run", "--db", database, "--jobs", std::to_string(jobs)};
+  for (const std::string& parameter :
+       {"pQuebra=" + std::to_string(level), "pCriterio=" + std::to_string(criterion)}) {
+    arguments.push_back("-p");
+    arguments.push_back(parameter);
+  }
+  arguments.insert(arguments.end(), kPeriod.begin(), kPeriod.end());
+  const std::string traceFile = folder.File("trace-" + std::to_string(jobs) + ".jsonl");
+  if (trace) {
+    arguments.push_back("--trace-sql");
+    arguments.push_back(traceFile);
+  }
+  const ProcessResult result = RunNrw(arguments);
+  EXPECT_EQ(result.status, 0) << result.err;
+  return {result.out, trace ? ReadFile(traceFile) : std::string()};
+}
+
+void Exec(sqlite3* db, const std::string& sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    ADD_FAILURE() << (error ? error : "") << "\n" << sql;
+    sqlite3_free(error);
+  }
+}
+
+class ParallelRun : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TemporaryFolder;
+    const ProcessResult made = RunNrw({"demo-db", "-o", folder_->File("payroll.db")});
+    ASSERT_EQ(made.status, 0) << made.err;
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+  static const TemporaryFolder& Folder() { return *folder_; }
+  static std::string Database() { return folder_->File("payroll.db"); }
+
+ private:
+  static TemporaryFolder* folder_;
+};
+
+TemporaryFolder* ParallelRun::folder_ = nullptr;
+
+TEST_F(ParallelRun, ReportAndTraceEqualOneStatementAtATimeAtEveryLevelAndCriterion) {
+  for (int criterion : {1, 2})
+    for (int level = 1; level <= 3; ++level) {
+      SCOPED_TRACE("level " + std::to_string(level) + ", criterion " + std::to_string(criterion));
+      const RunOutput alone = RunReport(Folder(), Database(), 1, level, true, criterion);
+      const RunOutput sideBySide = RunReport(Folder(), Database(), 8, level, true, criterion);
+      ASSERT_FALSE(alone.report.empty());
+      ASSERT_FALSE(alone.trace.empty());
+      EXPECT_EQ(sideBySide.report, alone.report);
+      EXPECT_EQ(sideBySide.trace, alone.trace);
+    }
+}
+
+// Every commit turns the sign of all of company 1's calculated event values, so the
+// salaries, salary bands, absence and overtime hours, costs and partners' figures change at
+// once; turning a sign is exact, so after k commits the database is in one of two states.
+constexpr const char* kChange =
+    "UPDATE CalculoEvento SET ValorEvento = -ValorEvento WHERE CodigoEmpresa = 1";
+constexpr int kCommits = 60;
+
+void ApplyChanges(const std::string& database, int commits, std::chrono::milliseconds pause) {
+  sqlite3* db = nullptr;
+  sqlite3_open(database.c_str(), &db);
+  sqlite3_busy_timeout(db, 10000);
+  for (int i = 0; i < commits; ++i) {
+    Exec(db, kChange);
+    std::this_thread::sleep_for(pause);
+  }
+  sqlite3_close(db);
+}
+
+TEST_F(ParallelRun, WhileAnotherProcessCommitsTheReportIsOfOneStateOfTheDatabase) {
+  const std::string live = Folder().File("live.db");
+  std::filesystem::copy_file(Database(), live);
+  {
+    sqlite3* db = nullptr;
+    sqlite3_open(live.c_str(), &db);
+    Exec(db, "PRAGMA journal_mode = WAL");
+    sqlite3_close(db);
+  }
+  // The report after an even and after an odd number of commits, one statement at a time.
+  const std::string state = Folder().File("state.db");
+  std::filesystem::copy_file(live, state);
+  std::set<std::string> candidates;
+  candidates.insert(RunReport(Folder(), state, 1, 1, false).report);
+  ApplyChanges(state, 1, std::chrono::milliseconds(0));
+  candidates.insert(RunReport(Folder(), state, 1, 1, false).report);
+  ASSERT_EQ(candidates.size(), 2u) << "a commit changes the report";
+
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    ApplyChanges(live, kCommits, std::chrono::milliseconds(2));
+    _exit(0);
+  }
+  std::vector<std::string> reports;
+  int status = 0;
+  while (waitpid(writer, &status, WNOHANG) == 0)
+    reports.push_back(RunReport(Folder(), live, 8, 1, false).report);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  ASSERT_FALSE(reports.empty());
+  for (size_t i = 0; i < reports.size(); ++i)
+    EXPECT_EQ(candidates.count(reports[i]), 1u) << "run " << i << " mixes two states";
+}
+
+}  // namespace
+}  // namespace nrwtest

@@ -46,7 +46,7 @@ std::string SectionLine(const PrintedSection& section, const SectionLayout& layo
     if (field.name == kPageNumberField)
       text += std::to_string(section.page);
     else
-      text += render::CleanText(ValueOf(section, field.name));  // database text may hold any byte
+      text += printed::CleanText(ValueOf(section, field.name));  // database text may hold any byte
     AppendPadded(line, text, field.width, field.align);
   }
   const size_t end = line.find_last_not_of(' ');

@@ -70,15 +70,17 @@ std::string Svg(const ReportLine& line) {
   }
   if (values.empty())
     return {};
-  const auto [low, high] = std::minmax_element(values.begin(), values.end());
-  const double span = *high - *low;
+  // Plain values, not a structured binding: clang before 16 cannot capture one in a lambda.
+  const auto range = std::minmax_element(values.begin(), values.end());
+  const double lowest = *range.first;
+  const double span = *range.second - lowest;
   const auto x = [&](size_t k) {
     return values.size() == 1
                ? kSparkWidth / 2
                : kSparkWidth * static_cast<double>(k) / static_cast<double>(values.size() - 1);
   };
   const auto y = [&](double value) {
-    const double share = span == 0 ? 0.5 : (value - *low) / span;
+    const double share = span == 0 ? 0.5 : (value - lowest) / span;
     return kSparkHeight - kSparkPad - share * (kSparkHeight - 2 * kSparkPad);
   };
   std::string points;

@@ -267,11 +267,12 @@ TEST(StatementPool, StatementNoReaderTookYetRunsOnTheRunsOwnConnection) {
 
 TEST(StatementPool, ResultsLeftEarlyAndStatementsNeverAskedDoNotHoldTheRunsEnd) {
   const auto db = MakeDatabase();
+  // Set before the workers start: they read the counts under no lock of the test's.
   db->rowCounts["select huge"] = 10'000'000;
+  db->rowCounts["select huge2"] = 10'000'000;
   FakeConnection connection(db, "run", 2);
   connection.BeginRead(2);
   connection.Announce({{"select huge", {}}, {"select huge2", {}}});
-  db->rowCounts["select huge2"] = 10'000'000;
   {
     TnQueryPtr query = connection.Execute("select huge", {});
     query->Next();

@@ -67,7 +67,14 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
   CLI::App* runCommand =
       app.add_subcommand("run", "Fill the report's parameters, run it and print the report");
   AddFormOptions(*runCommand, run.form);
-  runCommand->add_option("--db", run.database, "Payroll database file (SQLite)")->required();
+  runCommand
+      ->add_option("--db", run.database,
+                   "Payroll database: a SQLite file, or a PostgreSQL connection "
+                   "(postgresql://user@host:port/dbname or key=value; the password only from "
+                   "PGPASSWORD, ~/.pgpass or a service file)")
+      ->required();
+  runCommand->add_option("--statement-timeout", run.statementTimeout,
+                         "PostgreSQL: longest a statement may run, e.g. 30s, 5min, 1500ms");
   runCommand
       ->add_option("--format", run.format, "Output format: text, jsonl, pdf, html, xlsx or csv")
       ->check(CLI::IsMember({"text", "jsonl", "pdf", "html", "xlsx", "csv"}))
@@ -96,7 +103,12 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
 
   DemoDbOptions demo;
   CLI::App* demoCommand = app.add_subcommand("demo-db", "Write the demo payroll database");
-  demoCommand->add_option("-o,--output", demo.output, "Database file to write")->required();
+  CLI::Option* demoFile =
+      demoCommand->add_option("-o,--output", demo.output, "SQLite database file to write");
+  CLI::Option* demoServer = demoCommand->add_option(
+      "--db", demo.database,
+      "PostgreSQL database to load instead (postgresql://... or key=value; no password in it)");
+  demoFile->excludes(demoServer);
   demoCommand->add_option("--employees", demo.employees, "Employees in all companies")
       ->capture_default_str();
   demoCommand->add_option("--companies", demo.companies, "Companies")->capture_default_str();
@@ -104,7 +116,9 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
   demoCommand->add_option("--from", demo.from, "First month of payroll, YYYY-MM")
       ->capture_default_str();
   demoCommand->add_option("--to", demo.to, "Last month of payroll, YYYY-MM")->capture_default_str();
-  demoCommand->add_flag("--force", demo.force, "Replace an existing file");
+  demoCommand->add_flag("--force", demo.force,
+                        "Replace an existing file; on PostgreSQL, drop the payroll tables first "
+                        "and load beside any other tables");
   demoCommand
       ->add_option("--jobs", demo.jobs,
                    "Threads making rows while one writes them (default: the number of cores, "
@@ -116,7 +130,11 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
   ServeOptions serve;
   CLI::App* serveCommand =
       app.add_subcommand("serve", "Serve the report's form and its runs to web browsers");
-  serveCommand->add_option("--db", serve.database, "Payroll database file (SQLite)")->required();
+  serveCommand
+      ->add_option("--db", serve.database,
+                   "Payroll database: a SQLite file, or a PostgreSQL connection (no password "
+                   "in it)")
+      ->required();
   serveCommand->add_option("--listen", serve.listen, "Address to listen on, HOST:PORT")
       ->capture_default_str();
   serveCommand->add_option("--report", serve.report, "Report to serve")->capture_default_str();

@@ -1,4 +1,5 @@
-// Checking the demo-db options and handing them to the generator.
+// Checking the demo-db options and handing them to the generator (a SQLite file, or a
+// PostgreSQL database).
 #include "app/DemoDbCommand.h"
 
 #include <charconv>
@@ -8,6 +9,8 @@
 #include "app/RunCommand.h"  // DefaultJobs
 #include "app/UsageError.h"
 #include "nrw/Messages.h"
+#include "nrw/Postgres.h"
+#include "payroll/PostgresLoader.h"
 
 namespace nrw::app {
 namespace {
@@ -38,6 +41,8 @@ void MakeDemoDatabase(const DemoDbOptions& options) {
   const YearMonth to = ParseYearMonth(options.to, "--to");
   if (to.year * 12 + to.month < from.year * 12 + from.month)
     throw UsageError(TrFormat("--to {} is before --from {}", options.to, options.from));
+  if (options.output.empty() == options.database.empty())
+    throw UsageError(Tr("give either -o FILE (SQLite) or --db postgresql://... (PostgreSQL)"));
 
   payroll::DemoOptions demo;
   demo.path = options.output;
@@ -55,6 +60,23 @@ void MakeDemoDatabase(const DemoDbOptions& options) {
   } catch (const payroll::EDemoOptions& error) {
     throw UsageError(error.Message());
   }
+
+  if (!options.database.empty()) {
+    if (!IsPostgresConnectionString(options.database))
+      throw UsageError(Tr("--db: not a PostgreSQL connection (postgresql://... or key=value)"));
+    try {
+      CheckPostgresConnectionString(options.database);
+    } catch (const Exception& error) {
+      throw UsageError(TrFormat("--db: {}", error.what()));
+    }
+    try {
+      payroll::GenerateDemoPostgres(demo, options.database);
+    } catch (const payroll::DatabaseNotEmpty& error) {
+      throw UsageError(error.Message());
+    }
+    return;
+  }
+
   OutputFile::CheckWritable(options.output);
   std::error_code error;
   if (!options.force && std::filesystem::exists(options.output, error))

@@ -9,7 +9,8 @@
 namespace nrw::app {
 
 struct DemoDbOptions {
-  std::string output;
+  std::string output;    // SQLite file; or
+  std::string database;  // PostgreSQL connection
   int employees = payroll::DemoOptions{}.employees;
   int companies = payroll::DemoOptions{}.companies;
   uint64_t seed = payroll::DemoOptions{}.seed;
@@ -20,7 +21,8 @@ struct DemoDbOptions {
   std::string locale = "pt-BR";  // of the messages
 };
 
-// Raises UsageError for bad options or an existing file without `force`.
+// Raises UsageError for bad options or an existing file without `force`; exactly one of
+// output and database is given.
 void MakeDemoDatabase(const DemoDbOptions& options);
 
 }  // namespace nrw::app

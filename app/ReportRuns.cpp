@@ -83,7 +83,7 @@ void ReportRun::Execute(const std::string& database) {
   try {
     const ThreadLocaleScope locale(locale_);
     TnrwReport& report = *prepared_.report;
-    const std::unique_ptr<Connection> connection = OpenSqlite(PlainFilePath(database));
+    const std::unique_ptr<Connection> connection = OpenRunDatabase(database);
     {
       const std::lock_guard lock(mutex_);
       connection_ = connection.get();

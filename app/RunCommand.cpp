@@ -52,13 +52,16 @@ void CheckDistinct(const std::string& output, const std::string& other, const ch
 }
 
 void CheckOutputs(const RunOptions& options) {
+  const bool databaseFile = !IsPostgresDatabase(options.database);
   if (!options.output.empty()) {
     OutputFile::CheckWritable(options.output);
-    CheckDistinct(options.output, options.database, Tr("database"));
+    if (databaseFile)
+      CheckDistinct(options.output, options.database, Tr("database"));
   }
   if (!options.traceSql.empty()) {
     OutputFile::CheckWritable(options.traceSql);
-    CheckDistinct(options.traceSql, options.database, Tr("database"));
+    if (databaseFile)
+      CheckDistinct(options.traceSql, options.database, Tr("database"));
     if (!options.output.empty())
       CheckDistinct(options.traceSql, options.output, Tr("report output"));
     if (options.traceSql == "-" && (options.output.empty() || options.output == "-"))
@@ -104,7 +107,7 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput,
       throw UsageError(Tr("--csv-separator applies to --format csv only"));
     CsvSeparator(options.csvSeparator);
   }
-  CheckDatabaseFile(options.database);
+  CheckDatabase(options.database, options.statementTimeout);
   CheckOutputs(options);
 
   PreparedReport prepared = PrepareReport(options.form);
@@ -115,7 +118,8 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput,
   std::ostringstream trace;
   SqlTraceWriter traceWriter(trace);
 
-  const std::unique_ptr<Connection> connection = OpenSqlite(PlainFilePath(options.database));
+  const std::unique_ptr<Connection> connection =
+      OpenRunDatabase(options.database, options.statementTimeout);
   CheckPayrollTables(*connection, options.database);
   SetDefaultConnection(connection.get());
   const absl::Cleanup noDefaultConnection = [] { SetDefaultConnection(nullptr); };

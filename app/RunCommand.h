@@ -14,12 +14,14 @@ int DefaultJobs();
 
 struct RunOptions {
   FormOptions form;
-  std::string database;         // path of a SQLite database file
-  std::string format = "text";  // text | jsonl | pdf | html | xlsx | csv
-  std::string csvSeparator;     // empty: the locale's (";" for pt-BR, "," elsewhere)
-  std::string output;           // empty: standard output
-  std::string traceSql;         // empty: no trace
-  int jobs = DefaultJobs();     // read connections running announced statements; 1: none
+  std::string database;          // path of a SQLite database file, or a PostgreSQL URI or
+                                 // key=value connection string
+  std::string statementTimeout;  // PostgreSQL only: "30s", "5min", "1500ms"; empty: none
+  std::string format = "text";   // text | jsonl | pdf | html | xlsx | csv
+  std::string csvSeparator;      // empty: the locale's (";" for pt-BR, "," elsewhere)
+  std::string output;            // empty: standard output
+  std::string traceSql;          // empty: no trace
+  int jobs = DefaultJobs();      // read connections running announced statements; 1: none
 };
 
 // Raises UsageError for bad options or parameters (before anything runs) and Exception

@@ -1,4 +1,4 @@
-// Checks and paths of the payroll database file.
+// Checking and opening the payroll database of a run.
 #include "app/RunDatabase.h"
 
 #include <algorithm>
@@ -7,8 +7,10 @@
 #include <regex>
 #include <set>
 
+#include "app/Duration.h"
 #include "app/UsageError.h"
 #include "nrw/Messages.h"
+#include "nrw/Postgres.h"
 #include "payroll/Schema.h"
 
 namespace nrw::app {
@@ -19,7 +21,7 @@ void CheckDatabaseFile(const std::string& database) {
   if (database.empty())
     throw UsageError(Tr("--db: no database file given"));
   if (database.find("://") != std::string::npos)
-    throw UsageError(TrFormat("--db {}: only SQLite database files are supported", database));
+    throw UsageError(Tr("--db: only SQLite files and postgresql:// connections are supported"));
   std::error_code error;
   if (!fs::exists(database, error))
     throw UsageError(TrFormat("database file not found: {}", database));
@@ -30,7 +32,11 @@ void CheckDatabaseFile(const std::string& database) {
 void CheckPayrollTables(Connection& connection, const std::string& database) {
   std::set<std::string> present;
   const TnQueryPtr tables = connection.Execute(
-      "SELECT lower(name) FROM sqlite_master WHERE type IN ('table', 'view')", {});
+      IsPostgresDatabase(database)
+          ? "SELECT lower(table_name) FROM information_schema.tables "
+            "WHERE table_schema = ANY (current_schemas(false))"
+          : "SELECT lower(name) FROM sqlite_master WHERE type IN ('table', 'view')",
+      {});
   for (; !tables->Eof(); tables->Next())
     present.insert(tables->AsString(0));
   static const std::regex kCreateTable(R"(CREATE\s+TABLE\s+(\w+))", std::regex::icase);
@@ -51,6 +57,37 @@ void CheckPayrollTables(Connection& connection, const std::string& database) {
 
 std::string PlainFilePath(const std::string& path) {
   return path.front() == '/' ? path : "./" + path;
+}
+
+bool IsPostgresDatabase(const std::string& database) {
+  std::error_code error;
+  return IsPostgresConnectionString(database) && !fs::exists(database, error);
+}
+
+void CheckDatabase(const std::string& database, const std::string& statementTimeout) {
+  if (!IsPostgresDatabase(database)) {
+    if (!statementTimeout.empty())
+      throw UsageError(Tr("--statement-timeout applies to a PostgreSQL database only"));
+    CheckDatabaseFile(database);
+    return;
+  }
+  try {
+    CheckPostgresConnectionString(database);
+  } catch (const Exception& error) {
+    throw UsageError(TrFormat("--db: {}", error.what()));
+  }
+  if (!statementTimeout.empty())
+    ParseDuration(statementTimeout);
+}
+
+std::unique_ptr<Connection> OpenRunDatabase(const std::string& database,
+                                            const std::string& statementTimeout) {
+  if (!IsPostgresDatabase(database))
+    return OpenSqlite(PlainFilePath(database));
+  PostgresOptions options;
+  if (!statementTimeout.empty())
+    options.statementTimeoutMs = ParseDuration(statementTimeout);
+  return OpenPostgres(database, options);
 }
 
 }  // namespace nrw::app

@@ -1,7 +1,8 @@
-// The payroll database of a run: checking the file named on the command line, the path
-// SQLite is given, and the one read transaction a run reads inside.
+// The payroll database of a run: checking what --db names (a SQLite file or a PostgreSQL
+// connection), opening it, and the one read transaction a run reads inside.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "nrw/Connection.h"
@@ -10,6 +11,20 @@ namespace nrw::app {
 
 // Raises UsageError unless `database` names an existing regular file (SQLite).
 void CheckDatabaseFile(const std::string& database);
+
+// True for a PostgreSQL connection string, unless a file of that name exists
+// ("dbname=x.db" can be both).
+bool IsPostgresDatabase(const std::string& database);
+
+// Raises UsageError unless `database` is an existing SQLite file or a PostgreSQL connection
+// string without a password, and `statementTimeout` is empty or (PostgreSQL only) a
+// duration. Nothing is opened.
+void CheckDatabase(const std::string& database, const std::string& statementTimeout = "");
+
+// Opens the database CheckDatabase accepted: SQLite read-only, or a PostgreSQL session.
+// Raises Exception when it cannot.
+std::unique_ptr<Connection> OpenRunDatabase(const std::string& database,
+                                            const std::string& statementTimeout = "");
 
 // Raises UsageError naming `database` and the tables of the payroll schema it lacks, when
 // it lacks any: an empty or foreign database would otherwise fail at the first statement

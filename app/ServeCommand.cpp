@@ -39,7 +39,7 @@ void ParseListenAddress(const std::string& text, std::string& host, int& port) {
 }
 
 void Serve(const ServeOptions& options, std::ostream& out) {
-  CheckDatabaseFile(options.database);
+  CheckDatabase(options.database);
   CheckReportName(options.report);
   FindPlugin(options.report);
   FindReportDefinition(options.report);

@@ -71,39 +71,6 @@ void CheckDemoOptions(const DemoOptions& options) {
 
 namespace {
 
-// The statements of the schema, split at ';', comments dropped: tables first, indexes
-// (created after the rows are in) separately.
-struct SchemaParts {
-  std::vector<std::string> tables, indexes;
-};
-
-SchemaParts SplitSchema(std::string_view ddl) {
-  SchemaParts parts;
-  std::string statement;
-  size_t pos = 0;
-  while (pos < ddl.size()) {
-    size_t end = ddl.find('\n', pos);
-    if (end == std::string_view::npos)
-      end = ddl.size();
-    std::string_view line = ddl.substr(pos, end - pos);
-    pos = end + 1;
-    if (const size_t comment = line.find("--"); comment != std::string_view::npos)
-      line = line.substr(0, comment);
-    statement.append(line);
-    statement.push_back('\n');
-    for (size_t semicolon; (semicolon = statement.find(';')) != std::string::npos;) {
-      std::string text(nrw::StripBlanks(std::string_view(statement).substr(0, semicolon)));
-      statement.erase(0, semicolon + 1);
-      if (text.empty())
-        continue;
-      const bool index =
-          text.rfind("CREATE INDEX", 0) == 0 || text.rfind("CREATE UNIQUE INDEX", 0) == 0;
-      (index ? parts.indexes : parts.tables).push_back(std::move(text));
-    }
-  }
-  return parts;
-}
-
 // The temporary file: removed when the generation does not complete.
 class TemporaryFile {
  public:

@@ -34,3 +34,9 @@ run_fuzz_targets() {
 }
 echo "== fuzzing"
 run_fuzz_targets
+
+# ---- PostgreSQL (its own step): the PostgreSQL tests (end-to-end, release build only)
+# against a private cluster that scripts/with-postgres.sh starts in a temporary folder and
+# removes afterwards; outside it they are skipped.
+echo "== tests (PostgreSQL, release)"
+scripts/with-postgres.sh ctest --test-dir build -R "^(postgres_|PgConnectionTest\.)" --output-on-failure -j 2

@@ -53,15 +53,8 @@ Connection::~Connection() = default;
 TnQueryPtr Connection::Execute(const std::string& sql,
                                const std::vector<std::pair<std::string, Variant>>& params) {
   ThrowIfInterrupted();
-  if (trace_) {
-    StatementTrace trace{sql, {}};
-    trace.params.reserve(params.size());
-    for (const auto& [name, value] : params) {
-      trace.params.emplace_back(std::string(BareParameterName(name)),
-                                value.IsEmpty() ? "NULL" : value.AsString());
-    }
-    trace_(trace);
-  }
+  if (trace_)
+    trace_(TraceStatement(sql, params));
   if (!reused_)
     return ExecuteStatement(sql, params);
   StatementKey key = MakeStatementKey(sql, params);
@@ -77,6 +70,17 @@ TnQueryPtr Connection::Execute(const std::string& sql,
   if (!result)
     return result;
   return std::make_unique<RecordingQuery>(std::move(result), reused_, std::move(key));
+}
+
+StatementTrace Connection::TraceStatement(
+    const std::string& sql, const std::vector<std::pair<std::string, Variant>>& params) const {
+  StatementTrace trace{sql, {}};
+  trace.params.reserve(params.size());
+  for (const auto& [name, value] : params) {
+    trace.params.emplace_back(std::string(BareParameterName(name)),
+                              value.IsEmpty() ? "NULL" : value.AsString());
+  }
+  return trace;
 }
 
 void Connection::BeginRead(int jobs) {

@@ -1,6 +1,6 @@
 // The named parameters of a statement text. The scan skips '...' and "..." (a doubled
 // quote stays inside), `...` and [...] identifiers, -- and /* */ comments, as SQLite does,
-// so what it reports is what the database binds.
+// so what it reports is what the database binds; "::" (a PostgreSQL cast) names nothing.
 #include <algorithm>
 #include <string>
 
@@ -48,6 +48,9 @@ std::vector<ParameterOccurrence> FindNamedParameters(std::string_view sql) {
     } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
       const size_t end = sql.find("*/", i + 2);
       i = end == std::string_view::npos ? sql.size() : end + 2;
+    } else if (c == ':' && i + 1 < sql.size() && sql[i + 1] == ':') {
+      // A PostgreSQL cast (x::date), never a parameter; SQLite refuses "::" anyway.
+      i += 2;
     } else if (c == ':') {
       size_t end = i + 1;
       while (end < sql.size() && IsNameChar(sql[end]))

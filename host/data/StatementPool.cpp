@@ -7,8 +7,6 @@
 #include <exception>
 #include <utility>
 
-#include "nrw/Exception.h"
-
 namespace nrw {
 namespace {
 
@@ -69,7 +67,6 @@ std::shared_ptr<ResultChannel> StatementPool::Take(const StatementKey& key) {
         entry.state = State::kCallerRuns;
         return nullptr;
       case State::kRunning:
-        ++answeredByReaders_;
         return entry.channel;
       case State::kRepeat:
       case State::kCallerRuns:
@@ -77,11 +74,6 @@ std::shared_ptr<ResultChannel> StatementPool::Take(const StatementKey& key) {
     }
   }
   return nullptr;
-}
-
-size_t StatementPool::AnsweredByReaders() const {
-  const std::lock_guard lock(mutex_);
-  return answeredByReaders_;
 }
 
 StatementPool::Entry* StatementPool::NextWaiting() {

@@ -39,9 +39,6 @@ class StatementPool {
   // caller runs it then).
   std::shared_ptr<ResultChannel> Take(const StatementKey& key);
 
-  // How many taken statements were answered by a read connection; for tests.
-  size_t AnsweredByReaders() const;
-
  private:
   enum class State { kWaiting, kRunning, kRepeat, kCallerRuns };
   struct Entry {
@@ -60,7 +57,6 @@ class StatementPool {
   std::condition_variable waiting_;
   std::deque<Entry> entries_;  // in announced order; a deque keeps them in place as it grows
   size_t firstWaiting_ = 0;
-  size_t answeredByReaders_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

@@ -175,6 +175,8 @@ class SqliteConnection final : public Connection {
       }
     } catch (const Exception&) {
       EndReadTransaction();
+      // A stop asked for meanwhile is the run's end, not a reason to read alone.
+      ThrowIfInterrupted();
     }
     BeginReadTransaction();
     return {};

@@ -5,12 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "sql/StatementStart.h"
+
 struct sqlite3;
 
 namespace nrw::sqlite {
 
-// The first characters of a statement (whole UTF-8 characters), for error messages.
-std::string StatementStart(std::string_view sql);
+using nrw::StatementStart;
 
 [[noreturn]] void RaiseDatabaseError(sqlite3* db, std::string_view statementStart);
 [[noreturn]] void RaiseDatabaseError(std::string_view message, std::string_view statementStart);

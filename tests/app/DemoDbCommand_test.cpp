@@ -23,6 +23,9 @@ TEST(DemoDbCommand, RefusesBadMonthsAndAnExistingFile) {
       {{"-o", folder.File("a.db"), "--employees", "0"}, "número de funcionários"},
       {{"-o", folder.File("none/a.db")}, "não existe"},
       {{"-o", existing}, "já existe (--force o substitui)"},
+      {{}, "informe -o ARQUIVO (SQLite) ou --db postgresql://"},
+      {{"--db", "payroll.db"}, "--db: não é uma conexão PostgreSQL"},
+      {{"--db", "postgresql://u:s3cr3t-pw@localhost/payroll"}, "PGPASSWORD"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments{"demo-db"};
@@ -31,6 +34,7 @@ TEST(DemoDbCommand, RefusesBadMonthsAndAnExistingFile) {
     const ProcessResult result = RunNrw(arguments);
     EXPECT_EQ(result.status, 2) << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("s3cr3t-pw"), std::string::npos) << result.err;
   }
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"existing.db"});
   EXPECT_EQ(ReadFile(existing), "keep me");

@@ -133,6 +133,42 @@ TEST_F(RunCommandTest, OutputsMayNotReplaceTheDatabaseOrMissAFolder) {
   EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
 }
 
+TEST_F(RunCommandTest, PostgresOptionsAreCheckedBeforeAnythingRuns) {
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string message;
+  } cases[] = {
+      {{"--db", "postgresql://report:s3cr3t-pw@localhost/payroll"}, 2, "PGPASSWORD"},
+      {{"--db", "host=localhost password=s3cr3t-pw"}, 2, "PGPASSWORD"},
+      {{"--db", "host=localhost nonsense=1"}, 2, "Invalid PostgreSQL connection string"},
+      {{"--db", "mysql://localhost/payroll"},
+       2,
+       "só há suporte a arquivos SQLite e a conexões postgresql://"},
+      {{"--db", "host=/nonexistent", "--statement-timeout", "5 minutes"}, 2, "não é uma duração"},
+      {{"--db", "host=/nonexistent", "--statement-timeout", "-1s"}, 2, "não é uma duração"},
+      {{"--db", "host=/nonexistent", "--statement-timeout", "2d"}, 2, "não é uma duração"},
+      {{"--db", "host=/nonexistent", "--statement-timeout", "25h"}, 2, "no máximo um dia"},
+      {{"--db", "SQLITE", "--statement-timeout", "30s"}, 2, "vale só para um banco PostgreSQL"},
+      // Well formed, but no server there: a failed run.
+      {{"--db", "host=/nonexistent-nrw-socket dbname=payroll", "--statement-timeout", "30s"},
+       1,
+       "Cannot connect to the PostgreSQL server"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments{"run", "-o", folder_.File("report.txt"), "--trace-sql",
+                                       folder_.File("trace.jsonl")};
+    for (const std::string& argument : c.arguments)
+      arguments.push_back(argument == "SQLITE" ? database_.Path() : argument);
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    const ProcessResult result = RunNrw(arguments);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("s3cr3t-pw"), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
+}
+
 // A run without lines still writes the CSV heads, with the locale's separator and byte order
 // mark, or the chosen separator.
 TEST_F(RunCommandTest, CsvFollowsTheLocaleOrTheChosenSeparator) {

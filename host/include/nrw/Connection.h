@@ -1,5 +1,6 @@
-// Database connections and statement results. The host opens one connection (SQLite now,
-// PostgreSQL later) before a run; the data helpers reach it as the default connection.
+// Database connections and statement results. The host opens one connection (SQLite, or
+// PostgreSQL through nrw/Postgres.h) before a run; the data helpers reach it as the default
+// connection.
 #pragma once
 
 #include <array>
@@ -144,6 +145,10 @@ class Connection {
       const std::string& sql, const std::vector<std::pair<std::string, Variant>>& params) = 0;
   virtual void BeginReadTransaction() = 0;
   virtual void EndReadTransaction() = 0;
+  // What the trace records of a statement: by default its text and named values; a
+  // database that rewrites statements records what it sends.
+  virtual StatementTrace TraceStatement(
+      const std::string& sql, const std::vector<std::pair<std::string, Variant>>& params) const;
   // Opens the read transaction and up to `readers` more connections of the same database,
   // each with a read transaction on the same snapshot. The default opens none.
   virtual std::vector<std::unique_ptr<Connection>> BeginSharedRead(int readers);

@@ -84,11 +84,8 @@ class Run:
     def lines(self, params, name):
         """The report lines as the text renderer prints them: (kind, title, [values])."""
         path = self.output("jsonl", params, name)
-        # The text report writes a control character or a stray byte as its \xNN escape,
-        # where the printable renderers show U+FFFD.
-        text = re.sub(r"\\x[0-9A-F]{2}", "\ufffd",
-                      clean(open(self.output("text", params, name), encoding="utf-8",
-                                 errors="replace").read()))
+        text = clean(open(self.output("text", params, name), encoding="utf-8",
+                          errors="replace").read())
         lines = []
         with open(path, encoding="utf-8") as trace:
             for record in map(json.loads, trace):

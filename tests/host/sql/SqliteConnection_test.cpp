@@ -5,15 +5,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "nrw/Connection.h"
 #include "nrw/DataHelpers.h"
 #include "nrw/Exception.h"
+#include "nrw/Interrupt.h"
 #include "support/FixtureDatabase.h"
 
 namespace nrw {
@@ -111,20 +115,48 @@ TEST(SqliteConnection, ReadConnectionsAnswerFromTheRunsSnapshotWithTheRunsErrors
   connection.Announce(statements);
   fixture.Exec("insert into t values (2);");
   EXPECT_EQ(CountRows(connection, "t"), 1);
-  TnQueryPtr withValue = connection.Execute(statements[1].sql, statements[1].params);
-  EXPECT_EQ(withValue->AsInteger(0), 1);
-  EXPECT_EQ(withValue->AsInteger(1), 7);
-  EXPECT_THAT([&] { connection.Execute(statements[2].sql, {}); },
-              ThrowsMessage<EDatabaseError>(AllOf(HasSubstr("no such column: nosuchcolumn"),
-                                                  HasSubstr("select nosuchcolumn from t"))));
-  TnQueryPtr query = connection.Execute(overflow, {});
-  EXPECT_EQ(query->AsInteger(0), 1);
-  EXPECT_THAT([&] { query->Next(); },
-              ThrowsMessage<EDatabaseError>(
-                  AllOf(HasSubstr("integer overflow"), HasSubstr("select case when v = 2"))));
-  EXPECT_TRUE(query->Eof());
+  {
+    // The run releases every result before its read ends, as the plug-in does; a statement
+    // still open on the run's own connection (when it reads alone) would keep its snapshot.
+    TnQueryPtr withValue = connection.Execute(statements[1].sql, statements[1].params);
+    EXPECT_EQ(withValue->AsInteger(0), 1);
+    EXPECT_EQ(withValue->AsInteger(1), 7);
+    EXPECT_THAT([&] { connection.Execute(statements[2].sql, {}); },
+                ThrowsMessage<EDatabaseError>(AllOf(HasSubstr("no such column: nosuchcolumn"),
+                                                    HasSubstr("select nosuchcolumn from t"))));
+    TnQueryPtr query = connection.Execute(overflow, {});
+    EXPECT_EQ(query->AsInteger(0), 1);
+    EXPECT_THAT([&] { query->Next(); },
+                ThrowsMessage<EDatabaseError>(
+                    AllOf(HasSubstr("integer overflow"), HasSubstr("select case when v = 2"))));
+    EXPECT_TRUE(query->Eof());
+  }
   connection.EndRead();
   EXPECT_EQ(CountRows(connection, "t"), 2);
+}
+
+TEST(SqliteConnection, AStopReachesTheStatementsOfTheReadConnections) {
+  nrwtest::FixtureDatabase fixture(false);
+  fixture.Exec("create table t (x integer); insert into t values (1);");
+  Connection& connection = fixture.Open();
+  // Far longer than any test may take, unless it is stopped.
+  const std::string endless =
+      "with recursive n(i) as (select 1 union all select i + 1 from n) "
+      "select count(*) from n";
+  connection.BeginRead(2);
+  const InterruptWatch watch(connection);
+  connection.Announce({{endless, {}}, {"select count(*) from t", {}}});
+  // Time for the read connections to take both statements, so the run's own runs neither.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::thread stopper([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    RequestInterrupt(SIGINT);
+  });
+  EXPECT_THROW(connection.Execute(endless, {}), EInterrupted);
+  stopper.join();
+  EXPECT_THROW(connection.Execute("select count(*) from t", {}), EInterrupted);
+  connection.EndRead();
+  ClearInterrupt();
 }
 
 TEST(SqliteConnection, RunReadsAloneWhenItsReadConnectionsCannotOpen) {

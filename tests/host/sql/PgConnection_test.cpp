@@ -1,0 +1,262 @@
+// The PostgreSQL connection against a server started for the tests (scripts/with-postgres.sh
+// puts its URI in NRW_TEST_PG; without it every test here is skipped): values read by their
+// server types, parameters compared with DATE columns as on SQLite, results streamed in
+// batches while other statements run, errors with SQLSTATE and statement, one read-only
+// snapshot per run, the statement timeout, a cancel from another thread and the trace of
+// what was sent.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "nrw/Connection.h"
+#include "nrw/Exception.h"
+#include "nrw/Interrupt.h"
+#include "nrw/Postgres.h"
+#include "sql/PgConnection.h"
+
+namespace nrw {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Pair;
+using ::testing::ThrowsMessage;
+
+// A writable connection of the test's own, and a schema of its own in the database.
+class PgConnectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* uri = std::getenv("NRW_TEST_PG");
+    if (!uri || !*uri)
+      GTEST_SKIP() << "NRW_TEST_PG is not set (run through scripts/with-postgres.sh)";
+    uri_ = uri;
+    writer_.reset(PQconnectdb(uri_.c_str()));
+    ASSERT_EQ(PQstatus(writer_.get()), CONNECTION_OK) << PQerrorMessage(writer_.get());
+    schema_ = "nrw_test_" + std::to_string(getpid());
+    Write("SET client_min_messages = warning");
+    Write("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE; CREATE SCHEMA " + schema_);
+    Write("CREATE SEQUENCE " + Table("s"));
+    Write("CREATE TABLE " + Table("t") + " (d DATE, n INTEGER, v NUMERIC(15,2)); INSERT INTO " +
+          Table("t") +
+          " VALUES ('2025-01-31', 1, 10.10), ('2025-02-01', 2, 20.25), (NULL, 3, 5.00)");
+  }
+  void TearDown() override {
+    if (writer_)
+      Write("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
+  }
+
+  void Write(const std::string& sql) {
+    std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(writer_.get(), sql.c_str()),
+                                                         &PQclear);
+    ASSERT_EQ(PQresultStatus(result.get()), PGRES_COMMAND_OK) << PQerrorMessage(writer_.get());
+  }
+  std::string Table(const std::string& name) const { return schema_ + "." + name; }
+
+  std::string uri_;
+  std::string schema_;
+  std::unique_ptr<PGconn, decltype(&PQfinish)> writer_{nullptr, &PQfinish};
+};
+
+TEST_F(PgConnectionTest, ValuesAreReadByTheirServerTypes) {
+  const auto connection = OpenPostgres(uri_);
+  TnQueryPtr row = connection->Execute(
+      "select 7::int4 i, 9000000000::int8 b, 1234567890123456.78::numeric(18,2) big, "
+      "5.00::numeric(15,2) whole, 0.10::numeric v, 1.5::float8 f, true flag, "
+      "DATE '2025-01-31' d, TIMESTAMP '2025-01-31 23:59:59.999999' ts, 'Ação'::varchar s, "
+      "NULL::numeric nn, NULL::date nd",
+      {});
+  ASSERT_FALSE(row->Eof());
+  EXPECT_EQ(row->FieldName(0), "i");
+  EXPECT_EQ(row->AsInteger(0), 7);
+  EXPECT_EQ(row->AsInteger(1), 9000000000);
+  // Numeric keeps its exact digits; an integral one reads as a whole number, as on SQLite.
+  EXPECT_EQ(row->AsString(2), "1234567890123456.78");
+  EXPECT_EQ(row->AsVariant(3).kind(), Variant::Kind::Integer);
+  EXPECT_EQ(row->AsString(3), "5");
+  EXPECT_EQ(row->AsString(4), "0.1");
+  EXPECT_DOUBLE_EQ(row->AsFloat(4), 0.1);
+  EXPECT_EQ(row->AsVariant(4).kind(), Variant::Kind::Number);
+  EXPECT_DOUBLE_EQ(row->AsFloat(5), 1.5);
+  EXPECT_EQ(row->AsInteger(6), 1);
+  EXPECT_EQ(row->AsString(7), "2025-01-31");
+  EXPECT_EQ(row->AsDateTime(7), EncodeDate(2025, 1, 31));
+  EXPECT_EQ(row->AsString(8), "2025-01-31 23:59:59.999");
+  EXPECT_EQ(FormatIsoDateTime(row->AsDateTime(8)), "2025-01-31 23:59:59.999");
+  EXPECT_EQ(row->AsString(9), "Ação");
+  EXPECT_TRUE(row->IsNull(10));
+  EXPECT_EQ(row->AsFloat(10), 0.0);
+  EXPECT_EQ(row->AsDateTime(11), 0);
+  EXPECT_THAT([&] { row->AsDateTime(0); }, ThrowsMessage<EConvertError>(HasSubstr("'7'")));
+  row->Next();
+  EXPECT_TRUE(row->Eof());
+}
+
+TEST_F(PgConnectionTest, ParametersAndLiteralsCompareWithDateColumnsAsOnSqlite) {
+  const auto connection = OpenPostgres(uri_);
+  const TDateTime jan31 = EncodeDate(2025, 1, 31);
+  const TDateTime lastMoment = jan31 + 86399999.0 / 86400000.0;
+  const struct {
+    std::string condition;
+    Variant value;
+    int64_t count;
+  } cases[] = {
+      {"d > :p", Variant::FromDateTime(jan31), 1},
+      {"d >= :p", Variant::FromDateTime(jan31), 2},
+      {"d > :p", Variant::FromDateTime(lastMoment), 1},
+      {"d >= :p", Variant::FromDateTime(lastMoment), 1},
+      {"d between DATE '2025-01-01' and :p", Variant::FromDateTime(lastMoment), 1},
+      {"(d >= :p or d is null)", Variant::FromDateTime(lastMoment), 2},
+      {"n = :p", Variant("2"), 1},
+      {"n <= :p", Variant(int64_t{2}), 2},
+      {"v = :p", Variant(20.25), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.condition + " with " + c.value.AsString());
+    TnQueryPtr count = connection->Execute(
+        "select count(*) from " + Table("t") + " where " + c.condition, {{"p", c.value}});
+    EXPECT_EQ(count->AsInteger(0), c.count);
+  }
+  TnQueryPtr literal = connection->Execute("select count(*) from " + Table("t") + " where d <= " +
+                                               connection->DateTimeLiteral(lastMoment),
+                                           {});
+  EXPECT_EQ(literal->AsInteger(0), 1);
+}
+
+TEST_F(PgConnectionTest, ResultsStreamInBatchesWhileOtherStatementsRun) {
+  const auto connection = OpenPostgres(uri_);
+  connection->BeginRead();
+  TnQueryPtr outer =
+      connection->Execute("select g from generate_series(1, :n) g order by g", {{"n", 5000}});
+  int64_t sum = 0, rows = 0;
+  for (; !outer->Eof(); outer->Next()) {
+    sum += outer->AsInteger(0);
+    ++rows;
+    if (rows == 1999 || rows == 2001) {
+      TnQueryPtr inner = connection->Execute("select sum(v) from " + Table("t"), {});
+      EXPECT_EQ(inner->AsString(0), "35.35");
+    }
+  }
+  EXPECT_EQ(rows, 5000);
+  EXPECT_EQ(sum, 5000 * 5001 / 2);
+  EXPECT_THAT([&] { outer->First(); }, ThrowsMessage<Exception>(HasSubstr("CDS")));
+  outer.reset();
+  connection->EndRead();
+}
+
+TEST_F(PgConnectionTest, ErrorsCarryTheSqlStateTheServersMessageAndTheStatement) {
+  const auto connection = OpenPostgres(uri_);
+  const struct {
+    std::string sql;
+    std::string state, message;
+  } cases[] = {
+      {"selec 1", "[42601]", "syntax error"},
+      {"select 1 / (n - n) from " + Table("t"), "[22012]", "division by zero"},
+      {"select no_such_column from " + Table("t"), "[42703]", "no_such_column"},
+      {"select 1; select 2", "[42601]", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_THAT(
+        [&] {
+          TnQueryPtr query = connection->Execute(c.sql, {});
+          for (; !query->Eof(); query->Next()) {
+          }
+        },
+        ThrowsMessage<EDatabaseError>(AllOf(HasSubstr("PostgreSQL " + c.state),
+                                            HasSubstr(c.message), HasSubstr("\nSQL: " + c.sql))));
+  }
+}
+
+TEST_F(PgConnectionTest, ARunReadsOneSnapshotAndTheServerRefusesWrites) {
+  const auto connection = OpenPostgres(uri_);
+  const std::string count = "select count(*) from " + Table("t");
+  connection->BeginRead();
+  EXPECT_EQ(connection->Execute(count, {})->AsInteger(0), 3);
+  Write("INSERT INTO " + Table("t") + " VALUES ('2025-03-01', 4, 1)");
+  EXPECT_EQ(connection->Execute(count, {})->AsInteger(0), 3);
+  const std::string write = "select nextval('" + Table("s") + "')";
+  EXPECT_THAT([&] { connection->Execute(write, {}); },
+              ThrowsMessage<EDatabaseError>(AllOf(HasSubstr("[25006]"), HasSubstr("read-only"))));
+  EXPECT_ANY_THROW(connection->EndRead());  // the failed statement aborted the transaction
+  EXPECT_EQ(connection->Execute(count, {})->AsInteger(0), 4);
+  // Outside a run's transaction too, the session writes nothing.
+  EXPECT_THAT([&] { connection->Execute(write, {}); },
+              ThrowsMessage<EDatabaseError>(HasSubstr("[25006]")));
+}
+
+TEST_F(PgConnectionTest, TheStatementTimeoutCancelsALongStatement) {
+  PostgresOptions options;
+  options.statementTimeoutMs = 100;
+  const auto connection = OpenPostgres(uri_, options);
+  EXPECT_THAT(
+      [&] { connection->Execute("select pg_sleep(10)", {}); },
+      ThrowsMessage<EDatabaseError>(AllOf(HasSubstr("[57014]"), HasSubstr("statement timeout"))));
+  // Without the option, a timeout the server sets for the session stays in force.
+  const auto preset = OpenPostgres(uri_ + "&options=-cstatement_timeout%3D100");
+  EXPECT_THAT([&] { preset->Execute("select pg_sleep(10)", {}); },
+              ThrowsMessage<EDatabaseError>(HasSubstr("[57014]")));
+}
+
+TEST_F(PgConnectionTest, ARunningStatementCanBeCancelledFromAnotherThread) {
+  const auto connection = OpenPostgres(uri_);
+  pg::PgSession& session = dynamic_cast<pg::PgConnection&>(*connection).Session();
+  std::atomic<bool> failed{false};
+  std::thread canceller([&] {
+    // Bounded: a request every 100 ms until the statement fails (one sent before it starts
+    // finds the session idle and is dropped).
+    for (int i = 0; i < 100 && !failed; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (!failed)
+        session.Cancel();
+    }
+  });
+  EXPECT_THAT(
+      [&] { connection->Execute("select pg_sleep(30)", {}); },
+      ThrowsMessage<EDatabaseError>(AllOf(HasSubstr("[57014]"), HasSubstr("user request"))));
+  failed = true;
+  canceller.join();
+  EXPECT_EQ(connection->Execute("select 1", {})->AsInteger(0), 1);
+}
+
+TEST_F(PgConnectionTest, AnInterruptedRunStopsItsRunningStatement) {
+  const auto connection = OpenPostgres(uri_);
+  const InterruptWatch watch(*connection);
+  std::thread interrupter([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    RequestInterrupt(15);
+  });
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_THROW(connection->Execute("select pg_sleep(30)", {}), EInterrupted);
+  interrupter.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  ClearInterrupt();
+}
+
+TEST_F(PgConnectionTest, TheTraceRecordsWhatWasSentWithTheNumberedValues) {
+  const auto connection = OpenPostgres(uri_);
+  std::vector<StatementTrace> traced;
+  connection->SetTrace([&](const StatementTrace& trace) { traced.push_back(trace); });
+  connection->Execute("select count(*) from " + Table("t") + " where d > :p or n = :q or d < :p",
+                      {{"p", Variant::FromDateTime(EncodeDate(2025, 2, 1))}, {"q", 3}});
+  ASSERT_EQ(traced.size(), 1u);
+  EXPECT_EQ(traced[0].sql,
+            "select count(*) from " + Table("t") + " where d > $1 or n = $2 or d < $1");
+  EXPECT_THAT(traced[0].params, ElementsAre(Pair("$1", "2025-02-01"), Pair("$2", "3")));
+}
+
+TEST_F(PgConnectionTest, AnUnreachableServerIsAClearError) {
+  EXPECT_THAT([] { OpenPostgres("host=/nonexistent-nrw-socket-dir dbname=x connect_timeout=2"); },
+              ThrowsMessage<Exception>(HasSubstr("Cannot connect to the PostgreSQL server")));
+}
+
+}  // namespace
+}  // namespace nrw

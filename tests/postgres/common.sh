@@ -1,0 +1,37 @@
+# Shared by the PostgreSQL end-to-end tests (sourced): the nrw under test, a scratch folder
+# removed at exit, the period the report runs over, and failing with a message.
+#   $1 of the test: the nrw program; $2: the folder of scripts/pg-cluster.sh
+set -euo pipefail
+
+nrw=$1
+pg_cluster=$2/pg-cluster.sh
+if [ -z "${NRW_TEST_PG:-}" ]; then
+  echo "NRW_TEST_PG is not set (run through scripts/with-postgres.sh): skipped"
+  exit 77
+fi
+
+scratch=$(mktemp -d "${NRW_TEST_PG_SCRATCH:-${TMPDIR:-/tmp}}/nrw-e2e.XXXXXX")
+chmod 755 "$scratch"  # the clusters' unprivileged user works inside it
+clusters=()
+cleanup() {
+  for c in "${clusters[@]}"; do
+    "$pg_cluster" stop "$c" immediate >/dev/null 2>&1 || true
+  done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+period=(-p pDataInicial=2025-01-01 -p pDataFinal=2025-12-31 -p pDataEmissao=2026-01-15
+        --today 2026-01-15)
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Starts a cluster of this test in $scratch/NAME (a standby of PRIMARY when given) and
+# prints its URI.
+start_cluster() {
+  clusters+=("$scratch/$1")
+  "$pg_cluster" start "$scratch/$1" "${2:+$scratch/$2}"
+}

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# SIGTERM to a run waiting inside a PostgreSQL statement: the interrupt cancels the
+# statement on the server, the run ends at once with status 143 and leaves no report and no
+# trace file. The run is held inside its statement by a lock another session keeps.
+source "$(dirname "$0")/common.sh"
+
+uri=$NRW_TEST_PG
+database=nrw_stop_$$
+psql "$uri" -qc "create database $database"
+trap 'psql "$NRW_TEST_PG" -qc "drop database if exists $database with (force)"; cleanup' EXIT
+uri=${uri/\/nrw\?//$database?}
+"$nrw" demo-db --db "$uri" --employees 40 --companies 1 --from 2025-01 --to 2025-12
+psql "$uri" -q -c 'begin' -c 'lock table FuncLocal in access exclusive mode' \
+  -c 'select pg_sleep(60)' >/dev/null 2>&1 &
+locker=$!
+for _ in $(seq 1 200); do
+  locked=$(psql "$uri" -Atc "select count(*) from pg_locks where mode = 'AccessExclusiveLock'
+                             and granted and relation = 'funclocal'::regclass")
+  [ "$locked" = 1 ] && break
+  sleep 0.1
+done
+[ "$locked" = 1 ] || fail "the table was never locked"
+
+"$nrw" run "${period[@]}" --db "$uri" -o "$scratch/report.txt" \
+  --trace-sql "$scratch/trace.jsonl" 2>"$scratch/err.txt" &
+run=$!
+for _ in $(seq 1 200); do
+  waiting=$(psql "$uri" -Atc "select count(*) from pg_stat_activity where application_name = 'nrw'
+                              and wait_event_type = 'Lock' and datname = current_database()")
+  [ "$waiting" = 1 ] && break
+  sleep 0.1
+done
+[ "$waiting" = 1 ] || fail "the run never waited inside its statement"
+kill -TERM "$run"
+# Bounded: the lock is held for a minute; a run that only stops after it would fail here.
+for _ in $(seq 1 100); do
+  kill -0 "$run" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$run" 2>/dev/null && fail "the run did not stop within 10 s of SIGTERM"
+status=0
+wait "$run" || status=$?
+kill "$locker" 2>/dev/null || true
+[ "$status" = 143 ] || fail "status $status, expected 143: $(cat "$scratch/err.txt")"
+[ ! -e "$scratch/report.txt" ] || fail "a report file was left"
+[ ! -e "$scratch/trace.jsonl" ] || fail "a trace file was left"
+# The server ends the session as soon as the client has gone (bounded wait).
+for _ in $(seq 1 50); do
+  sessions=$(psql "$uri" -Atc "select count(*) from pg_stat_activity
+                               where application_name = 'nrw' and datname = current_database()")
+  [ "$sessions" = 0 ] && break
+  sleep 0.1
+done
+[ "$sessions" = 0 ] || fail "the run's session is still on the server"
+echo "SIGTERM mid-statement: status 143; $(head -1 "$scratch/err.txt")"

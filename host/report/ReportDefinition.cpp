@@ -263,7 +263,7 @@ ReportDefinition ReportDefinition::Load(const std::string& path, TDateTime today
   json root;
   try {
     root = json::parse(file);
-  } catch (const json::parse_error& error) {
+  } catch (const json::exception& error) {  // a syntax error, also a number beyond a double
     throw Exception(prefix + TrFormat("invalid JSON: {}", error.what()));
   }
   try {

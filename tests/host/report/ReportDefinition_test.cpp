@@ -215,6 +215,7 @@ TEST(DefinitionLoading, AMalformedFileIsReportedWithItsNameAndTheProblem) {
   };
   const Case cases[] = {
       {R"({"parameters": [)", "JSON inválido"},
+      {R"({"title": 4e4444})", "JSON inválido"},  // a number beyond a double
       {R"([1, 2])", "objeto JSON"},
       {R"({"pageHeight": 0})", "\"pageHeight\" fora do intervalo"},
       {R"({"pageHeight": "60"})", "\"pageHeight\" deve ser um número inteiro"},

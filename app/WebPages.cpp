@@ -3,9 +3,11 @@
 
 #include <fmt/format.h>
 
-#include "app/HtmlText.h"
+#include "nrw/HtmlText.h"
 
 namespace nrw::app {
+
+using render::EscapeHtml;
 namespace {
 
 std::string Head(const WebTexts& texts, const std::string& title, const std::string& extra = {}) {

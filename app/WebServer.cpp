@@ -14,7 +14,6 @@
 #include <optional>
 #include <sstream>
 
-#include "app/HtmlText.h"
 #include "app/Presets.h"
 #include "app/ReportOutput.h"
 #include "app/ReportRuns.h"
@@ -25,10 +24,13 @@
 #include "app/WebRequest.h"
 #include "app/WebTexts.h"
 #include "nrw/Exception.h"
+#include "nrw/HtmlText.h"
 #include "nrw/Locale.h"
 #include "nrw/Render.h"
 
 namespace nrw::app {
+
+using render::EscapeHtml;
 namespace {
 
 using httplib::Request;

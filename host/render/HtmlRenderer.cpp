@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "nrw/HtmlText.h"
 #include "nrw/Render.h"
-#include "render/HtmlText.h"
 #include "render/PrintedReport.h"
 
 namespace nrw {

@@ -1,5 +1,5 @@
 // Escaping for HTML and the hash that lets a Content-Security-Policy allow one style element.
-#include "render/HtmlText.h"
+#include "nrw/HtmlText.h"
 
 #include <openssl/evp.h>  // EVP_Digest, EVP_EncodeBlock
 

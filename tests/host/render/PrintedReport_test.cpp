@@ -6,8 +6,8 @@
 
 #include <sstream>
 
+#include "nrw/HtmlText.h"
 #include "nrw/Render.h"
-#include "render/HtmlText.h"
 
 namespace nrw::printed {
 using render::EscapeHtml;

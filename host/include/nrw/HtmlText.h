@@ -1,4 +1,5 @@
-// Text for HTML: escaping of text placed in elements and attribute values.
+// Text for HTML: escaping of text placed in elements and attribute values, shared by the HTML
+// renderer and the web pages of nrw serve.
 #pragma once
 
 #include <string>

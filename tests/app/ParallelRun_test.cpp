@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/NrwProcess.h"
+#include "sql/SqliteDatabase.h"
 
 namespace nrwtest {
 namespace {
@@ -45,14 +46,6 @@ RunOutput RunReport(const TemporaryFolder& folder, const std::string& database, 
   const ProcessResult result = RunNrw(arguments);
   EXPECT_EQ(result.status, 0) << result.err;
   return {result.out, trace ? ReadFile(traceFile) : std::string()};
-}
-
-void Exec(sqlite3* db, const std::string& sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-    ADD_FAILURE() << (error ? error : "") << "\n" << sql;
-    sqlite3_free(error);
-  }
 }
 
 class ParallelRun : public ::testing::Test {
@@ -96,25 +89,20 @@ constexpr const char* kChange =
 constexpr int kCommits = 60;
 
 void ApplyChanges(const std::string& database, int commits, std::chrono::milliseconds pause) {
-  sqlite3* db = nullptr;
-  sqlite3_open(database.c_str(), &db);
-  sqlite3_busy_timeout(db, 10000);
+  // A failure raises: in the writer process it ends the process with a failed status.
+  const nrw::sqlite::DatabaseHandle db = nrw::sqlite::OpenDatabase(database, SQLITE_OPEN_READWRITE);
+  sqlite3_busy_timeout(db.get(), 10000);
   for (int i = 0; i < commits; ++i) {
-    Exec(db, kChange);
+    nrw::sqlite::ExecuteScript(db.get(), kChange);
     std::this_thread::sleep_for(pause);
   }
-  sqlite3_close(db);
 }
 
 TEST_F(ParallelRun, WhileAnotherProcessCommitsTheReportIsOfOneStateOfTheDatabase) {
   const std::string live = Folder().File("live.db");
   std::filesystem::copy_file(Database(), live);
-  {
-    sqlite3* db = nullptr;
-    sqlite3_open(live.c_str(), &db);
-    Exec(db, "PRAGMA journal_mode = WAL");
-    sqlite3_close(db);
-  }
+  nrw::sqlite::ExecuteScript(nrw::sqlite::OpenDatabase(live, SQLITE_OPEN_READWRITE).get(),
+                             "PRAGMA journal_mode = WAL");
   // The report after an even and after an odd number of commits, one statement at a time.
   const std::string state = Folder().File("state.db");
   std::filesystem::copy_file(live, state);

@@ -32,16 +32,7 @@ command -v sqlite3 >/dev/null || { echo "sqlite3 is needed (scripts/setup.sh)" >
 base_args=(-p pQuebra=3 -p pQuebraPag=3 -p pDataInicial=01/01/2025 -p pDataFinal=31/12/2025
            -p pDataEmissao=15/01/2026)
 
-median() { sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
-
-# Wall seconds and peak RSS (KiB) of a command, from GNU time.
-measure() {
-  local log
-  log=$(mktemp)
-  /usr/bin/time -f '%e %M' -o "$log" "$@" >/dev/null
-  cat "$log"
-  rm -f "$log"
-}
+. bench/measure.sh
 
 make_db() {
   local n=$1 db=$2

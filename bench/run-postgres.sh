@@ -38,7 +38,7 @@ run_args=(-p pQuebra=3 -p pQuebraPag=3 -p pDataInicial=01/01/2025 -p pDataFinal=
           -p pDataEmissao=15/01/2026)
 out="$data/report.txt"  # a file of its own: the report is written by rename
 
-median() { sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+. bench/measure.sh
 seconds() {
   local log
   log=$(mktemp)

@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "nrw/Exception.h"
+#include "nrw/Interrupt.h"
 #include "sql/PgLiterals.h"
 #include "sql/PgQuery.h"
 #include "sql/StatementStart.h"
@@ -35,7 +36,8 @@ std::string SessionSettings(const PostgresOptions& options) {
 
 }  // namespace
 
-PgConnection::PgConnection(const std::string& conninfo, const PostgresOptions& options) {
+PgConnection::PgConnection(const std::string& conninfo, const PostgresOptions& options)
+    : conninfo_(conninfo), options_(options) {
   CheckPostgresConnectionString(conninfo);
   if (options.statementTimeoutMs < 0)
     throw Exception("The statement timeout cannot be negative");
@@ -71,6 +73,39 @@ void PgConnection::BeginReadTransaction() {
 
 void PgConnection::EndReadTransaction() {
   session_->EndRead();
+}
+
+std::vector<std::unique_ptr<Connection>> PgConnection::BeginSharedRead(int readers) {
+  BeginReadTransaction();
+  // The read connections only speed the run up: without an exported snapshot the run reads
+  // alone, and when the server takes fewer sessions than asked, the run uses those it took.
+  std::string snapshot;
+  try {
+    snapshot = session_->ExportSnapshot();
+  } catch (const Exception&) {
+    // The failed statement aborted the run's transaction: begin it again.
+    session_->AbandonRead();
+    ThrowIfInterrupted();
+    BeginReadTransaction();
+    return {};
+  }
+  std::vector<std::unique_ptr<Connection>> opened;
+  opened.reserve(readers);
+  try {
+    for (int i = 0; i < readers; ++i) {
+      auto reader = std::make_unique<PgConnection>(conninfo_, options_);
+      reader->session_->BeginReadOn(snapshot);
+      opened.push_back(std::move(reader));
+    }
+  } catch (const Exception&) {
+    // A stop asked for meanwhile is the run's end, not a reason to read with fewer.
+    if (InterruptSignal() != 0) {
+      opened.clear();
+      session_->AbandonRead();
+      ThrowIfInterrupted();
+    }
+  }
+  return opened;
 }
 
 StatementTrace PgConnection::TraceStatement(

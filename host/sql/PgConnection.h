@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "nrw/Connection.h"
 #include "nrw/Postgres.h"
@@ -21,8 +22,12 @@ class PgConnection final : public Connection {
   std::string DateLiteral(TDateTime value) const override;
   std::string DateTimeLiteral(TDateTime value) const override;
   std::string TextLiteral(std::string_view value) const override;
-  // Asks the server to cancel the running statement (safe from a signal handler).
-  void Interrupt() noexcept override { session_->Cancel(); }
+  // Asks the server to cancel the running statement, and those of the run's read
+  // connections (safe from a signal handler).
+  void Interrupt() noexcept override {
+    session_->Cancel();
+    InterruptReaders();
+  }
 
   PgSession& Session() { return *session_; }
 
@@ -31,11 +36,16 @@ class PgConnection final : public Connection {
                               const std::vector<std::pair<std::string, Variant>>& params) override;
   void BeginReadTransaction() override;
   void EndReadTransaction() override;
+  // The read connections are sessions of their own, each beginning its transaction on the
+  // snapshot the run's transaction exports.
+  std::vector<std::unique_ptr<Connection>> BeginSharedRead(int readers) override;
   StatementTrace TraceStatement(
       const std::string& sql,
       const std::vector<std::pair<std::string, Variant>>& params) const override;
 
  private:
+  std::string conninfo_;
+  PostgresOptions options_;
   std::shared_ptr<PgSession> session_;
 };
 

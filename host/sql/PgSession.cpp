@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "nrw/Exception.h"
+#include "sql/PgLiterals.h"
 #include "sql/StatementStart.h"
 
 namespace nrw::pg {
@@ -145,6 +146,29 @@ void PgSession::BeginRead() {
   // The snapshot is taken at the first statement, not at BEGIN: take it now, so that it
   // is the state at the start of the run.
   Exec("SELECT 1");
+}
+
+std::string PgSession::ExportSnapshot() {
+  const ResultHandle result = Exec("SELECT pg_export_snapshot()");
+  if (PQntuples(result.get()) != 1 || PQgetisnull(result.get(), 0, 0))
+    throw EDatabaseError("PostgreSQL: no snapshot was exported\nSQL: SELECT pg_export_snapshot()");
+  return PQgetvalue(result.get(), 0, 0);
+}
+
+void PgSession::BeginReadOn(std::string_view snapshot) {
+  if (inRead_ || inCursorTransaction_)
+    throw Exception("A read transaction is already open");
+  // SET TRANSACTION SNAPSHOT must come before the transaction's first read.
+  Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SET TRANSACTION SNAPSHOT " +
+       TextLiteral(snapshot));
+  inRead_ = true;
+}
+
+void PgSession::AbandonRead() noexcept {
+  if (!inRead_)
+    return;
+  inRead_ = false;
+  PQclear(PQexec(connection_.get(), "ROLLBACK"));
 }
 
 void PgSession::EndRead() {

@@ -56,6 +56,13 @@ class PgSession {
   void BeginRead();
   void EndRead();
   bool InRead() const { return inRead_; }
+  // Inside the read transaction: a name other sessions can begin theirs on, valid while
+  // this transaction stays open.
+  std::string ExportSnapshot();
+  // BeginRead on the snapshot another session exported, so both read the same state.
+  void BeginReadOn(std::string_view snapshot);
+  // Ends the read transaction without a word, whatever its state.
+  void AbandonRead() noexcept;
 
   // Asks the server to cancel the statement running now; the statement then fails with
   // SQLSTATE 57014. Safe from another thread or a signal handler (it only sends the

@@ -27,10 +27,10 @@ for mode in fast immediate; do
   for _ in $(seq 1 200); do
     waiting=$(psql "$uri" -Atc "select count(*) from pg_stat_activity
                                 where application_name = 'nrw' and wait_event_type = 'Lock'")
-    [ "$waiting" = 1 ] && break
+    [ "${waiting:-0}" -ge 1 ] && break
     sleep 0.1
   done
-  [ "$waiting" = 1 ] || fail "$mode: the run never waited inside its statement"
+  [ "${waiting:-0}" -ge 1 ] || fail "$mode: the run never waited inside its statement"
   "$pg_cluster" stop "$scratch/$mode" "$mode"
   status=0
   wait "$run" || status=$?

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SIGTERM to a run waiting inside a PostgreSQL statement: the interrupt cancels the
 # statement on the server, the run ends at once with status 143 and leaves no report and no
-# trace file. The run is held inside its statement by a lock another session keeps.
+# trace file. The run is held inside its statements (on its read sessions too) by a lock
+# another session keeps.
 source "$(dirname "$0")/common.sh"
 
 uri=$NRW_TEST_PG
@@ -27,10 +28,10 @@ run=$!
 for _ in $(seq 1 200); do
   waiting=$(psql "$uri" -Atc "select count(*) from pg_stat_activity where application_name = 'nrw'
                               and wait_event_type = 'Lock' and datname = current_database()")
-  [ "$waiting" = 1 ] && break
+  [ "${waiting:-0}" -ge 1 ] && break
   sleep 0.1
 done
-[ "$waiting" = 1 ] || fail "the run never waited inside its statement"
+[ "${waiting:-0}" -ge 1 ] || fail "the run never waited inside its statement"
 kill -TERM "$run"
 # Bounded: the lock is held for a minute; a run that only stops after it would fail here.
 for _ in $(seq 1 100); do

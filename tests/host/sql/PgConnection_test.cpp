@@ -241,6 +241,55 @@ TEST_F(PgConnectionTest, AnInterruptedRunStopsItsRunningStatement) {
   ClearInterrupt();
 }
 
+TEST_F(PgConnectionTest, AnnouncedStatementsRunOnReadSessionsOfTheRunsSnapshot) {
+  const auto connection = OpenPostgres(uri_);
+  const std::string count = "select count(*) from " + Table("t");
+  connection->BeginRead(4);
+  Write("INSERT INTO " + Table("t") + " VALUES ('2025-03-01', 4, 1)");
+  const std::string readerPid = "select pg_backend_pid() as announced";
+  connection->Announce({{count, {}}, {readerPid, {}}});
+  EXPECT_EQ(connection->Execute(count, {})->AsInteger(0), 3);
+  const int64_t own = connection->Execute("select pg_backend_pid()", {})->AsInteger(0);
+  EXPECT_NE(connection->Execute(readerPid, {})->AsInteger(0), own);
+  connection->EndRead();
+  EXPECT_EQ(connection->Execute(count, {})->AsInteger(0), 4);
+}
+
+TEST_F(PgConnectionTest, AReadSessionsErrorIsRaisedWhereItsStatementIsAsked) {
+  const auto connection = OpenPostgres(uri_);
+  connection->BeginRead(2);
+  const std::string failing = "select 1 / (n - n) from " + Table("t");
+  connection->Announce({{"select 1", {}}, {failing, {}}});
+  EXPECT_EQ(connection->Execute("select 1", {})->AsInteger(0), 1);
+  EXPECT_THAT(
+      [&] { connection->Execute(failing, {})->AsInteger(0); },
+      ThrowsMessage<EDatabaseError>(AllOf(HasSubstr("[22012]"), HasSubstr("division by zero"),
+                                          HasSubstr("\nSQL: select 1 / (n - n)"))));
+}
+
+TEST_F(PgConnectionTest, AnInterruptCancelsTheStatementsOfTheReadSessions) {
+  const auto connection = OpenPostgres(uri_);
+  const InterruptWatch watch(*connection);
+  connection->BeginRead(2);
+  connection->Announce({{"select pg_sleep(30) a", {}}, {"select pg_sleep(30) b", {}}});
+  std::thread interrupter([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    RequestInterrupt(15);
+  });
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_THROW(connection->Execute("select pg_sleep(30) a", {})->Next(), Exception);
+  interrupter.join();
+  ClearInterrupt();
+  // When the first was asked before a read session took it, the run's own session ran it
+  // and the cancel aborted the run's transaction; the second ran on a read session either way.
+  try {
+    connection->EndRead();
+  } catch (const EDatabaseError&) {
+  }
+  // Both sleeps were cancelled: the pool's end does not wait for the second.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+}
+
 TEST_F(PgConnectionTest, TheTraceRecordsWhatWasSentWithTheNumberedValues) {
   const auto connection = OpenPostgres(uri_);
   std::vector<StatementTrace> traced;

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Statements side by side on PostgreSQL read sessions (--jobs 8) against one statement at a
+# time (--jobs 1): the same report and the same trace, byte for byte, at levels 1, 2 and 3
+# and for each criterion of the report.
+source "$(dirname "$0")/common.sh"
+
+database=nrw_parallel_$$
+psql "$NRW_TEST_PG" -qc "create database $database"
+trap 'psql "$NRW_TEST_PG" -qc "drop database if exists $database"; cleanup' EXIT
+uri=${NRW_TEST_PG/\/nrw\?//$database?}
+"$nrw" demo-db --db "$uri" --employees 300 --companies 3 --seed 5 --from 2024-01 --to 2025-12
+
+compared=0
+for criterion in 1 2; do
+  for level in 1 2 3; do
+    for jobs in 1 8; do
+      "$nrw" run --db "$uri" --jobs $jobs --format jsonl -p pQuebra=$level -p pCriterio=$criterion \
+        "${period[@]}" -o "$scratch/report-$jobs.jsonl" --trace-sql "$scratch/trace-$jobs.jsonl"
+    done
+    grep -q '"section":' "$scratch/report-1.jsonl" || fail "level $level criterion $criterion: no sections"
+    cmp -s "$scratch/report-1.jsonl" "$scratch/report-8.jsonl" ||
+      { diff "$scratch/report-1.jsonl" "$scratch/report-8.jsonl" | head -20 >&2;
+        fail "level $level criterion $criterion: the reports differ"; }
+    cmp -s "$scratch/trace-1.jsonl" "$scratch/trace-8.jsonl" ||
+      fail "level $level criterion $criterion: the traces differ"
+    compared=$((compared + 1))
+  done
+done
+echo "$compared runs equal with --jobs 8 and --jobs 1"

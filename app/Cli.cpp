@@ -145,6 +145,12 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
       ->envname("NRW_SERVE_TOKEN");
   serveCommand->add_option("--max-runs", serve.maxRuns, "Reports running at once")
       ->capture_default_str();
+  serveCommand
+      ->add_option("--jobs", serve.jobs,
+                   "Statements of each run side by side on this many read connections; 1 runs "
+                   "them one after another (default: the number of cores, at most 8)")
+      ->check(CLI::Range(1, 64))
+      ->capture_default_str();
   serveCommand->add_option("--locale", serve.locale,
                            "Locale of numbers, dates and month names (default: each browser's "
                            "language, pt-BR or en-US)");

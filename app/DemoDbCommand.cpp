@@ -5,8 +5,8 @@
 #include <charconv>
 #include <filesystem>
 
+#include "app/DefaultJobs.h"
 #include "app/OutputFile.h"
-#include "app/RunCommand.h"  // DefaultJobs
 #include "app/UsageError.h"
 #include "nrw/Messages.h"
 #include "nrw/Postgres.h"

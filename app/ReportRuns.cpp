@@ -64,8 +64,8 @@ const TnrwReport* ReportRun::Report() const {
   return progress_.state == RunState::Finished ? prepared_.report.get() : nullptr;
 }
 
-void ReportRun::Start(const std::string& database) {
-  thread_ = std::thread([this, database] { Execute(database); });
+void ReportRun::Start(const std::string& database, int jobs) {
+  thread_ = std::thread([this, database, jobs] { Execute(database, jobs); });
 }
 
 void ReportRun::CheckCancelled() const {
@@ -79,7 +79,7 @@ void ReportRun::SetState(RunState state, std::string message) {
   progress_.message = std::move(message);
 }
 
-void ReportRun::Execute(const std::string& database) {
+void ReportRun::Execute(const std::string& database, int jobs) {
   try {
     const ThreadLocaleScope locale(locale_);
     TnrwReport& report = *prepared_.report;
@@ -110,7 +110,7 @@ void ReportRun::Execute(const std::string& database) {
     });
     const absl::Cleanup noProgress = [&report] { report.SetProgressCallback(nullptr); };
     CheckCancelled();
-    ReadTransaction read(*connection);
+    ReadTransaction read(*connection, jobs);
     prepared_.plugin->Imprimir(report);
     read.End();
     connection->SetTrace(nullptr);
@@ -122,8 +122,11 @@ void ReportRun::Execute(const std::string& database) {
   }
 }
 
-ReportRuns::ReportRuns(std::string database, size_t maxRunning, size_t kept)
-    : database_(std::move(database)), maxRunning_(std::max<size_t>(maxRunning, 1)), kept_(kept) {}
+ReportRuns::ReportRuns(std::string database, size_t maxRunning, int jobs, size_t kept)
+    : database_(std::move(database)),
+      maxRunning_(std::max<size_t>(maxRunning, 1)),
+      jobs_(std::max(jobs, 1)),
+      kept_(kept) {}
 
 ReportRuns::~ReportRuns() {
   const std::lock_guard lock(mutex_);
@@ -156,7 +159,7 @@ std::shared_ptr<ReportRun> ReportRuns::Start(PreparedReport prepared,
     }
     run = std::make_shared<ReportRun>(RandomHex(), std::move(prepared), locale);
     runs_.push_back(run);
-    run->Start(database_);
+    run->Start(database_, jobs_);
   }
   return run;
 }

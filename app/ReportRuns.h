@@ -47,11 +47,12 @@ class ReportRun {
   // The finished report; only once Progress().state is Finished (nullptr before).
   const TnrwReport* Report() const;
 
-  // Runs the report on a new thread against the database file at `database`.
-  void Start(const std::string& database);
+  // Runs the report on a new thread against the database at `database`, its statements
+  // side by side on `jobs` read connections (see Connection::BeginRead).
+  void Start(const std::string& database, int jobs);
 
  private:
-  void Execute(const std::string& database);
+  void Execute(const std::string& database, int jobs);
   void CheckCancelled() const;
   void SetState(RunState state, std::string message = {});
 
@@ -74,9 +75,9 @@ class RunsBusy : public Exception {
 
 class ReportRuns {
  public:
-  // `maxRunning` runs at once (at least 1); `kept` finished runs are kept, the oldest
-  // dropped first.
-  ReportRuns(std::string database, size_t maxRunning, size_t kept = 16);
+  // `maxRunning` runs at once (at least 1), each reading with `jobs` read connections;
+  // `kept` finished runs are kept, the oldest dropped first.
+  ReportRuns(std::string database, size_t maxRunning, int jobs = 1, size_t kept = 16);
   ~ReportRuns();
   ReportRuns(const ReportRuns&) = delete;
   ReportRuns& operator=(const ReportRuns&) = delete;
@@ -91,6 +92,7 @@ class ReportRuns {
  private:
   const std::string database_;
   const size_t maxRunning_;
+  const int jobs_;
   const size_t kept_;
   mutable std::mutex mutex_;
   std::deque<std::shared_ptr<ReportRun>> runs_;  // oldest first

@@ -3,13 +3,11 @@
 
 #include <absl/cleanup/cleanup.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
-#include <thread>  // hardware_concurrency
 #include <vector>
 
 #include "app/OutputFile.h"
@@ -87,12 +85,6 @@ void Render(const RunOptions& options, TnrwReport& report, std::ostream& out) {
 }
 
 }  // namespace
-
-int DefaultJobs() {
-  constexpr int kMaxDefaultJobs = 8;
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(cores, 1, kMaxDefaultJobs);
-}
 
 void RunReport(const RunOptions& options, std::ostream& standardOutput,
                std::ostream& standardError) {

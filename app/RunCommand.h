@@ -5,12 +5,10 @@
 #include <ostream>
 #include <string>
 
+#include "app/DefaultJobs.h"
 #include "app/ReportForm.h"
 
 namespace nrw::app {
-
-// The number of cores, at most 8.
-int DefaultJobs();
 
 struct RunOptions {
   FormOptions form;

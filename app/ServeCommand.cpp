@@ -48,6 +48,8 @@ void Serve(const ServeOptions& options, std::ostream& out) {
   ResolveToday(options.today);
   if (options.maxRuns < 1)
     throw UsageError(Tr("--max-runs: at least 1"));
+  if (options.jobs < 1)
+    throw UsageError(Tr("--jobs: at least 1"));
 
   WebServerSettings settings;
   ParseListenAddress(options.listen, settings.host, settings.port);
@@ -55,6 +57,7 @@ void Serve(const ServeOptions& options, std::ostream& out) {
   settings.report = options.report;
   settings.token = options.token;
   settings.maxRuns = options.maxRuns;
+  settings.jobs = options.jobs;
   settings.locale = options.locale;
   settings.today = options.today;
   settings.presetFolder = PresetStore::FromEnvironment().Folder();

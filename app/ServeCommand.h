@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+#include "app/DefaultJobs.h"
+
 namespace nrw::app {
 
 struct ServeOptions {
@@ -14,7 +16,8 @@ struct ServeOptions {
   std::string report = "kvrIndicadores";
   std::string token;
   size_t maxRuns = 4;
-  std::string locale;  // empty: each browser's Accept-Language
+  int jobs = DefaultJobs();  // read connections of each run
+  std::string locale;        // empty: each browser's Accept-Language
   std::string today;
 };
 

@@ -161,7 +161,7 @@ class WebServer::Routes {
   explicit Routes(WebServerSettings settings)
       : settings_(std::move(settings)),
         presets_(settings_.presetFolder),
-        runs_(settings_.database, settings_.maxRuns) {
+        runs_(settings_.database, settings_.maxRuns, settings_.jobs) {
     server_.set_payload_max_length(kMaxBodyBytes);
     server_.set_read_timeout(10, 0);
     server_.set_write_timeout(10, 0);

@@ -26,6 +26,7 @@ struct WebServerSettings {
   int port = 8080;    // 0: any free port
   std::string token;  // required of every request when not empty
   size_t maxRuns = 4;
+  int jobs = 1;        // read connections of each run
   std::string locale;  // fixed locale tag; empty: from each request's Accept-Language
   std::string today;   // YYYY-MM-DD for the date defaults; empty: the clock's date
   std::string presetFolder;

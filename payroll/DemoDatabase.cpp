@@ -1,7 +1,7 @@
 // GenerateDemoDatabase: checks the options, builds the demo payroll in a temporary file
 // beside the target (tables, rows, then indexes and statistics) and moves it into place
-// only when it is complete. The rows are made part by part (a company's contracts, its
-// payroll of one competence) on several threads and inserted by this one as they come.
+// only when it is complete. The rows are made part by part (DemoPayrollParts) on several
+// threads and inserted by this one as they come.
 // The file depends on nothing but the options, whatever the number of threads: every
 // random number comes from the seed, the rows go in in one order, the page size is fixed,
 // nothing records a time.
@@ -13,11 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,11 +25,10 @@
 #include "nrw/Messages.h"
 #include "nrw/Strings.h"
 #include "payroll/DemoCompanies.h"
-#include "payroll/DemoEmployees.h"
 #include "payroll/DemoParts.h"
+#include "payroll/DemoPayrollParts.h"
 #include "payroll/DemoRows.h"
 #include "payroll/DemoTableWriter.h"
-#include "payroll/DemoTimeOff.h"
 #include "payroll/Schema.h"
 #include "payroll/SqliteWriter.h"
 
@@ -131,78 +128,6 @@ void MoveIntoPlace(const std::string& from, const std::string& to, bool replace)
   }
 }
 
-// The generation in parts, in the order their rows are written: for each company, its
-// contracts, then its payroll of each competence. The payroll of a competence needs the
-// company's contracts, which its first part makes and shares.
-class DemoParts {
- public:
-  DemoParts(const DemoOptions& options, const DemoSpan& span, std::vector<DemoCompany> companies)
-      : options_(options),
-        span_(span),
-        months_(static_cast<size_t>(span.last.index - span.first.index + 1)),
-        companies_(std::move(companies)),
-        contracts_(companies_.size()) {
-    for (Contracts& contracts : contracts_) {
-      contracts.ready = contracts.made.get_future().share();
-      contracts.monthsLeft = months_;
-    }
-  }
-
-  size_t Count() const { return companies_.size() * (1 + months_); }
-
-  void Make(size_t part, DemoRowSink& sink) {
-    const size_t company = part / (1 + months_);
-    const size_t month = part % (1 + months_);
-    DemoRows rows(sink);
-    if (month == 0) {
-      MakeContracts(company, rows);
-      return;
-    }
-    const std::shared_ptr<const std::vector<Employee>> employees = contracts_[company].ready.get();
-    Competence competence = span_.first;
-    competence.index += static_cast<int>(month) - 1;
-    rows.WritePeriod(companies_[company], *employees, competence, span_, options_.seed);
-    // The company's last competence made lets its contracts go.
-    if (--contracts_[company].monthsLeft == 0)
-      contracts_[company].ready = {};
-  }
-
- private:
-  struct Contracts {
-    std::promise<std::shared_ptr<const std::vector<Employee>>> made;
-    std::shared_future<std::shared_ptr<const std::vector<Employee>>> ready;
-    std::atomic<size_t> monthsLeft;
-  };
-
-  void MakeContracts(size_t index, DemoRows& rows) {
-    const DemoCompany& company = companies_[index];
-    std::shared_ptr<std::vector<Employee>> employees;
-    try {
-      employees = std::make_shared<std::vector<Employee>>();
-      employees->reserve(static_cast<size_t>(company.employees));
-      for (int code = 1; code <= company.employees; ++code) {
-        nrw::ThrowIfInterrupted();
-        Employee employee = MakeEmployee(company, code, span_, options_.seed);
-        DrawHolidays(company, employee, span_, options_.seed);
-        DrawLeaves(company, employee, span_, options_.seed);
-        employees->push_back(std::move(employee));
-      }
-    } catch (...) {
-      contracts_[index].made.set_exception(std::current_exception());
-      throw;
-    }
-    contracts_[index].made.set_value(employees);
-    for (const Employee& employee : *employees)
-      rows.WriteEmployee(company, employee);
-  }
-
-  const DemoOptions& options_;
-  const DemoSpan span_;
-  const size_t months_;
-  const std::vector<DemoCompany> companies_;
-  std::vector<Contracts> contracts_;
-};
-
 void Generate(const DemoOptions& options, const std::string& path) {
   const DemoSpan span{Competence::Of(options.firstYear, options.firstMonth),
                       Competence::Of(options.lastYear, options.lastMonth)};
@@ -223,7 +148,7 @@ void Generate(const DemoOptions& options, const std::string& path) {
         BuildCompanies(options.companies, options.employees, span, options.seed);
     for (const DemoCompany& company : companies)
       rows.WriteCompany(company);
-    DemoParts parts(options, span, std::move(companies));
+    const DemoPayrollParts parts(options, span, std::move(companies));
     MakePartsInOrder(
         parts.Count(), options.threads,
         [&parts](size_t part, DemoRowSink& sink) { parts.Make(part, sink); }, writer);
@@ -233,6 +158,9 @@ void Generate(const DemoOptions& options, const std::string& path) {
   // The row blocks were freed in the arenas of the threads that made them; hand that memory
   // back before the index sorts take theirs.
   malloc_trim(0);
+  // Each sorting thread holds up to a page cache's worth of keys, and one more list fills
+  // while they write theirs: a smaller cache keeps the sorts' peak well under the rows'.
+  db.Exec("PRAGMA cache_size = -16384");
   for (const std::string& statement : schema.indexes)
     db.Exec(statement);
   db.Exec("PRAGMA analysis_limit = 1000; ANALYZE;");

@@ -2,6 +2,7 @@
 // hours as numbers with two decimals.
 #include "payroll/DemoRows.h"
 
+#include <algorithm>
 #include <string>
 
 #include "payroll/Catalogue.h"
@@ -78,29 +79,38 @@ void DemoRows::WriteEmployee(const DemoCompany& company, const Employee& employe
   }
 }
 
-void DemoRows::WritePeriod(const DemoCompany& company, const std::vector<Employee>& employees,
-                           Competence competence, const DemoSpan& span, uint64_t seed) {
-  const int c = company.code;
+bool InForce(const Employee& employee, Competence competence, const DemoSpan& span) {
+  return employee.admission <= competence.Last() &&
+         employee.LastDay(span.Horizon()) >= competence.First();
+}
+
+void DemoRows::WritePeriodHeader(const DemoCompany& company, Competence competence) {
   const int period = competence.Year() * 100 + competence.Month();
   const IsoText compet = IsoDate(competence.First());
-  sink_.Add(DemoTable::kPeriodoCalculo, {c, period, compet.data(), PeriodDescription(competence)});
-  bool minimumWageWritten = false;
+  sink_.Add(DemoTable::kPeriodoCalculo,
+            {company.code, period, compet.data(), PeriodDescription(competence)});
+}
+
+void DemoRows::WritePayslips(const DemoCompany& company, std::span<const Employee> employees,
+                             Competence competence, const DemoSpan& span, uint64_t seed,
+                             int minimumWageHolder) {
+  const int c = company.code;
+  const int period = competence.Year() * 100 + competence.Month();
   for (const Employee& employee : employees) {
-    const Day lastDay = employee.LastDay(span.Horizon());
-    if (employee.admission > competence.Last() || lastDay < competence.First())
+    if (!InForce(employee, competence, span))
       continue;
+    const Day lastDay = employee.LastDay(span.Horizon());
     const Placement& placement = employee.PlacementOn(std::min(lastDay, competence.Last()));
     const IsoText dataLocal = IsoDate(placement.date);
     sink_.Add(DemoTable::kFuncPerCalculo, {c, period, employee.code, dataLocal.data()});
 
     ComputePayslip(company, employee, competence, seed, events_);
-    if (!minimumWageWritten) {
+    if (employee.code == minimumWageHolder) {
       EventValue wage{event::kSalarioMinimo, 0, MinimumWage(competence)};
       auto at = events_.begin();
       while (at != events_.end() && at->event < wage.event)
         ++at;
       events_.insert(at, wage);
-      minimumWageWritten = true;
     }
     for (const EventValue& event : events_)
       sink_.Add(DemoTable::kCalculoEvento,

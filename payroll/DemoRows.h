@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "payroll/DemoModel.h"
@@ -10,6 +11,9 @@
 #include "payroll/DemoRowSink.h"
 
 namespace payroll {
+
+// Whether the contract is in force on some day of the competence.
+bool InForce(const Employee& employee, Competence competence, const DemoSpan& span);
 
 class DemoRows {
  public:
@@ -21,10 +25,14 @@ class DemoRows {
   void WriteCompany(const DemoCompany& company);
   // Funcionario, FuncLocal, Afastamento, ReciboFerias, FeriasEvento of one contract.
   void WriteEmployee(const DemoCompany& company, const Employee& employee);
-  // PeriodoCalculo, FuncPerCalculo and CalculoEvento of the company for one competence.
-  // The company's minimum wage (event 5015) goes on the first contract of the period.
-  void WritePeriod(const DemoCompany& company, const std::vector<Employee>& employees,
-                   Competence competence, const DemoSpan& span, uint64_t seed);
+  // PeriodoCalculo of the company for one competence.
+  void WritePeriodHeader(const DemoCompany& company, Competence competence);
+  // FuncPerCalculo and CalculoEvento, for one competence, of those of `employees` whose
+  // contract is in force in it. The company's minimum wage (event 5015) goes on the payslip
+  // of the contract coded `minimumWageHolder`: the first of the period (FirstInForce).
+  void WritePayslips(const DemoCompany& company, std::span<const Employee> employees,
+                     Competence competence, const DemoSpan& span, uint64_t seed,
+                     int minimumWageHolder);
 
  private:
   DemoRowSink& sink_;

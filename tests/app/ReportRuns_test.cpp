@@ -6,9 +6,12 @@
 
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "NrwProcess.h"
+#include "nrw/Render.h"
+#include "payroll/DemoDatabase.h"
 #include "support/FixtureDatabase.h"
 
 namespace nrw::app {
@@ -41,7 +44,7 @@ TEST(ReportRuns, FinishedRunsKeepTheirReportAndOnlyTheNewestAreKept) {
       "INSERT INTO TipoContrato VALUES (1, 'CLT', 1);"
       "INSERT INTO Funcionario VALUES (1, 101, 'Ana', 2, '1990-05-10', '2024-03-04', NULL, 1);"
       "INSERT INTO FuncLocal VALUES (1, 101, '2024-03-04', 1, 1, '01');");
-  ReportRuns runs(database.Path(), /*maxRunning=*/1, /*kept=*/2);
+  ReportRuns runs(database.Path(), /*maxRunning=*/1, /*jobs=*/1, /*kept=*/2);
   std::vector<std::string> ids;
   for (int i = 0; i < 3; ++i) {
     const std::shared_ptr<ReportRun> run = runs.Start(Prepared(), CurrentLocale());
@@ -70,6 +73,31 @@ TEST(ReportRuns, ARunThatFailsSaysWhyAndHasNoReport) {
   EXPECT_EQ(progress.state, RunState::Failed);
   EXPECT_NE(progress.message.find("payroll.db"), std::string::npos) << progress.message;
   EXPECT_EQ(run->Report(), nullptr);
+}
+
+TEST(ReportRuns, RunsWithReadConnectionsGiveTheReportOfRunsWithout) {
+  nrwtest::TemporaryFolder folder;
+  payroll::DemoOptions demo;
+  demo.path = folder.File("demo.db");
+  demo.companies = 2;
+  demo.employees = 120;
+  demo.firstYear = 2023;
+  demo.lastYear = 2024;
+  payroll::GenerateDemoDatabase(demo);
+  std::string alone;
+  for (int jobs : {1, 4}) {
+    SCOPED_TRACE(std::to_string(jobs) + " jobs");
+    ReportRuns runs(demo.path, /*maxRunning=*/1, jobs);
+    const std::shared_ptr<ReportRun> run = runs.Start(Prepared(), CurrentLocale());
+    const RunProgress progress = WaitForEnd(*run);
+    ASSERT_EQ(progress.state, RunState::Finished) << progress.message;
+    std::ostringstream report;
+    RenderJsonl(run->Report()->GetDocument(), report);
+    if (jobs == 1)
+      alone = report.str();
+    ASSERT_NE(alone.find("\"section\":"), std::string::npos);
+    EXPECT_TRUE(report.str() == alone) << "the reports differ";
+  }
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ TEST(ServeCommand, BadOptionsAreRefusedBeforeAnythingListens) {
        "no mínimo 16 caracteres"},
       {{"--db", database.Path(), "--listen", "127.0.0.1:0", "--max-runs", "0"},
        "--max-runs: no mínimo 1"},
+      {{"--db", database.Path(), "--listen", "127.0.0.1:0", "--jobs", "0"}, "--jobs"},
       {{"--db", database.Path(), "--listen", "127.0.0.1:0", "--locale", "xx-invalid-tag-zz"},
        "--locale"},
       {{"--db", database.Path(), "--listen", "127.0.0.1:0", "--report", "../x"},

@@ -21,7 +21,7 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000)
 runs=${RUNS:-3}
 read -r -a criteria <<<"${CRITERIA:-1 2}"
-nrw=build/bin/nrw
+nrw=${NRW:-build/bin/nrw}  # NRW=path runs a copy while the tree is rebuilt
 data=${DATA:-bench/data}
 mkdir -p "$data"
 

@@ -7,7 +7,8 @@ Each statement is prepared with the types the connection binds ($n of an ISO dat
 of a date and time as timestamp, of a whole number as bigint, of a decimal as numeric, any
 other text left for the server to infer), executed once and deallocated.
 
-    trace-to-psql.py TRACE
+    trace-to-psql.py TRACE             every statement asked, in order
+    trace-to-psql.py --distinct TRACE  each distinct statement (text and values) once
 """
 import json
 import re
@@ -29,13 +30,20 @@ def type_of(value):
 
 
 def main(argv):
-    if len(argv) != 1:
+    distinct = "--distinct" in argv
+    paths = [a for a in argv if a != "--distinct"]
+    if len(paths) != 1:
         sys.exit(__doc__)
     out = sys.stdout
+    seen = set()
     out.write("\\o /dev/null\nBEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY;\n")
-    with open(argv[0], encoding="utf-8") as trace:
+    with open(paths[0], encoding="utf-8") as trace:
         for line in trace:
             statement = json.loads(line)
+            key = json.dumps(statement, sort_keys=True)
+            if distinct and key in seen:
+                continue
+            seen.add(key)
             params = list(statement.get("params", {}).values())
             typed = [type_of(str(v)) for v in params]
             types = "(" + ", ".join(t for t, _ in typed) + ")" if typed else ""

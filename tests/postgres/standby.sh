@@ -19,7 +19,8 @@ done
 
 args=(run --format jsonl -p pQuebra=3 "${period[@]}")
 "$nrw" "${args[@]}" --db "$primary" -o "$scratch/primary.jsonl"
-"$nrw" "${args[@]}" --db "$standby" -o "$scratch/standby.jsonl" --trace-sql "$scratch/trace.jsonl"
+# A standby exports no snapshot for read sessions to share: with --jobs the run reads alone.
+"$nrw" "${args[@]}" --db "$standby" --jobs 4 -o "$scratch/standby.jsonl" --trace-sql "$scratch/trace.jsonl"
 grep -q '"section":' "$scratch/primary.jsonl" || fail "no report from the primary"
 cmp "$scratch/primary.jsonl" "$scratch/standby.jsonl" || fail "the standby's report differs"
 [ -s "$scratch/trace.jsonl" ] || fail "no statements traced on the standby"

@@ -9,7 +9,23 @@
 
 namespace nrw::sqlite {
 
+namespace {
+
+// SQLite counts every allocation under one process-wide mutex unless told not to: with a
+// run's read connections on threads of their own, that lock is where they all wait. The
+// setting only takes before the library's first use; the counts are never read here.
+void InitializeOnce() {
+  static const bool initialized = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return sqlite3_initialize() == SQLITE_OK;
+  }();
+  (void)initialized;
+}
+
+}  // namespace
+
 DatabaseHandle OpenDatabase(const std::string& path, int flags) {
+  InitializeOnce();
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
   DatabaseHandle db(raw);

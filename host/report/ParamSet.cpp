@@ -1,5 +1,8 @@
 // The parameter set: its items, their editor frames on the form, and the free named values
 // of the layout. Items and named values share one name space, items first.
+#include <absl/container/flat_hash_map.h>
+#include <absl/strings/ascii.h>
+
 #include <algorithm>
 
 #include "nrw/DisplayText.h"
@@ -14,7 +17,19 @@ struct TnpqPowerParam::Frames {
   std::vector<std::unique_ptr<TnFraControle>> list;
 };
 
+// Names are ASCII identifiers compared regardless of case (SameName): folded, they are keys.
+struct TnpqPowerParam::NameIndex {
+  absl::flat_hash_map<std::string, size_t> items;
+  absl::flat_hash_map<std::string, size_t> values;
+};
+
 namespace {
+
+std::string Folded(std::string_view name) {
+  std::string key(name);
+  absl::AsciiStrToLower(&key);
+  return key;
+}
 
 void CheckName(std::string_view name) {
   if (!TnpqPowerParam::IsValidName(name)) {
@@ -31,24 +46,28 @@ bool TnpqPowerParam::IsValidName(std::string_view name) {
 
 TnpqParamItem::TnpqParamItem(ParamDef definition) : definition_(std::move(definition)) {}
 
-TnpqPowerParam::TnpqPowerParam() : frames_(std::make_unique<Frames>()) {}
+TnpqPowerParam::TnpqPowerParam()
+    : frames_(std::make_unique<Frames>()), names_(std::make_unique<NameIndex>()) {}
 
 TnpqPowerParam::~TnpqPowerParam() = default;
 
 TnpqParamItem& TnpqPowerParam::AddItem(ParamDef definition) {
   CheckName(definition.name);
-  if (Param(definition.name) != nullptr)
+  std::string key = Folded(definition.name);
+  if (names_->items.contains(key))
     throw Exception(TrFormat("Repeated parameter: '{}'", definition.name));
+  names_->items.emplace(std::move(key), items_.size());
   items_.push_back(std::make_unique<TnpqParamItem>(std::move(definition)));
   return *items_.back();
 }
 
 TnpqParamItem* TnpqPowerParam::Param(std::string_view name) const {
-  for (const auto& item : items_) {
-    if (SameName(item->Name(), name))
-      return item.get();
-  }
-  return nullptr;
+  return FindItem(name);
+}
+
+TnpqParamItem* TnpqPowerParam::FindItem(std::string_view name) const {
+  const auto found = names_->items.find(Folded(name));
+  return found == names_->items.end() ? nullptr : items_[found->second].get();
 }
 
 void TnpqPowerParam::BuildForm(const FrameFactory& makeFrame) {
@@ -78,29 +97,27 @@ TnFraControle* TnpqPowerParam::EdFindFieldControl(std::string_view name) const {
 
 std::string TnpqPowerParam::GetValues(std::string_view name) const {
   CheckName(name);
-  if (const TnpqParamItem* item = Param(name))
+  if (const TnpqParamItem* item = FindItem(name))
     return item->AsString();
-  for (const auto& [valueName, value] : values_) {
-    if (SameName(valueName, name))
-      return value;
-  }
-  return {};
+  const auto found = names_->values.find(Folded(name));
+  return found == names_->values.end() ? std::string() : values_[found->second].second;
 }
 
 void TnpqPowerParam::SetValues(std::string_view name, std::string_view value) {
   CheckName(name);
-  if (TnpqParamItem* item = Param(name)) {
+  if (TnpqParamItem* item = FindItem(name)) {
     item->SetAsString(std::string(value));
     return;
   }
-  for (auto& [valueName, stored] : values_) {
-    if (SameName(valueName, name)) {
-      stored = value;
-      return;
-    }
+  std::string key = Folded(name);
+  if (const auto found = names_->values.find(key); found != names_->values.end()) {
+    values_[found->second].second = value;
+    return;
   }
-  if (!value.empty())
+  if (!value.empty()) {
+    names_->values.emplace(std::move(key), values_.size());
     values_.emplace_back(std::string(name), std::string(value));
+  }
 }
 
 std::vector<std::pair<std::string, std::string>> TnpqPowerParam::NonEmptyValues() const {

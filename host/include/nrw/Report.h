@@ -128,9 +128,14 @@ class TnpqPowerParam {
 
  private:
   struct Frames;
+  struct NameIndex;
+  TnpqParamItem* FindItem(std::string_view name) const;
   std::vector<std::unique_ptr<TnpqParamItem>> items_;
   std::vector<std::pair<std::string, std::string>> values_;
   std::unique_ptr<Frames> frames_;
+  // Positions in items_ and values_ by name, letter case folded: a report sets its named
+  // values for every line it prints.
+  std::unique_ptr<NameIndex> names_;
   TnWinControl form_;
   TnpqParamItem* focused_ = nullptr;
 };

@@ -43,13 +43,7 @@ run_args=(-p pQuebra=3 -p pQuebraPag=3 -p pDataInicial=01/01/2025 -p pDataFinal=
 out="$data/report.txt"  # a file of its own: the report is written by rename
 
 . bench/measure.sh
-seconds() {
-  local log
-  log=$(mktemp)
-  /usr/bin/time -f '%e' -o "$log" "$@" >/dev/null
-  cat "$log"
-  rm -f "$log"
-}
+seconds() { measure "$@" | cut -d' ' -f1; }
 
 results=()
 for n in "${sizes[@]}"; do

@@ -121,8 +121,13 @@ void TnpqPowerParam::SetValues(std::string_view name, std::string_view value) {
 }
 
 std::vector<std::pair<std::string, std::string>> TnpqPowerParam::NonEmptyValues() const {
+  // Every printed section keeps what this returns: exactly as many entries as it holds.
+  const auto filled = [](const auto& entry) { return !entry.second.empty(); };
+  size_t count = static_cast<size_t>(std::count_if(values_.begin(), values_.end(), filled));
+  for (const auto& item : items_)
+    count += item->AsString().empty() ? 0 : 1;
   std::vector<std::pair<std::string, std::string>> result;
-  result.reserve(items_.size() + values_.size());
+  result.reserve(count);
   for (const auto& item : items_) {
     if (!item->AsString().empty())
       result.emplace_back(item->Name(), item->AsString());

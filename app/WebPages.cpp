@@ -153,6 +153,9 @@ std::string RenderRunPage(const WebTexts& texts, const RunPage& page) {
     html += "<p id=\"status\" class=\"notice\">" + EscapeHtml(texts.failed) +
             EscapeHtml(page.progress.message) + "</p>\n";
   } else {
+    // The same words as the command line's: an empty report is an answer, not a fault.
+    if (page.noData)
+      html += "<p id=\"status\" class=\"notice\">" + EscapeHtml(texts.noData) + "</p>\n";
     html += "<nav class=\"downloads\">" + EscapeHtml(texts.download) + ":";
     for (const Download& download : page.downloads) {
       html += fmt::format(" <a href=\"{}\" download>{}</a>", EscapeHtml(download.href),

@@ -37,6 +37,7 @@ struct RunPage {
   std::string csrf;
   std::string progressText;
   std::string reportHtml;  // the report as HTML to show in the page, when finished
+  bool noData = false;     // finished without a printed line
   std::vector<Download> downloads;
 };
 

@@ -525,6 +525,7 @@ class WebServer::Routes {
     page.csrf = CsrfToken(request, response);
     page.progressText = ProgressText(*locale.texts, page.progress);
     if (run->Report() != nullptr) {
+      page.noData = run->Report()->GetDocument().sections.empty();
       page.reportHtml = fmt::format(
           "<iframe id=\"report-frame\" src=\"/runs/{}/report.html\" title=\"{}\"></iframe>\n",
           run->Id(), EscapeHtml(page.title));

@@ -35,6 +35,7 @@ constexpr WebTexts kPortuguese{
     "data no formato {}",
     "Esta página precisa de JavaScript para mostrar o andamento; recarregue-a para ver se "
     "terminou.",
+    "Nenhum dado para os parâmetros informados.",
 };
 
 constexpr WebTexts kEnglish{
@@ -61,6 +62,7 @@ constexpr WebTexts kEnglish{
     "There is nothing at this address.",
     "date as {}",
     "This page needs JavaScript to show progress; reload it to see whether the run ended.",
+    "No data for the parameters given.",
 };
 
 // True when `tag` is the language `language` ("en", "en-US" for "en"; not "eng").

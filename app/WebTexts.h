@@ -31,6 +31,7 @@ struct WebTexts {
   const char* notFound;
   const char* dateHint;  // "date as {}"
   const char* noScript;
+  const char* noData;  // a finished run that printed nothing
 };
 
 const WebTexts& TextsFor(std::string_view localeTag);

@@ -399,6 +399,40 @@ TEST_F(WebServerTest, NamesFromTheDatabaseAreShownEscaped) {
   EXPECT_EQ(xlsx->body.substr(0, 4), std::string("PK\x03\x04", 4));
 }
 
+TEST_F(WebServerTest, ARunThatPrintsNothingSaysSoInTheUsersLanguage) {
+  Start();
+  const struct {
+    const char* language;
+    const char* period;
+    const char* notice;  // empty: none
+  } cases[] = {
+      {"pt-BR", "pDataInicial=01/01/2020&pDataFinal=01/12/2020",
+       "Nenhum dado para os parâmetros informados."},
+      {"en-US", "pDataInicial=1/1/2020&pDataFinal=12/1/2020", "No data for the parameters given."},
+      {"pt-BR", "pDataInicial=01/01/2024&pDataFinal=01/12/2024", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + c.period);
+    const std::string fields = std::string("pQuebra=3&") + c.period;
+    const auto started =
+        Post("/run", "_csrf=" + Csrf() + "&" + fields, {{"Accept-Language", c.language}});
+    ASSERT_TRUE(started);
+    ASSERT_EQ(started->status, 303) << started->body;
+    const std::string run = started->get_header_value("Location");
+    EXPECT_EQ(WaitForEnd(run)["state"], "finished");
+    const auto page = client_->Get(run.c_str(), {{"Accept-Language", c.language}});
+    ASSERT_TRUE(page);
+    const size_t notice = page->body.find("No data for the parameters given.");
+    const size_t aviso = page->body.find("Nenhum dado para os parâmetros informados.");
+    if (*c.notice == '\0') {
+      EXPECT_EQ(notice, std::string::npos);
+      EXPECT_EQ(aviso, std::string::npos);
+    } else {
+      EXPECT_NE(page->body.find(c.notice), std::string::npos) << page->body;
+    }
+  }
+}
+
 TEST_F(WebServerTest, AReportInTheBrowsersLanguageIsTheOneTheCommandLinePrints) {
   Start();
   const struct {

@@ -62,10 +62,6 @@ TnpqParamItem& TnpqPowerParam::AddItem(ParamDef definition) {
 }
 
 TnpqParamItem* TnpqPowerParam::Param(std::string_view name) const {
-  return FindItem(name);
-}
-
-TnpqParamItem* TnpqPowerParam::FindItem(std::string_view name) const {
   const auto found = names_->items.find(Folded(name));
   return found == names_->items.end() ? nullptr : items_[found->second].get();
 }
@@ -97,7 +93,7 @@ TnFraControle* TnpqPowerParam::EdFindFieldControl(std::string_view name) const {
 
 std::string TnpqPowerParam::GetValues(std::string_view name) const {
   CheckName(name);
-  if (const TnpqParamItem* item = FindItem(name))
+  if (const TnpqParamItem* item = Param(name))
     return item->AsString();
   const auto found = names_->values.find(Folded(name));
   return found == names_->values.end() ? std::string() : values_[found->second].second;
@@ -105,7 +101,7 @@ std::string TnpqPowerParam::GetValues(std::string_view name) const {
 
 void TnpqPowerParam::SetValues(std::string_view name, std::string_view value) {
   CheckName(name);
-  if (TnpqParamItem* item = FindItem(name)) {
+  if (TnpqParamItem* item = Param(name)) {
     item->SetAsString(std::string(value));
     return;
   }

@@ -129,7 +129,6 @@ class TnpqPowerParam {
  private:
   struct Frames;
   struct NameIndex;
-  TnpqParamItem* FindItem(std::string_view name) const;
   std::vector<std::unique_ptr<TnpqParamItem>> items_;
   std::vector<std::pair<std::string, std::string>> values_;
   std::unique_ptr<Frames> frames_;

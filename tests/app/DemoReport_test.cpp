@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DemoDatabaseSuite.h"
 #include "app/NrwProcess.h"
 
 namespace nrwtest {
@@ -48,24 +49,7 @@ PrintedReport PrintReport(const std::string& database, const std::string& locale
   return report;
 }
 
-class DemoReport : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    folder_ = new TemporaryFolder;
-    const ProcessResult made = RunNrw({"demo-db", "-o", folder_->File("payroll.db")});
-    ASSERT_EQ(made.status, 0) << made.err;
-  }
-  static void TearDownTestSuite() {
-    delete folder_;
-    folder_ = nullptr;
-  }
-  static std::string Database() { return folder_->File("payroll.db"); }
-
- private:
-  static TemporaryFolder* folder_;
-};
-
-TemporaryFolder* DemoReport::folder_ = nullptr;
+class DemoReport : public DemoDatabaseSuite {};
 
 // The rows of both criteria.
 constexpr const char* kEveryCriterion[] = {"Funcionários no Primeiro Dia do Mês",

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/DemoDatabaseSuite.h"
 #include "app/NrwProcess.h"
 #include "sql/SqliteDatabase.h"
 
@@ -48,25 +49,7 @@ RunOutput RunReport(const TemporaryFolder& folder, const std::string& database, 
   return {result.out, trace ? ReadFile(traceFile) : std::string()};
 }
 
-class ParallelRun : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    folder_ = new TemporaryFolder;
-    const ProcessResult made = RunNrw({"demo-db", "-o", folder_->File("payroll.db")});
-    ASSERT_EQ(made.status, 0) << made.err;
-  }
-  static void TearDownTestSuite() {
-    delete folder_;
-    folder_ = nullptr;
-  }
-  static const TemporaryFolder& Folder() { return *folder_; }
-  static std::string Database() { return folder_->File("payroll.db"); }
-
- private:
-  static TemporaryFolder* folder_;
-};
-
-TemporaryFolder* ParallelRun::folder_ = nullptr;
+class ParallelRun : public DemoDatabaseSuite {};
 
 TEST_F(ParallelRun, ReportAndTraceEqualOneStatementAtATimeAtEveryLevelAndCriterion) {
   for (int criterion : {1, 2})

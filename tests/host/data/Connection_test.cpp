@@ -14,6 +14,7 @@
 #include "nrw/Connection.h"
 #include "nrw/DataHelpers.h"
 #include "nrw/Exception.h"
+#include "support/ForwardOnlyQuery.h"
 
 namespace nrw {
 namespace {
@@ -26,49 +27,17 @@ using ::testing::ThrowsMessage;
 using Params = std::vector<std::pair<std::string, Variant>>;
 using Row = std::vector<Variant>;
 
-// A streamed result like the database's: forward only, First before the first Next.
-// `failBefore` >= 0 makes the Next that would reach that row raise, ending the result.
-class FakeQuery final : public TnQuery {
+// A streamed result of the given rows.
+class FakeQuery final : public nrwtest::ForwardOnlyQuery {
  public:
   FakeQuery(std::vector<std::string> names, std::vector<Row> rows, int failBefore)
-      : names_(std::move(names)), rows_(std::move(rows)), failBefore_(failBefore) {}
-
-  bool Eof() const override { return row_ >= rows_.size(); }
-  void Next() override {
-    if (Eof())
-      return;
-    moved_ = true;
-    if (static_cast<int>(row_) + 1 == failBefore_) {
-      row_ = rows_.size();
-      throw EDatabaseError("disk I/O error");
-    }
-    ++row_;
-  }
-  void First() override {
-    if (moved_)
-      throw Exception("cannot go back");
-  }
-  int FieldCount() const override { return static_cast<int>(names_.size()); }
-  const std::string& FieldName(int index) const override { return names_.at(index); }
-  bool IsNull(int index) const override { return Cell(index).IsEmpty(); }
-  int64_t AsInteger(int index) const override { return Cell(index).AsInteger(); }
-  double AsFloat(int index) const override { return Cell(index).AsFloat(); }
-  std::string AsString(int index) const override { return Cell(index).AsString(); }
-  TDateTime AsDateTime(int index) const override { return Cell(index).AsDateTime(); }
-  Variant AsVariant(int index) const override { return Cell(index); }
+      : ForwardOnlyQuery(std::move(names), rows.size(), failBefore, "disk I/O error"),
+        rows_(std::move(rows)) {}
 
  private:
-  const Variant& Cell(int index) const {
-    if (Eof())
-      throw Exception("read past the end");
-    return rows_[row_].at(index);
-  }
+  Variant CellAt(size_t row, int index) const override { return rows_[row].at(index); }
 
-  std::vector<std::string> names_;
   std::vector<Row> rows_;
-  size_t row_ = 0;
-  int failBefore_;
-  bool moved_ = false;
 };
 
 // Answers every statement with the rows set for its text, each row followed by the bound

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -21,6 +22,7 @@
 #include "data/ResultChannel.h"
 #include "nrw/Connection.h"
 #include "nrw/Exception.h"
+#include "support/ForwardOnlyQuery.h"
 
 namespace nrw {
 namespace {
@@ -52,59 +54,27 @@ struct FakeDatabase {
 };
 
 // Rows (i, "row i", bound values...) of a statement, stepped from the fake database.
-class FakeQuery final : public TnQuery {
+class FakeQuery final : public nrwtest::ForwardOnlyQuery {
  public:
   FakeQuery(FakeDatabase& db, std::vector<std::string> names, int rows, int failBefore,
             Params params)
-      : db_(db),
-        names_(std::move(names)),
-        rows_(rows),
-        failBefore_(failBefore),
+      : ForwardOnlyQuery(std::move(names), static_cast<size_t>(std::max(rows, 0)), failBefore,
+                         "SQLite: database disk image is malformed"),
+        db_(db),
         params_(std::move(params)) {}
 
-  bool Eof() const override { return row_ >= rows_; }
-  void Next() override {
-    if (Eof())
-      return;
-    moved_ = true;
-    ++db_.rowsStepped;
-    if (row_ + 1 == failBefore_) {
-      row_ = rows_;
-      throw EDatabaseError("SQLite: database disk image is malformed");
-    }
-    ++row_;
-  }
-  void First() override {
-    if (moved_)
-      throw Exception("cannot go back");
-  }
-  int FieldCount() const override { return static_cast<int>(names_.size()); }
-  const std::string& FieldName(int index) const override { return names_.at(index); }
-  bool IsNull(int index) const override { return Cell(index).IsEmpty(); }
-  int64_t AsInteger(int index) const override { return Cell(index).AsInteger(); }
-  double AsFloat(int index) const override { return Cell(index).AsFloat(); }
-  std::string AsString(int index) const override { return Cell(index).AsString(); }
-  TDateTime AsDateTime(int index) const override { return Cell(index).AsDateTime(); }
-  Variant AsVariant(int index) const override { return Cell(index); }
-
  private:
-  Variant Cell(int index) const {
-    if (Eof())
-      throw Exception("read past the end");
+  Variant CellAt(size_t row, int index) const override {
     if (index == 0)
-      return Variant(row_);
+      return Variant(static_cast<int64_t>(row));
     if (index == 1)
-      return Variant("row " + std::to_string(row_));
+      return Variant("row " + std::to_string(row));
     return params_.at(index - 2).second;
   }
+  void Stepped() override { ++db_.rowsStepped; }
 
   FakeDatabase& db_;
-  std::vector<std::string> names_;
-  int rows_;
-  int failBefore_;
   Params params_;
-  int row_ = 0;
-  bool moved_ = false;
 };
 
 class FakeConnection final : public Connection {

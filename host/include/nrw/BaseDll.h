@@ -23,12 +23,12 @@ class TnrwBaseDll {
   virtual void CriarListaSectionsTrocaCor();
   virtual void RepInterno(TnDMReport* report);
   virtual void ImprimirInterno();
-  virtual void DoParamChange(void* Sender, TnpqParamItem* _AParam);
-  virtual void DoParamEnter(void* Sender, TnpqParamItem* _AParam);
-  virtual void DoParamExit(void* Sender, TnpqParamItem* _AParam);
+  virtual void DoParamChange(void* Sender, TnpqParamItem* AParam);
+  virtual void DoParamEnter(void* Sender, TnpqParamItem* AParam);
+  virtual void DoParamExit(void* Sender, TnpqParamItem* AParam);
   virtual void DoZebradoBeforeSection(void* Sender, int section);
-  virtual void DepoisConfigurar(TnWinControl* _AParent);
-  virtual void AntesConfigurar(TnWinControl* _AParent);
+  virtual void DepoisConfigurar(TnWinControl* AParent);
+  virtual void AntesConfigurar(TnWinControl* AParent);
   virtual ~TnrwBaseDll();
 
   TnrwReport& Report() const { return *report_; }

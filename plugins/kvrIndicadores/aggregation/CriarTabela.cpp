@@ -12,43 +12,43 @@ constexpr int kTamanhoFaixa = 50;
 
 }  // namespace
 
-void TkvrIndicadores::CriarTabela(std::unique_ptr<nrw::TnClientDataSet>& _ATabela,
-                                  const std::string& _AIndice, int _AEstrutura) {
+void TkvrIndicadores::CriarTabela(std::unique_ptr<nrw::TnClientDataSet>& ATabela,
+                                  const std::string& AIndice, int AEstrutura) {
   using nrw::TFieldType;
   auto tabela = std::make_unique<nrw::TnClientDataSet>();
 
   switch (FQuebra) {
     case 1:
       tabela->AddField("CodigoEmpresa", TFieldType::Integer);
-      tabela->SetIndexFieldNames("CodigoEmpresa" + _AIndice);
+      tabela->SetIndexFieldNames("CodigoEmpresa" + AIndice);
       break;
     case 2:
       tabela->AddField("CodigoEmpresa", TFieldType::Integer);
       tabela->AddField("CodigoEstab", TFieldType::Integer);
-      tabela->SetIndexFieldNames("CodigoEmpresa;CodigoEstab" + _AIndice);
+      tabela->SetIndexFieldNames("CodigoEmpresa;CodigoEstab" + AIndice);
       break;
     case 3:
       tabela->AddField("CodigoEmpresa", TFieldType::Integer);
       tabela->AddField("CodigoEstab", TFieldType::Integer);
       tabela->AddField("ClassifOrgan", TFieldType::String, kTamanhoClassifOrgan);
-      tabela->SetIndexFieldNames("CodigoEmpresa;CodigoEstab;ClassifOrgan" + _AIndice);
+      tabela->SetIndexFieldNames("CodigoEmpresa;CodigoEstab;ClassifOrgan" + AIndice);
       break;
     default:
       break;  // no key fields and no index
   }
 
-  if (_AEstrutura == 3 || _AEstrutura == 4)
+  if (AEstrutura == 3 || AEstrutura == 4)
     tabela->AddField("Faixa", TFieldType::String, kTamanhoFaixa);
 
-  if (_AEstrutura == 1 || _AEstrutura == 3) {
+  if (AEstrutura == 1 || AEstrutura == 3) {
     for (const char* mes : agregacao::kColunasMes)
       tabela->AddField(mes, TFieldType::Decimal);
     tabela->AddField("Tipo", TFieldType::Integer);
-  } else if (_AEstrutura == 2 || _AEstrutura == 4) {
+  } else if (AEstrutura == 2 || AEstrutura == 4) {
     tabela->AddField("Tipo", TFieldType::Integer);
     tabela->AddField("Mes", TFieldType::Integer);
     tabela->AddField("Valor", TFieldType::Decimal);
   }
 
-  _ATabela = std::move(tabela);
+  ATabela = std::move(tabela);
 }

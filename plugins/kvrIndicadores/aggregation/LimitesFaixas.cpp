@@ -39,9 +39,9 @@ int LimitesFaixas::ClassificarIdade(int idade) {
   return -1;
 }
 
-std::size_t SeparadorDaChave(const std::string& _AChave) {
+std::size_t SeparadorDaChave(const std::string& AChave) {
   // From the second character on: a lower limit may carry a minus sign.
-  return _AChave.find('-', 1);
+  return AChave.find('-', 1);
 }
 
 }  // namespace agregacao

@@ -41,6 +41,6 @@ class LimitesFaixas {
 };
 
 // Where the "-" between the two limits of a band key stands (npos when there is none).
-std::size_t SeparadorDaChave(const std::string& _AChave);
+std::size_t SeparadorDaChave(const std::string& AChave);
 
 }  // namespace agregacao

@@ -18,7 +18,7 @@ constexpr int kTamanhoDesc = 50;
 
 }  // namespace
 
-void TkvrIndicadores::ProcessarCustos(const std::string& _ASQL, int _ATipo) {
+void TkvrIndicadores::ProcessarCustos(const std::string& ASQL, int ATipo) {
   cdsCustos.reset();
 
   std::unique_ptr<nrw::TnClientDataSet> rascunho;
@@ -35,8 +35,8 @@ void TkvrIndicadores::ProcessarCustos(const std::string& _ASQL, int _ATipo) {
   const std::vector<int> posicoesIndice =
       agregacao::PosicoesDoIndice(linhas.chave, {linhas.extra, linhas.tipo, linhas.mes});
 
-  const auto acumular = [&](const std::string& _ATexto) {
-    nrw::TnQueryPtr resultado = nrw::ExecutarSQL(_ATexto, false, true);
+  const auto acumular = [&](const std::string& ATexto) {
+    nrw::TnQueryPtr resultado = nrw::ExecutarSQL(ATexto, false, true);
     if (resultado->Eof())
       return;
     const agregacao::PosicoesChave chaveD = agregacao::LocalizarChave(*resultado, FQuebra);
@@ -59,7 +59,7 @@ void TkvrIndicadores::ProcessarCustos(const std::string& _ASQL, int _ATipo) {
       chave.clear();
       agregacao::AcrescentarChave(chave, *resultado, chaveD);
       chave.emplace_back(linha);
-      chave.emplace_back(_ATipo);
+      chave.emplace_back(ATipo);
       chave.emplace_back(mes);
       agregacao::SomarNaLinha(*rascunho, chave, posicoesIndice, linhas.valor,
                               resultado->AsFloat(ixValor));
@@ -69,7 +69,7 @@ void TkvrIndicadores::ProcessarCustos(const std::string& _ASQL, int _ATipo) {
     for (const std::string& texto : FSQLEventoCustosMeses)
       acumular(texto);
   } else {
-    acumular(_ASQL);
+    acumular(ASQL);
   }
 
   const agregacao::PosicoesColunasMes colunas =

@@ -17,10 +17,10 @@
 namespace {
 
 // The minimum wage of a company in a competence, 0 when there is none.
-double BuscarValorEvento(int _AEmpresa, nrw::TDateTime _ACompet) {
+double BuscarValorEvento(int AEmpresa, nrw::TDateTime ACompet) {
   const std::string sql = kvrSQL::SQLValorEvento();
   nrw::TnQueryPtr resultado = nrw::ExecutarSQL(
-      sql, {nrw::Variant::FromDateTime(_ACompet), nrw::Variant(_AEmpresa)}, true, true);
+      sql, {nrw::Variant::FromDateTime(ACompet), nrw::Variant(AEmpresa)}, true, true);
   const double valor =
       resultado->Eof() ? 0.0 : resultado->AsFloat(resultado->FieldIndex("ValorEvento"));
   nrw::DestruirSQL(resultado);
@@ -29,16 +29,16 @@ double BuscarValorEvento(int _AEmpresa, nrw::TDateTime _ACompet) {
 
 }  // namespace
 
-void TkvrIndicadores::ProcessarFaixas(std::unique_ptr<nrw::TnClientDataSet>& _ATabela, int _ATipo) {
-  const bool porIdade = _ATipo == 6;
+void TkvrIndicadores::ProcessarFaixas(std::unique_ptr<nrw::TnClientDataSet>& ATabela, int ATipo) {
+  const bool porIdade = ATipo == 6;
   nrw::TnQueryPtr resultado =
       nrw::ExecutarSQL(porIdade ? FSQLIdade : FSQLFaixaSalarial, true, false);
 
   std::unique_ptr<nrw::TnClientDataSet> rascunho;
   CriarTabela(rascunho, ";Faixa;Mes;Tipo", 4);
   rascunho->CreateDataSet();
-  CriarTabela(_ATabela, ";Faixa;Tipo", 3);
-  _ATabela->CreateDataSet();
+  CriarTabela(ATabela, ";Faixa;Tipo", 3);
+  ATabela->CreateDataSet();
 
   const agregacao::PosicoesLinhasMes linhas =
       agregacao::LocalizarLinhasMes(*rascunho, FQuebra, "Faixa");
@@ -91,14 +91,14 @@ void TkvrIndicadores::ProcessarFaixas(std::unique_ptr<nrw::TnClientDataSet>& _AT
       agregacao::AcrescentarChave(chave, *resultado, chaveD);
       chave.emplace_back(faixa >= 0 ? faixas.Chave(faixa) : semFaixa);
       chave.emplace_back(mes);
-      chave.emplace_back(_ATipo);
+      chave.emplace_back(ATipo);
       agregacao::SomarNaLinha(*rascunho, chave, posicoesIndice, linhas.valor,
                               porIdade && contaValor ? resultado->AsFloat(ixValor) : 1.0);
     }
   }
 
   const agregacao::PosicoesColunasMes colunas =
-      agregacao::LocalizarColunasMes(*_ATabela, FQuebra, "Faixa");
-  agregacao::CopiarMesesParaColunas(*rascunho, linhas, *_ATabela, colunas);
-  _ATabela->First();
+      agregacao::LocalizarColunasMes(*ATabela, FQuebra, "Faixa");
+  agregacao::CopiarMesesParaColunas(*rascunho, linhas, *ATabela, colunas);
+  ATabela->First();
 }

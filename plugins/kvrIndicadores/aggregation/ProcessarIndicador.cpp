@@ -35,14 +35,14 @@ struct LeituraDoTipo {
 
 }  // namespace
 
-void TkvrIndicadores::ProcessarIndicador(int _ATipo) {
+void TkvrIndicadores::ProcessarIndicador(int ATipo) {
   const bool original = FCriterio == kCriterioOriginal;
   LeituraDoTipo leitura;
-  switch (_ATipo) {
+  switch (ATipo) {
     case 1:
     case 4:
-      leitura = {_ATipo == 1 ? &FSQLFUNCPRIM : &FSQLFUNULT,    "DataAdm", "Valor", 0,
-                 _ATipo == 1 ? Momento::Inicio : Momento::Fim, !original};
+      leitura = {ATipo == 1 ? &FSQLFUNCPRIM : &FSQLFUNULT,    "DataAdm", "Valor", 0,
+                 ATipo == 1 ? Momento::Inicio : Momento::Fim, !original};
       break;
     case 2:
       leitura = {&FSQLADM, "DataAdm", "Valor"};
@@ -83,7 +83,7 @@ void TkvrIndicadores::ProcessarIndicador(int _ATipo) {
       leitura = {&FSQLSocios, "Compet", "Valor", 19};
       break;
     default:
-      throw nrw::Exception("Indicador " + std::to_string(_ATipo) + " não tem consulta própria.");
+      throw nrw::Exception("Indicador " + std::to_string(ATipo) + " não tem consulta própria.");
   }
   if (!cdsPrincipal)
     throw nrw::Exception("A tabela principal não foi criada.");
@@ -97,8 +97,8 @@ void TkvrIndicadores::ProcessarIndicador(int _ATipo) {
   posicoes.indice = agregacao::PosicoesDoIndice(linhas.chave, {linhas.tipo, linhas.mes});
   posicoes.valor = linhas.valor;
 
-  // `_AMesFixo`: the month column of every row, or 0 to place each row by its date column.
-  const auto acumular = [&](nrw::TnQuery& resultado, int _AMesFixo) {
+  // `AMesFixo`: the month column of every row, or 0 to place each row by its date column.
+  const auto acumular = [&](nrw::TnQuery& resultado, int AMesFixo) {
     if (resultado.Eof())
       return;
     posicoes.resultado = agregacao::LocalizarChave(resultado, FQuebra);
@@ -106,9 +106,9 @@ void TkvrIndicadores::ProcessarIndicador(int _ATipo) {
     const int ixValor = resultado.FieldIndex(leitura.valor);
     const int ixFuncs = leitura.tipoDerivado != 0 ? resultado.FieldIndex("Funcs") : -1;
     for (; !resultado.Eof(); resultado.Next()) {
-      const int mes = _AMesFixo != 0 ? _AMesFixo : nrw::MonthOf(resultado.AsDateTime(ixData));
+      const int mes = AMesFixo != 0 ? AMesFixo : nrw::MonthOf(resultado.AsDateTime(ixData));
       const double valor = resultado.AsFloat(ixValor);
-      AcumularIndicador(*rascunho, resultado, posicoes, _ATipo, mes, valor);
+      AcumularIndicador(*rascunho, resultado, posicoes, ATipo, mes, valor);
       if (leitura.tipoDerivado != 0) {
         const double funcs = static_cast<double>(resultado.AsInteger(ixFuncs));
         AcumularIndicador(*rascunho, resultado, posicoes, leitura.tipoDerivado, mes,
@@ -144,15 +144,14 @@ void TkvrIndicadores::ProcessarIndicador(int _ATipo) {
   cdsPrincipal->First();
 }
 
-void TkvrIndicadores::AcumularIndicador(nrw::TnClientDataSet& _AScratch,
-                                        const nrw::TnQuery& _AResult,
-                                        const agregacao::PosicoesAcumulacao& _APosicoes, int _ATipo,
-                                        int _AMes, double _AValor) {
+void TkvrIndicadores::AcumularIndicador(nrw::TnClientDataSet& AScratch, const nrw::TnQuery& AResult,
+                                        const agregacao::PosicoesAcumulacao& APosicoes, int ATipo,
+                                        int AMes, double AValor) {
   // One key list for every row of a run: only its values change.
   static thread_local std::vector<nrw::Variant> chave;
   chave.clear();
-  agregacao::AcrescentarChave(chave, _AResult, _APosicoes.resultado);
-  chave.emplace_back(_ATipo);
-  chave.emplace_back(_AMes);
-  agregacao::SomarNaLinha(_AScratch, chave, _APosicoes.indice, _APosicoes.valor, _AValor);
+  agregacao::AcrescentarChave(chave, AResult, APosicoes.resultado);
+  chave.emplace_back(ATipo);
+  chave.emplace_back(AMes);
+  agregacao::SomarNaLinha(AScratch, chave, APosicoes.indice, APosicoes.valor, AValor);
 }

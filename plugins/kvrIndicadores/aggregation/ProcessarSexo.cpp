@@ -15,7 +15,7 @@ constexpr int kSexoNaoInformado = 0, kSexoMasculino = 1, kSexoFeminino = 2;
 
 }  // namespace
 
-void TkvrIndicadores::ProcessarSexo(int _ATipo) {
+void TkvrIndicadores::ProcessarSexo(int ATipo) {
   const bool original = FCriterio == kCriterioOriginal;
   cdsSexo.reset();
   nrw::TnQueryPtr resultado = nrw::ExecutarSQL(FSQLSEXO, false, true);
@@ -49,7 +49,7 @@ void TkvrIndicadores::ProcessarSexo(int _ATipo) {
         sexo = kSexoNaoInformado;
       chave.clear();
       agregacao::AcrescentarChave(chave, *resultado, chaveD);
-      chave.emplace_back(_ATipo);
+      chave.emplace_back(ATipo);
       chave.emplace_back(sexo);
       chave.emplace_back(mes);
       agregacao::SomarNaLinha(*rascunho, chave, posicoesIndice, linhas.valor,

@@ -5,14 +5,14 @@
 #include "aggregation/ChaveGrupo.h"
 #include "frame/kvrIndicadores.h"
 
-bool TkvrIndicadores::ProximoMudouQuebra(nrw::TnClientDataSet& _ATabela) {
-  const agregacao::PosicoesChave posicoes = agregacao::LocalizarChave(_ATabela, FQuebra);
+bool TkvrIndicadores::ProximoMudouQuebra(nrw::TnClientDataSet& ATabela) {
+  const agregacao::PosicoesChave posicoes = agregacao::LocalizarChave(ATabela, FQuebra);
   agregacao::ChaveGrupo anterior;
-  anterior.Ler(_ATabela, posicoes);
-  _ATabela.Next();
-  if (_ATabela.Eof() || posicoes.quebra == 0)
+  anterior.Ler(ATabela, posicoes);
+  ATabela.Next();
+  if (ATabela.Eof() || posicoes.quebra == 0)
     return false;
   agregacao::ChaveGrupo atual;
-  atual.Ler(_ATabela, posicoes);
+  atual.Ler(ATabela, posicoes);
   return !(atual == anterior);
 }

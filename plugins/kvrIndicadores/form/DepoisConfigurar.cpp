@@ -4,8 +4,8 @@
 
 #include "frame/kvrIndicadores.h"
 
-void TkvrIndicadores::DepoisConfigurar(nrw::TnWinControl* _AParent) {
-  TnrwBaseDll::DepoisConfigurar(_AParent);
+void TkvrIndicadores::DepoisConfigurar(nrw::TnWinControl* AParent) {
+  TnrwBaseDll::DepoisConfigurar(AParent);
   // The web and HTTP front ends lay the form out themselves.
   if (EhWebOrHttp())
     return;
@@ -19,15 +19,14 @@ void TkvrIndicadores::DepoisConfigurar(nrw::TnWinControl* _AParent) {
   }
 }
 
-void TkvrIndicadores::ConfigurarFaixa(const std::string& _ACaption,
-                                      const std::string& _AItemInicial,
-                                      const std::string& _AItemFinal) {
-  nrw::TnFraControle* inicial = GetParams().EdFindFieldControl(_AItemInicial);
-  nrw::TnFraControle* final = GetParams().EdFindFieldControl(_AItemFinal);
+void TkvrIndicadores::ConfigurarFaixa(const std::string& ACaption, const std::string& AItemInicial,
+                                      const std::string& AItemFinal) {
+  nrw::TnFraControle* inicial = GetParams().EdFindFieldControl(AItemInicial);
+  nrw::TnFraControle* final = GetParams().EdFindFieldControl(AItemFinal);
   // A definition without one of the two items has no band row to lay out.
   if (inicial == nullptr || final == nullptr)
     return;
-  inicial->SetCaption(_ACaption + " De ");
+  inicial->SetCaption(ACaption + " De ");
   final->SetCaption("à ");
   nrw::AlinharFrame(*inicial, *final, true, 0);
   final->SetLeft(final->Left() + 5);

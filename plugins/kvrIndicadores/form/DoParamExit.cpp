@@ -76,10 +76,10 @@ void VerificarPeriodo(nrw::TnpqPowerParam& params) {
 
 }  // namespace
 
-void TkvrIndicadores::DoParamExit(void*, nrw::TnpqParamItem* _AParam) {
-  if (_AParam == nullptr)
+void TkvrIndicadores::DoParamExit(void*, nrw::TnpqParamItem* AParam) {
+  if (AParam == nullptr)
     return;
-  const std::string& nome = _AParam->Name();
+  const std::string& nome = AParam->Name();
   if (nrw::SameName(nome, "pFaixaId8"))
     VerificarFaixas(GetParams(), kFaixaEtaria);
   if (nrw::SameName(nome, "pFaixaSal8"))

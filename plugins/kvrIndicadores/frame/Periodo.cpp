@@ -5,24 +5,24 @@
 
 namespace kvrPeriodo {
 
-int MesesDoPeriodo(nrw::TDateTime _AInicial, nrw::TDateTime _AFinal) {
-  const nrw::DateParts inicial = nrw::DecodeDateTime(_AInicial);
-  const nrw::DateParts final = nrw::DecodeDateTime(_AFinal);
+int MesesDoPeriodo(nrw::TDateTime AInicial, nrw::TDateTime AFinal) {
+  const nrw::DateParts inicial = nrw::DecodeDateTime(AInicial);
+  const nrw::DateParts final = nrw::DecodeDateTime(AFinal);
   return (final.year * 12 + final.month) - (inicial.year * 12 + inicial.month) + 1;
 }
 
-nrw::TDateTime InicioDoMes(nrw::TDateTime _AInicial, int _AIndice) {
-  return nrw::IncMonth(nrw::StartOfTheMonth(_AInicial), _AIndice);
+nrw::TDateTime InicioDoMes(nrw::TDateTime AInicial, int AIndice) {
+  return nrw::IncMonth(nrw::StartOfTheMonth(AInicial), AIndice);
 }
 
-void VerificarPeriodo(nrw::TnpqPowerParam& _AParams, nrw::TDateTime _AInicial,
-                      nrw::TDateTime _AFinal) {
-  if (_AFinal < _AInicial) {
-    throw nrw::EnParam(_AParams.Param("pDataFinal"),
+void VerificarPeriodo(nrw::TnpqPowerParam& AParams, nrw::TDateTime AInicial,
+                      nrw::TDateTime AFinal) {
+  if (AFinal < AInicial) {
+    throw nrw::EnParam(AParams.Param("pDataFinal"),
                        "A Competência Final não pode ser anterior à Competência Inicial!");
   }
-  if (MesesDoPeriodo(_AInicial, _AFinal) > kMaximoDeMeses) {
-    throw nrw::EnParam(_AParams.Param("pDataFinal"),
+  if (MesesDoPeriodo(AInicial, AFinal) > kMaximoDeMeses) {
+    throw nrw::EnParam(AParams.Param("pDataFinal"),
                        "As Competências Inicial e Final devem estar compreendidas entre 12 meses!");
   }
 }

@@ -11,16 +11,15 @@ namespace kvrPeriodo {
 // The report has one column per month of the period.
 inline constexpr int kMaximoDeMeses = 12;
 
-// The number of calendar months from the month of `_AInicial` to that of `_AFinal`; 0 or
+// The number of calendar months from the month of `AInicial` to that of `AFinal`; 0 or
 // less when the final month comes before the initial one.
-int MesesDoPeriodo(nrw::TDateTime _AInicial, nrw::TDateTime _AFinal);
+int MesesDoPeriodo(nrw::TDateTime AInicial, nrw::TDateTime AFinal);
 
-// The first moment of month `_AIndice` of the period (0 for the initial date's month).
-nrw::TDateTime InicioDoMes(nrw::TDateTime _AInicial, int _AIndice);
+// The first moment of month `AIndice` of the period (0 for the initial date's month).
+nrw::TDateTime InicioDoMes(nrw::TDateTime AInicial, int AIndice);
 
-// Refuses, with EnParam bound to 'pDataFinal' of `_AParams`, a final date before the initial
+// Refuses, with EnParam bound to 'pDataFinal' of `AParams`, a final date before the initial
 // one and a period of more months than the report has columns.
-void VerificarPeriodo(nrw::TnpqPowerParam& _AParams, nrw::TDateTime _AInicial,
-                      nrw::TDateTime _AFinal);
+void VerificarPeriodo(nrw::TnpqPowerParam& AParams, nrw::TDateTime AInicial, nrw::TDateTime AFinal);
 
 }  // namespace kvrPeriodo

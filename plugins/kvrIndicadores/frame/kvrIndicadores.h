@@ -33,41 +33,41 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
 
   std::string Versao() override;
   void ImprimirInterno() override;
-  void DoParamChange(void* Sender, nrw::TnpqParamItem* _AParam) override;
-  void DoParamEnter(void* Sender, nrw::TnpqParamItem* _AParam) override;
-  void DoParamExit(void* Sender, nrw::TnpqParamItem* _AParam) override;
-  void DepoisConfigurar(nrw::TnWinControl* _AParent) override;
+  void DoParamChange(void* Sender, nrw::TnpqParamItem* AParam) override;
+  void DoParamEnter(void* Sender, nrw::TnpqParamItem* AParam) override;
+  void DoParamExit(void* Sender, nrw::TnpqParamItem* AParam) override;
+  void DepoisConfigurar(nrw::TnWinControl* AParent) override;
 
   // Parameter form.
-  void ConfigurarFaixa(const std::string& _ACaption, const std::string& _AItemInicial,
-                       const std::string& _AItemFinal);
+  void ConfigurarFaixa(const std::string& ACaption, const std::string& AItemInicial,
+                       const std::string& AItemFinal);
 
   // Statement texts of a run.
-  void MontarSQLs(const std::string& _ACodigoEmpresa, const std::string& _ACodigoEstab,
-                  const std::string& _AClassifOrgan, nrw::TDateTime _ADataInicial,
-                  nrw::TDateTime _ADataFinal);
+  void MontarSQLs(const std::string& ACodigoEmpresa, const std::string& ACodigoEstab,
+                  const std::string& AClassifOrgan, nrw::TDateTime ADataInicial,
+                  nrw::TDateTime ADataFinal);
   // Announces to the host the statements of the run, in the order they are executed.
   void AnunciarConsultas();
 
   // Work tables and aggregation.
-  void CriarTabela(std::unique_ptr<nrw::TnClientDataSet>& _ATabela, const std::string& _AIndice,
-                   int _AEstrutura);
-  bool ProximoMudouQuebra(nrw::TnClientDataSet& _ATabela);
-  void ProcessarIndicador(int _ATipo);
-  void AcumularIndicador(nrw::TnClientDataSet& _AScratch, const nrw::TnQuery& _AResult,
-                         const agregacao::PosicoesAcumulacao& _APosicoes, int _ATipo, int _AMes,
-                         double _AValor);
-  void ProcessarSexo(int _ATipo);
-  void ProcessarFaixas(std::unique_ptr<nrw::TnClientDataSet>& _ATabela, int _ATipo);
-  void ProcessarCustos(const std::string& _ASQL, int _ATipo);
+  void CriarTabela(std::unique_ptr<nrw::TnClientDataSet>& ATabela, const std::string& AIndice,
+                   int AEstrutura);
+  bool ProximoMudouQuebra(nrw::TnClientDataSet& ATabela);
+  void ProcessarIndicador(int ATipo);
+  void AcumularIndicador(nrw::TnClientDataSet& AScratch, const nrw::TnQuery& AResult,
+                         const agregacao::PosicoesAcumulacao& APosicoes, int ATipo, int AMes,
+                         double AValor);
+  void ProcessarSexo(int ATipo);
+  void ProcessarFaixas(std::unique_ptr<nrw::TnClientDataSet>& ATabela, int ATipo);
+  void ProcessarCustos(const std::string& ASQL, int ATipo);
 
   // Output.
-  void DefinirTitulo(int _ATipo);
-  std::string ValorDoMes(int _ATipo, double _AValor) const;
+  void DefinirTitulo(int ATipo);
+  std::string ValorDoMes(int ATipo, double AValor) const;
   // The same value as plain text for machines: '.' as decimal point, no grouping, decimal
   // hours for the hours types; empty where ValorDoMes leaves the column blank.
-  std::string ValorSimplesDoMes(int _ATipo, double _AValor) const;
-  void DoCabecalhoSection(void* Sender, int _ASection);
+  std::string ValorSimplesDoMes(int ATipo, double AValor) const;
+  void DoCabecalhoSection(void* Sender, int ASection);
   void ImprimirCabecalho();
   void ImprimirSexo();
   void ImprimirFaixaEtaria();
@@ -117,34 +117,33 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
   std::array<std::string, 12> FValoresSimples;
 
   // Steps of the print pass.
-  void LerParametros(std::string& _ACodigoEmpresa, std::string& _ACodigoEstab,
-                     std::string& _AClassifOrgan);
+  void LerParametros(std::string& ACodigoEmpresa, std::string& ACodigoEstab,
+                     std::string& AClassifOrgan);
   void Agregar();
   void LocalizarColunas();
   void AbrirGrupo();
-  // `_ANovaPagina`: a group of the page-break level ends here.
-  void FecharGrupo(bool _ANovaPagina);
-  void ImprimirDetalhamentosDevidos(int _ATipo);
+  // `ANovaPagina`: a group of the page-break level ends here.
+  void FecharGrupo(bool ANovaPagina);
+  void ImprimirDetalhamentosDevidos(int ATipo);
   // Fills C2 onward, one column per month of the period, with the printed text of each
   // month's value, and FValoresSimples with its plain text.
-  void PreencherMeses(const std::function<double(int _AMes)>& _AValor,
-                      const std::function<std::string(double _AValor)>& _ATexto,
-                      const std::function<std::string(double _AValor)>& _ASimples);
-  using TRotulo = std::function<std::string(const nrw::TnField& _ACampo)>;
-  void ImprimirDetalhamento(nrw::TnClientDataSet* _ATabela, const std::string& _ACampoRotulo,
-                            const TRotulo& _ARotulo, const char* _AMascara,
-                            const char* _AMascaraSimples, bool& _AImprimiu);
+  void PreencherMeses(const std::function<double(int AMes)>& AValor,
+                      const std::function<std::string(double AValor)>& ATexto,
+                      const std::function<std::string(double AValor)>& ASimples);
+  using TRotulo = std::function<std::string(const nrw::TnField& ACampo)>;
+  void ImprimirDetalhamento(nrw::TnClientDataSet* ATabela, const std::string& ACampoRotulo,
+                            const TRotulo& ARotulo, const char* AMascara,
+                            const char* AMascaraSimples, bool& AImprimiu);
 
   // Named values (nrw...) that tell a renderer what the run and each printed line are, so
   // that none has to read display text. The run's are set once, before anything prints.
-  void DefinirValoresDaExecucao(const std::string& _ACodigoEmpresa,
-                                const std::string& _ACodigoEstab,
-                                const std::string& _AClassifOrgan);
+  void DefinirValoresDaExecucao(const std::string& ACodigoEmpresa, const std::string& ACodigoEstab,
+                                const std::string& AClassifOrgan);
   // Prints one report line (an opening or closing line in section 10, an indicator or
   // breakdown row in section 11) with the values that describe it; they are cleared again
   // once it has printed, so headings, rules and the next line never carry them.
-  // _ALinha: "grupo", "total", "indicador" or "detalhe"; _ANivel 1-3 for group lines;
-  // _ATipo the indicator type of a row.
-  void ImprimirLinha(int _ASection, const char* _ALinha, int _ANivel, int _ATipo);
+  // ALinha: "grupo", "total", "indicador" or "detalhe"; ANivel 1-3 for group lines;
+  // ATipo the indicator type of a row.
+  void ImprimirLinha(int ASection, const char* ALinha, int ANivel, int ATipo);
   std::string CabecalhoEmpresa() const;
 };

@@ -44,23 +44,22 @@ bool EhTipoDeHoras(int tipo, bool original) {
 
 }  // namespace
 
-void TkvrIndicadores::DefinirTitulo(int _ATipo) {
-  if (_ATipo < 1 || _ATipo > 20 || kTitulos[_ATipo] == nullptr)
+void TkvrIndicadores::DefinirTitulo(int ATipo) {
+  if (ATipo < 1 || ATipo > 20 || kTitulos[ATipo] == nullptr)
     return;
   const bool original = FCriterio == kCriterioOriginal;
-  GetParams().SetValues("C1",
-                        _ATipo == 12 && !original ? kTituloFeriasCorrigido : kTitulos[_ATipo]);
+  GetParams().SetValues("C1", ATipo == 12 && !original ? kTituloFeriasCorrigido : kTitulos[ATipo]);
 }
 
-std::string TkvrIndicadores::ValorDoMes(int _ATipo, double _AValor) const {
-  if (_AValor == 0)
+std::string TkvrIndicadores::ValorDoMes(int ATipo, double AValor) const {
+  if (AValor == 0)
     return {};
-  if (EhTipoDeHoras(_ATipo, FCriterio == kCriterioOriginal))
-    return nrw::FormatTime(std::llround(_AValor), "00", "0");
-  return nrw::FormatFloat("##0.00", _AValor);
+  if (EhTipoDeHoras(ATipo, FCriterio == kCriterioOriginal))
+    return nrw::FormatTime(std::llround(AValor), "00", "0");
+  return nrw::FormatFloat("##0.00", AValor);
 }
 
-std::string TkvrIndicadores::ValorSimplesDoMes(int _ATipo, double _AValor) const {
-  return TextoSimples(EhTipoDeHoras(_ATipo, FCriterio == kCriterioOriginal) ? "0.##" : "0.00",
-                      _AValor);
+std::string TkvrIndicadores::ValorSimplesDoMes(int ATipo, double AValor) const {
+  return TextoSimples(EhTipoDeHoras(ATipo, FCriterio == kCriterioOriginal) ? "0.##" : "0.00",
+                      AValor);
 }

@@ -17,8 +17,8 @@ void LimparValoresDoCabecalho(nrw::TnpqPowerParam& params) {
 
 }  // namespace
 
-void TkvrIndicadores::DoCabecalhoSection(void*, int _ASection) {
-  if (_ASection == 1)
+void TkvrIndicadores::DoCabecalhoSection(void*, int ASection) {
+  if (ASection == 1)
     ImprimirCabecalho();
 }
 

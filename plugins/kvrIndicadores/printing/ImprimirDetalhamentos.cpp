@@ -71,36 +71,36 @@ void TkvrIndicadores::ImprimirCustos() {
                        FImprimiuCustos);
 }
 
-void TkvrIndicadores::ImprimirDetalhamento(nrw::TnClientDataSet* _ATabela,
-                                           const std::string& _ACampoRotulo,
-                                           const TRotulo& _ARotulo, const char* _AMascara,
-                                           const char* _AMascaraSimples, bool& _AImprimiu) {
+void TkvrIndicadores::ImprimirDetalhamento(nrw::TnClientDataSet* ATabela,
+                                           const std::string& ACampoRotulo, const TRotulo& ARotulo,
+                                           const char* AMascara, const char* AMascaraSimples,
+                                           bool& AImprimiu) {
   std::vector<nrw::Variant> chave{FGrupoEmpresa};
   if (FQuebra >= 2)
     chave.emplace_back(FGrupoEstab);
   if (FQuebra >= 3)
     chave.emplace_back(FGrupoClassifOrgan);
 
-  if (_ATabela != nullptr && _ATabela->FindKey(chave)) {
-    const int ixRotulo = _ATabela->FieldIndex(_ACampoRotulo);
+  if (ATabela != nullptr && ATabela->FindKey(chave)) {
+    const int ixRotulo = ATabela->FieldIndex(ACampoRotulo);
     std::array<int, 12> ixMes{};
     for (size_t i = 0; i < agregacao::kColunasMes.size(); ++i)
-      ixMes[i] = _ATabela->FieldIndex(agregacao::kColunasMes[i]);
-    const int ixTipo = _ATabela->FieldIndex("Tipo");
+      ixMes[i] = ATabela->FieldIndex(agregacao::kColunasMes[i]);
+    const int ixTipo = ATabela->FieldIndex("Tipo");
 
-    while (!_ATabela->Eof()) {
+    while (!ATabela->Eof()) {
       // The label is the same for every month; set once, it also stands when the period
       // holds no month.
-      GetParams().SetValues("C1", _ARotulo(_ATabela->Fields(ixRotulo)));
-      PreencherMeses([&](int mes) { return _ATabela->Fields(ixMes[mes - 1]).AsFloat(); },
+      GetParams().SetValues("C1", ARotulo(ATabela->Fields(ixRotulo)));
+      PreencherMeses([&](int mes) { return ATabela->Fields(ixMes[mes - 1]).AsFloat(); },
                      [&](double valor) {
-                       return valor == 0 ? std::string() : nrw::FormatFloat(_AMascara, valor);
+                       return valor == 0 ? std::string() : nrw::FormatFloat(AMascara, valor);
                      },
-                     [&](double valor) { return TextoSimples(_AMascaraSimples, valor); });
-      ImprimirLinha(11, "detalhe", 0, _ATabela->Fields(ixTipo).AsInteger());
-      if (ProximoMudouQuebra(*_ATabela))
+                     [&](double valor) { return TextoSimples(AMascaraSimples, valor); });
+      ImprimirLinha(11, "detalhe", 0, ATabela->Fields(ixTipo).AsInteger());
+      if (ProximoMudouQuebra(*ATabela))
         break;
     }
   }
-  _AImprimiu = true;
+  AImprimiu = true;
 }

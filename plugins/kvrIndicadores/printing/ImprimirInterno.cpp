@@ -115,16 +115,16 @@ void TkvrIndicadores::ImprimirInterno() {
   }
 }
 
-void TkvrIndicadores::LerParametros(std::string& _ACodigoEmpresa, std::string& _ACodigoEstab,
-                                    std::string& _AClassifOrgan) {
+void TkvrIndicadores::LerParametros(std::string& ACodigoEmpresa, std::string& ACodigoEstab,
+                                    std::string& AClassifOrgan) {
   nrw::TnpqPowerParam& params = GetParams();
   FQuebra = nrw::StrToIntDef(params.GetValues("pQuebra"), 1);
   FQuebraPagina = nrw::StrToIntDef(params.GetValues("pQuebraPag"), 1);
   ADataInicial = nrw::StrToDateDef(params.GetValues("pDataInicial"), 0);
   ADataFinal = nrw::StrToDateDef(params.GetValues("pDataFinal"), 0);
-  _ACodigoEmpresa = params.GetValues("pCodigoEmpresa");
-  _ACodigoEstab = params.GetValues("pCodigoEstab");
-  _AClassifOrgan = params.GetValues("pClassifOrgan");
+  ACodigoEmpresa = params.GetValues("pCodigoEmpresa");
+  ACodigoEstab = params.GetValues("pCodigoEstab");
+  AClassifOrgan = params.GetValues("pClassifOrgan");
   FCriterio =
       nrw::StrToIntDef(params.GetValues("pCriterio"), kCriterioCorrigido) == kCriterioOriginal
           ? kCriterioOriginal
@@ -211,7 +211,7 @@ void TkvrIndicadores::AbrirGrupo() {
     RepPrintSection(9);
 }
 
-void TkvrIndicadores::FecharGrupo(bool _ANovaPagina) {
+void TkvrIndicadores::FecharGrupo(bool ANovaPagina) {
   ImprimirDetalhamentosDevidos(kAlemDoUltimoTipo);
   RepPrintSection(9);
 
@@ -230,25 +230,25 @@ void TkvrIndicadores::FecharGrupo(bool _ANovaPagina) {
   ImprimirLinha(10, "total", 1, 0);
   RepPrintSection(9);
 
-  if (_ANovaPagina)
+  if (ANovaPagina)
     RepEndOfPage(true);
   FImprimiuSexo = FImprimiuFaixaEtaria = FImprimiuFaixaSalarial = FImprimiuCustos = false;
 }
 
-void TkvrIndicadores::ImprimirDetalhamentosDevidos(int _ATipo) {
-  if (_ATipo > 4 && !FImprimiuSexo)
+void TkvrIndicadores::ImprimirDetalhamentosDevidos(int ATipo) {
+  if (ATipo > 4 && !FImprimiuSexo)
     ImprimirSexo();
-  if (_ATipo > 5 && !FImprimiuFaixaEtaria)
+  if (ATipo > 5 && !FImprimiuFaixaEtaria)
     ImprimirFaixaEtaria();
-  if (_ATipo > 8 && !FImprimiuFaixaSalarial)
+  if (ATipo > 8 && !FImprimiuFaixaSalarial)
     ImprimirFaixaSalarial();
-  if (_ATipo > 17 && !FImprimiuCustos)
+  if (ATipo > 17 && !FImprimiuCustos)
     ImprimirCustos();
 }
 
-void TkvrIndicadores::PreencherMeses(const std::function<double(int _AMes)>& _AValor,
-                                     const std::function<std::string(double _AValor)>& _ATexto,
-                                     const std::function<std::string(double _AValor)>& _ASimples) {
+void TkvrIndicadores::PreencherMeses(const std::function<double(int AMes)>& AValor,
+                                     const std::function<std::string(double AValor)>& ATexto,
+                                     const std::function<std::string(double AValor)>& ASimples) {
   nrw::TnpqPowerParam& params = GetParams();
   FValoresSimples.fill(std::string());
   const int meses =
@@ -256,8 +256,8 @@ void TkvrIndicadores::PreencherMeses(const std::function<double(int _AMes)>& _AV
   for (int k = 0; k < meses; ++k) {
     const std::string coluna = "C" + std::to_string(k + 2);
     params.SetValues(coluna, "");
-    const double valor = _AValor(nrw::MonthOf(kvrPeriodo::InicioDoMes(ADataInicial, k)));
-    params.SetValues(coluna, _ATexto(valor));
-    FValoresSimples[k] = _ASimples(valor);
+    const double valor = AValor(nrw::MonthOf(kvrPeriodo::InicioDoMes(ADataInicial, k)));
+    params.SetValues(coluna, ATexto(valor));
+    FValoresSimples[k] = ASimples(valor);
   }
 }

@@ -92,9 +92,9 @@ std::string TextoSimples(const char* mascara, double valor) {
   return nrw::FormatFloat(mascara, valor, ConfiguracaoSimples());
 }
 
-void TkvrIndicadores::DefinirValoresDaExecucao(const std::string& _ACodigoEmpresa,
-                                               const std::string& _ACodigoEstab,
-                                               const std::string& _AClassifOrgan) {
+void TkvrIndicadores::DefinirValoresDaExecucao(const std::string& ACodigoEmpresa,
+                                               const std::string& ACodigoEstab,
+                                               const std::string& AClassifOrgan) {
   nrw::TnpqPowerParam& params = GetParams();
   params.SetValues("nrwPeriodoInicial", Competencia(ADataInicial));
   params.SetValues("nrwPeriodoFinal", Competencia(ADataFinal));
@@ -107,20 +107,20 @@ void TkvrIndicadores::DefinirValoresDaExecucao(const std::string& _ACodigoEmpres
     ++meses;
   }
   params.SetValues("nrwMeses", std::to_string(meses));
-  params.SetValues("nrwFiltroEmpresa", _ACodigoEmpresa);
-  params.SetValues("nrwFiltroEstab", _ACodigoEstab);
-  params.SetValues("nrwFiltroClassifOrgan", _AClassifOrgan);
+  params.SetValues("nrwFiltroEmpresa", ACodigoEmpresa);
+  params.SetValues("nrwFiltroEstab", ACodigoEstab);
+  params.SetValues("nrwFiltroClassifOrgan", AClassifOrgan);
   const nrw::TDateTime emissao = nrw::StrToDateDef(params.GetValues("pDataEmissao"), 0);
   params.SetValues("nrwEmissao", emissao == 0 ? std::string() : nrw::FormatIsoDate(emissao));
 }
 
-void TkvrIndicadores::ImprimirLinha(int _ASection, const char* _ALinha, int _ANivel, int _ATipo) {
+void TkvrIndicadores::ImprimirLinha(int ASection, const char* ALinha, int ANivel, int ATipo) {
   // A page that this line starts is begun first, so its heading does not carry the line.
-  Report().StartPageIfDue(_ASection);
+  Report().StartPageIfDue(ASection);
 
   nrw::TnpqPowerParam& params = GetParams();
-  params.SetValues("nrwLinha", _ALinha);
-  params.SetValues("nrwNivel", _ANivel > 0 ? std::to_string(_ANivel) : std::string());
+  params.SetValues("nrwLinha", ALinha);
+  params.SetValues("nrwNivel", ANivel > 0 ? std::to_string(ANivel) : std::string());
   params.SetValues("nrwEmpresa", std::to_string(FGrupoEmpresa));
   params.SetValues("nrwEmpresaNome", FNomeEmpresa);
   if (FQuebra >= 2) {
@@ -131,16 +131,16 @@ void TkvrIndicadores::ImprimirLinha(int _ASection, const char* _ALinha, int _ANi
     params.SetValues("nrwUnidade", FGrupoClassifOrgan);
     params.SetValues("nrwUnidadeNome", FDescrOrgan);
   }
-  const bool ehLinhaDeGrupo = _ANivel > 0;
+  const bool ehLinhaDeGrupo = ANivel > 0;
   params.SetValues("nrwTitulo", SemBrancosAoFim(params.GetValues(ehLinhaDeGrupo ? "C14" : "C1")));
   if (!ehLinhaDeGrupo) {
-    params.SetValues("nrwTipo", std::to_string(_ATipo));
-    params.SetValues("nrwMedida", Medida(_ATipo, FCriterio == kCriterioOriginal));
+    params.SetValues("nrwTipo", std::to_string(ATipo));
+    params.SetValues("nrwMedida", Medida(ATipo, FCriterio == kCriterioOriginal));
     for (int k = 0; k < kColunas; ++k)
       params.SetValues(kNomesDosValores[k], FValoresSimples[k]);
   }
 
-  RepPrintSection(_ASection);
+  RepPrintSection(ASection);
 
   for (const char* nome : kValoresDaLinha)
     params.SetValues(nome, "");

@@ -11,20 +11,20 @@
 void TkvrIndicadores::AnunciarConsultas() {
   const bool corrigido = FCriterio == kCriterioCorrigido;
   std::vector<nrw::SQLAnunciado> consultas;
-  const auto plain = [&](const std::string& _ASQL) { consultas.push_back({_ASQL, {}}); };
+  const auto plain = [&](const std::string& ASQL) { consultas.push_back({ASQL, {}}); };
   // A statement of a moment (pData): with the corrected figures once per month of the
   // period, otherwise once, for the period's first month (ProcessarIndicador).
-  const auto doMomento = [&](const std::string& _ASQL, bool _AFimDoMes) {
+  const auto doMomento = [&](const std::string& ASQL, bool AFimDoMes) {
     const auto momento = [&](nrw::TDateTime inicio) {
-      return nrw::Variant::FromDateTime(_AFimDoMes ? nrw::EndOfTheMonth(inicio) : inicio);
+      return nrw::Variant::FromDateTime(AFimDoMes ? nrw::EndOfTheMonth(inicio) : inicio);
     };
     if (!corrigido) {
-      consultas.push_back({_ASQL, {momento(nrw::StartOfTheMonth(ADataInicial))}});
+      consultas.push_back({ASQL, {momento(nrw::StartOfTheMonth(ADataInicial))}});
       return;
     }
     const int meses = kvrPeriodo::MesesDoPeriodo(ADataInicial, ADataFinal);
     for (int k = 0; k < meses && k < kvrPeriodo::kMaximoDeMeses; ++k)
-      consultas.push_back({_ASQL, {momento(kvrPeriodo::InicioDoMes(ADataInicial, k))}});
+      consultas.push_back({ASQL, {momento(kvrPeriodo::InicioDoMes(ADataInicial, k))}});
   };
 
   // Agregar's order: types 1 to 4, 5, 6, 7, 9, 10 to 17, 18, 20; then the grouping list.

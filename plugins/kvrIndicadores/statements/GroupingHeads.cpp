@@ -8,16 +8,16 @@
 
 namespace kvrSQL {
 
-void ValidarNivelQuebra(int _ANivel) {
-  if (_ANivel < 1 || _ANivel > 3) {
-    throw nrw::Exception("Nível de quebra inválido: " + std::to_string(_ANivel) +
+void ValidarNivelQuebra(int ANivel) {
+  if (ANivel < 1 || ANivel > 3) {
+    throw nrw::Exception("Nível de quebra inválido: " + std::to_string(ANivel) +
                          ". Use 1 (Empresa), 2 (Filial) ou 3 (Organograma).");
   }
 }
 
-TCabecalhosQuebra CabecalhosQuebra(int _ANivel) {
-  ValidarNivelQuebra(_ANivel);
-  switch (_ANivel) {
+TCabecalhosQuebra CabecalhosQuebra(int ANivel) {
+  ValidarNivelQuebra(ANivel);
+  switch (ANivel) {
     case 1:
       return {" select fl.CodigoEmpresa, ", " group by fl.CodigoEmpresa, ", " order by 1 "};
     case 2:

@@ -4,12 +4,12 @@
 
 namespace kvrSQL {
 
-std::string SQLQuebra(int _ANivel, const std::string& _AFiltroEmpresa,
-                      const std::string& _AFiltroEstab, const std::string& _AFiltroOrgan) {
-  const TValoresSQL filtros = {{"FiltroEmpresa", _AFiltroEmpresa},
-                               {"FiltroEstab", _AFiltroEstab},
-                               {"FiltroOrgan", _AFiltroOrgan}};
-  switch (_ANivel) {
+std::string SQLQuebra(int ANivel, const std::string& AFiltroEmpresa,
+                      const std::string& AFiltroEstab, const std::string& AFiltroOrgan) {
+  const TValoresSQL filtros = {{"FiltroEmpresa", AFiltroEmpresa},
+                               {"FiltroEstab", AFiltroEstab},
+                               {"FiltroOrgan", AFiltroOrgan}};
+  switch (ANivel) {
     case 1:
       return Sql(R"(select Emp.CodigoEmpresa ,Emp.NomeEmpresa
           from Empresa Emp

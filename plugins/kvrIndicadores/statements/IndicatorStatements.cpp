@@ -17,9 +17,9 @@ constexpr int kEventoSalario = 5002;
 constexpr int kEventoSalarioMinimo = 5015;
 
 // A statement's own text over the calculation join, which may name the base salary event.
-std::string CalculoComEvento(std::string_view _AModelo) {
-  return Sql(_AModelo, {{"JuncaoCalculo", JuncaoCalculo()},
-                        {"EventoSalario", nrw::ValorParaSQL(nrw::Variant(kEventoSalario))}});
+std::string CalculoComEvento(std::string_view AModelo) {
+  return Sql(AModelo, {{"JuncaoCalculo", JuncaoCalculo()},
+                       {"EventoSalario", nrw::ValorParaSQL(nrw::Variant(kEventoSalario))}});
 }
 
 }  // namespace

@@ -7,38 +7,36 @@
 #include "statements/PartesSQL.h"
 #include "statements/Statements.h"
 
-void TkvrIndicadores::MontarSQLs(const std::string& _ACodigoEmpresa,
-                                 const std::string& _ACodigoEstab,
-                                 const std::string& _AClassifOrgan, nrw::TDateTime _ADataInicial,
-                                 nrw::TDateTime _ADataFinal) {
+void TkvrIndicadores::MontarSQLs(const std::string& ACodigoEmpresa, const std::string& ACodigoEstab,
+                                 const std::string& AClassifOrgan, nrw::TDateTime ADataInicial,
+                                 nrw::TDateTime ADataFinal) {
   using nrw::TnpqTypeInclusionEx;
   kvrSQL::ValidarNivelQuebra(FQuebra);
 
   // A malformed filter text is a bad entry of its item.
-  const auto filtro = [this](const char* _AItem, const std::string& _AColuna,
-                             const std::string& _ATexto, TnpqTypeInclusionEx _ATipo) {
+  const auto filtro = [this](const char* AItem, const std::string& AColuna,
+                             const std::string& ATexto, TnpqTypeInclusionEx ATipo) {
     try {
-      return kvrSQL::FiltroUnidade(_AColuna, _ATexto, _ATipo);
+      return kvrSQL::FiltroUnidade(AColuna, ATexto, ATipo);
     } catch (const nrw::EnParam&) {
       throw;
     } catch (const nrw::Exception& erro) {
-      throw nrw::EnParam(GetParams().Param(_AItem), erro.Message());
+      throw nrw::EnParam(GetParams().Param(AItem), erro.Message());
     }
   };
 
   kvrSQL::TPartesSQL p;
   p.Filtros =
-      filtro("pCodigoEmpresa", "fl.CodigoEmpresa", _ACodigoEmpresa, TnpqTypeInclusionEx::Codigo) +
-      filtro("pCodigoEstab", "fl.CodigoEstab", _ACodigoEstab, TnpqTypeInclusionEx::Codigo) +
-      filtro("pClassifOrgan", "fl.ClassifOrgan", _AClassifOrgan,
-             TnpqTypeInclusionEx::Classificacao);
+      filtro("pCodigoEmpresa", "fl.CodigoEmpresa", ACodigoEmpresa, TnpqTypeInclusionEx::Codigo) +
+      filtro("pCodigoEstab", "fl.CodigoEstab", ACodigoEstab, TnpqTypeInclusionEx::Codigo) +
+      filtro("pClassifOrgan", "fl.ClassifOrgan", AClassifOrgan, TnpqTypeInclusionEx::Classificacao);
   p.Cabecalhos = kvrSQL::CabecalhosQuebra(FQuebra);
-  p.ComPeriodo = _ADataInicial != 0 && _ADataFinal != 0;
+  p.ComPeriodo = ADataInicial != 0 && ADataFinal != 0;
   p.Original = FCriterio == kCriterioOriginal;
   if (p.ComPeriodo)
-    p.DataInicial = kvrSQL::LiteralData(_ADataInicial);
-  p.DataFinal = kvrSQL::LiteralData(_ADataFinal);
-  p.DataHoraFinal = kvrSQL::LiteralDataHora(_ADataFinal);
+    p.DataInicial = kvrSQL::LiteralData(ADataInicial);
+  p.DataFinal = kvrSQL::LiteralData(ADataFinal);
+  p.DataHoraFinal = kvrSQL::LiteralDataHora(ADataFinal);
 
   std::string adm = kvrSQL::SQLADM(p);
   std::string dem = kvrSQL::SQLDEM(p);
@@ -57,9 +55,9 @@ void TkvrIndicadores::MontarSQLs(const std::string& _ACodigoEmpresa,
   // exactly that month's competences of the period.
   std::vector<std::string> eventoCustosMeses;
   if (!p.Original && p.ComPeriodo) {
-    const int meses = kvrPeriodo::MesesDoPeriodo(_ADataInicial, _ADataFinal);
+    const int meses = kvrPeriodo::MesesDoPeriodo(ADataInicial, ADataFinal);
     for (int k = 0; k < meses && k < kvrPeriodo::kMaximoDeMeses; ++k) {
-      const nrw::TDateTime inicio = kvrPeriodo::InicioDoMes(_ADataInicial, k);
+      const nrw::TDateTime inicio = kvrPeriodo::InicioDoMes(ADataInicial, k);
       kvrSQL::TPartesSQL doMes = p;
       doMes.DataInicial = kvrSQL::LiteralData(inicio);
       doMes.DataHoraFinal = kvrSQL::LiteralDataHora(nrw::EndOfTheMonth(inicio));
@@ -71,10 +69,9 @@ void TkvrIndicadores::MontarSQLs(const std::string& _ACodigoEmpresa,
 
   std::string quebra = kvrSQL::SQLQuebra(
       FQuebra,
-      filtro("pCodigoEmpresa", "emp.CodigoEmpresa", _ACodigoEmpresa, TnpqTypeInclusionEx::Codigo),
-      filtro("pCodigoEstab", "e.CodigoEstab", _ACodigoEstab, TnpqTypeInclusionEx::Codigo),
-      filtro("pClassifOrgan", "o.ClassifOrgan", _AClassifOrgan,
-             TnpqTypeInclusionEx::Classificacao));
+      filtro("pCodigoEmpresa", "emp.CodigoEmpresa", ACodigoEmpresa, TnpqTypeInclusionEx::Codigo),
+      filtro("pCodigoEstab", "e.CodigoEstab", ACodigoEstab, TnpqTypeInclusionEx::Codigo),
+      filtro("pClassifOrgan", "o.ClassifOrgan", AClassifOrgan, TnpqTypeInclusionEx::Classificacao));
 
   FSQLADM = std::move(adm);
   FSQLDEM = std::move(dem);

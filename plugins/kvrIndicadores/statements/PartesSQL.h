@@ -24,9 +24,9 @@ namespace kvrSQL {
 // `{Name}` and the text it stands for.
 using TValoresSQL = std::initializer_list<std::pair<std::string_view, std::string_view>>;
 
-// The text of `_AModelo` laid out as above, with each `{Name}` replaced by its value. A name
+// The text of `AModelo` laid out as above, with each `{Name}` replaced by its value. A name
 // without a value raises nrw::Exception.
-std::string Sql(std::string_view _AModelo, TValoresSQL _AValores = {});
+std::string Sql(std::string_view AModelo, TValoresSQL AValores = {});
 
 // Heads that depend on the grouping level: the grouping columns come first in the select
 // list, the group by and the order by. The select and group heads end in a comma that the
@@ -38,23 +38,23 @@ struct TCabecalhosQuebra {
 };
 
 // Raises nrw::Exception for a level other than 1 (Empresa), 2 (Filial) or 3 (Organograma).
-void ValidarNivelQuebra(int _ANivel);
+void ValidarNivelQuebra(int ANivel);
 // The heads of a level that ValidarNivelQuebra accepts.
-TCabecalhosQuebra CabecalhosQuebra(int _ANivel);
+TCabecalhosQuebra CabecalhosQuebra(int ANivel);
 
-// True when `_ATexto` holds nothing but blanks and control characters.
-bool TextoVazio(std::string_view _ATexto);
+// True when `ATexto` holds nothing but blanks and control characters.
+bool TextoVazio(std::string_view ATexto);
 
 // The unit filter of one column: FilterInterval is always asked (a malformed text raises
 // even when the filter would not be applied); its condition is returned only when the
 // filter text is not empty.
-std::string FiltroUnidade(const std::string& _AColuna, const std::string& _ATexto,
-                          nrw::TnpqTypeInclusionEx _ATipo);
+std::string FiltroUnidade(const std::string& AColuna, const std::string& ATexto,
+                          nrw::TnpqTypeInclusionEx ATipo);
 
 // The date literal (calendar date only) and the plain literal (the value as a date-time,
 // time of day kept) of a date-time, in the default connection's syntax.
-std::string LiteralData(nrw::TDateTime _AData);
-std::string LiteralDataHora(nrw::TDateTime _AData);
+std::string LiteralData(nrw::TDateTime AData);
+std::string LiteralDataHora(nrw::TDateTime AData);
 
 // The parts of one indicator statement that are its own.
 struct TTextoIndicador {
@@ -83,11 +83,11 @@ struct TPartesSQL {
   std::string DataHoraFinal;
 
   // Sql() with the period's literals {DataInicial}, {DataFinal} and {DataHoraFinal}.
-  std::string Texto(std::string_view _AModelo) const;
+  std::string Texto(std::string_view AModelo) const;
 
   // Select head; own columns and body; unit filters; period restriction; group head and own
   // grouping columns; order head.
-  std::string Montar(const TTextoIndicador& _ATexto) const;
+  std::string Montar(const TTextoIndicador& ATexto) const;
 };
 
 }  // namespace kvrSQL

@@ -20,8 +20,8 @@ std::string JuncaoCalculo() {
         and fpc.CodigoPerCalculo = pc.CodigoPerCalculo)");
 }
 
-std::string CorpoEfetivoPeriodo(const TPartesSQL& _APartes) {
-  return _APartes.Texto(R"(from Funcionario f, Funclocal fl, FuncPerCalculo fpc, PeriodoCalculo pc
+std::string CorpoEfetivoPeriodo(const TPartesSQL& APartes) {
+  return APartes.Texto(R"(from Funcionario f, Funclocal fl, FuncPerCalculo fpc, PeriodoCalculo pc
       where fl.CodigoEmpresa = f.CodigoEmpresa
         and fl.CodigoFuncContr = f.CodigoFuncContr
         and fl.CodigoEmpresa = fpc.CodigoEmpresa
@@ -36,10 +36,10 @@ std::string CorpoEfetivoPeriodo(const TPartesSQL& _APartes) {
                                and FuncLocal.DataTransf < {DataFinal}))");
 }
 
-std::string ColunasECorpoEfetivoDia(const TPartesSQL& _APartes) {
+std::string ColunasECorpoEfetivoDia(const TPartesSQL& APartes) {
   const std::string localizacao =
-      _APartes.Original ? "and FuncLocal.TipoTransf = 1 and FuncLocal.DataTransf > :pData"
-                        : "and FuncLocal.DataTransf <= :pData";
+      APartes.Original ? "and FuncLocal.TipoTransf = 1 and FuncLocal.DataTransf > :pData"
+                       : "and FuncLocal.DataTransf <= :pData";
   return Sql(R"(
       f.DataAdm, Count(*) Valor
       from Funcionario f, FuncLocal fl, TipoContrato tp
@@ -57,8 +57,8 @@ std::string ColunasECorpoEfetivoDia(const TPartesSQL& _APartes) {
              {{"Localizacao", localizacao}});
 }
 
-std::string RestricaoCompetencia(const TPartesSQL& _APartes) {
-  return _APartes.Texto(" and pc.Compet between {DataInicial} and {DataHoraFinal}");
+std::string RestricaoCompetencia(const TPartesSQL& APartes) {
+  return APartes.Texto(" and pc.Compet between {DataInicial} and {DataHoraFinal}");
 }
 
 }  // namespace kvrSQL

@@ -16,15 +16,15 @@ std::string JuncaoCalculo();
 
 // Each employee with the latest location row dated before the final date, joined to every
 // calculation period that used that location row.
-std::string CorpoEfetivoPeriodo(const TPartesSQL& _APartes);
+std::string CorpoEfetivoPeriodo(const TPartesSQL& APartes);
 
 // Headcount on one day, the parameter pData, of the contract types that enter the CAGED
 // counts, not dismissed before pData. The location row: with the original figures the latest
 // one of transfer kind 1 dated after pData; otherwise the one in force at pData (the latest
 // of any kind dated on or before it). pData occurs several times; one bound value serves all.
-std::string ColunasECorpoEfetivoDia(const TPartesSQL& _APartes);
+std::string ColunasECorpoEfetivoDia(const TPartesSQL& APartes);
 
 // Restriction of the calculation join to the competences of the period.
-std::string RestricaoCompetencia(const TPartesSQL& _APartes);
+std::string RestricaoCompetencia(const TPartesSQL& APartes);
 
 }  // namespace kvrSQL

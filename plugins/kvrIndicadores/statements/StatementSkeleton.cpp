@@ -8,23 +8,23 @@
 
 namespace kvrSQL {
 
-std::string Sql(std::string_view _AModelo, TValoresSQL _AValores) {
+std::string Sql(std::string_view AModelo, TValoresSQL AValores) {
   std::string texto;
-  texto.reserve(_AModelo.size());
-  for (std::size_t i = 0; i < _AModelo.size();) {
-    const char c = _AModelo[i];
+  texto.reserve(AModelo.size());
+  for (std::size_t i = 0; i < AModelo.size();) {
+    const char c = AModelo[i];
     if (c == '\n') {
       texto += ' ';
-      for (++i; i < _AModelo.size() && _AModelo[i] == ' '; ++i) {
+      for (++i; i < AModelo.size() && AModelo[i] == ' '; ++i) {
       }
       continue;
     }
     if (c == '{') {
-      const std::size_t fim = _AModelo.find('}', i);
+      const std::size_t fim = AModelo.find('}', i);
       const std::string_view nome =
-          _AModelo.substr(i + 1, fim == std::string_view::npos ? fim : fim - i - 1);
+          AModelo.substr(i + 1, fim == std::string_view::npos ? fim : fim - i - 1);
       bool achou = false;
-      for (const auto& [chave, valor] : _AValores) {
+      for (const auto& [chave, valor] : AValores) {
         if (chave == nome) {
           texto += valor;
           achou = true;
@@ -42,29 +42,29 @@ std::string Sql(std::string_view _AModelo, TValoresSQL _AValores) {
   return texto;
 }
 
-std::string LiteralData(nrw::TDateTime _AData) {
-  return nrw::ValorParaSQL(nrw::Variant::FromDateTime(_AData), nrw::TnSqlFieldType::Date);
+std::string LiteralData(nrw::TDateTime AData) {
+  return nrw::ValorParaSQL(nrw::Variant::FromDateTime(AData), nrw::TnSqlFieldType::Date);
 }
 
-std::string LiteralDataHora(nrw::TDateTime _AData) {
-  return nrw::ValorParaSQL(nrw::Variant::FromDateTime(_AData));
+std::string LiteralDataHora(nrw::TDateTime AData) {
+  return nrw::ValorParaSQL(nrw::Variant::FromDateTime(AData));
 }
 
-std::string TPartesSQL::Texto(std::string_view _AModelo) const {
+std::string TPartesSQL::Texto(std::string_view AModelo) const {
   return Sql(
-      _AModelo,
+      AModelo,
       {{"DataInicial", DataInicial}, {"DataFinal", DataFinal}, {"DataHoraFinal", DataHoraFinal}});
 }
 
-std::string TPartesSQL::Montar(const TTextoIndicador& _ATexto) const {
+std::string TPartesSQL::Montar(const TTextoIndicador& ATexto) const {
   std::string sql = Cabecalhos.Select;
-  sql += _ATexto.ColunasECorpo;
+  sql += ATexto.ColunasECorpo;
   sql += Filtros;
-  if (ComPeriodo || _ATexto.PeriodoSempre)
-    sql += _ATexto.RestricaoPeriodo;
+  if (ComPeriodo || ATexto.PeriodoSempre)
+    sql += ATexto.RestricaoPeriodo;
   sql += Cabecalhos.Group;
-  sql += _ATexto.Agrupamento;
-  sql += _ATexto.Ordem.empty() ? Cabecalhos.Order : _ATexto.Ordem;
+  sql += ATexto.Agrupamento;
+  sql += ATexto.Ordem.empty() ? Cabecalhos.Order : ATexto.Ordem;
   return sql;
 }
 

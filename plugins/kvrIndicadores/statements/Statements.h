@@ -31,7 +31,7 @@ std::string SQLValorEvento();
 // The grouping list of a level accepted by ValidarNivelQuebra. The filters are the grouping
 // filters that apply (empty when their text is empty); those finer than the level are not
 // used.
-std::string SQLQuebra(int _ANivel, const std::string& _AFiltroEmpresa,
-                      const std::string& _AFiltroEstab, const std::string& _AFiltroOrgan);
+std::string SQLQuebra(int ANivel, const std::string& AFiltroEmpresa,
+                      const std::string& AFiltroEstab, const std::string& AFiltroOrgan);
 
 }  // namespace kvrSQL

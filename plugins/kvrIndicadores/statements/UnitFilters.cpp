@@ -6,14 +6,14 @@
 
 namespace kvrSQL {
 
-bool TextoVazio(std::string_view _ATexto) {
-  return nrw::StripBlanksAndControls(_ATexto).empty();
+bool TextoVazio(std::string_view ATexto) {
+  return nrw::StripBlanksAndControls(ATexto).empty();
 }
 
-std::string FiltroUnidade(const std::string& _AColuna, const std::string& _ATexto,
-                          nrw::TnpqTypeInclusionEx _ATipo) {
-  std::string filtro = nrw::FilterInterval({_AColuna}, _ATexto, {_ATipo}, true, 1);
-  if (TextoVazio(_ATexto))
+std::string FiltroUnidade(const std::string& AColuna, const std::string& ATexto,
+                          nrw::TnpqTypeInclusionEx ATipo) {
+  std::string filtro = nrw::FilterInterval({AColuna}, ATexto, {ATipo}, true, 1);
+  if (TextoVazio(ATexto))
     return {};
   return filtro;
 }

@@ -1,12 +1,14 @@
 // The report runs of `nrw serve`: each on a thread of its own with its own connection to
-// the payroll database and its own locale, at most a set number at once. A run reports its
-// progress (statements executed, rows printed) and can be cancelled: the statement running
-// is interrupted, the run stops before its next statement or after the row being printed,
-// and leaves no report. Finished runs are
-// kept, a bounded number of them, so their report can be shown and downloaded.
+// the payroll database, its own locale and its own stop token, at most a set number at once.
+// A run reports its progress (statements executed, rows printed) and can be cancelled: its
+// token flips, which ends the statement running or the wait for a lock, and the run stops
+// before its next statement or after the row being printed, leaving no report; the other
+// runs go on. Finished runs are kept, a bounded number of them, so their report can be
+// shown and downloaded.
 #pragma once
 
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "app/ReportForm.h"
 #include "nrw/Connection.h"
 #include "nrw/Locale.h"
+#include "nrw/StopToken.h"
 
 namespace nrw::app {
 
@@ -44,6 +47,8 @@ class ReportRun {
   // Stops the run: a statement running now is interrupted, and the run ends before its
   // next statement or after the row it is printing.
   void Cancel();
+  // Waits up to `timeout` for the run to end; true when it has.
+  bool WaitForEnd(std::chrono::milliseconds timeout) const;
   // The finished report; only once Progress().state is Finished (nullptr before).
   const TnrwReport* Report() const;
 
@@ -53,17 +58,16 @@ class ReportRun {
 
  private:
   void Execute(const std::string& database, int jobs);
-  void CheckCancelled() const;
   void SetState(RunState state, std::string message = {});
 
   const std::string id_;
   PreparedReport prepared_;
   const std::string title_;
   const LocaleSettings locale_;
-  std::atomic<bool> cancelled_ = false;
+  const std::shared_ptr<StopToken> stop_;
   mutable std::mutex mutex_;
+  mutable std::condition_variable ended_;
   RunProgress progress_;
-  Connection* connection_ = nullptr;  // while the run has one open
   std::thread thread_;
 };
 

@@ -24,10 +24,11 @@ class StatementPool {
   // Rows waiting to be read, per statement.
   static constexpr size_t kChannelBytes = size_t{4} << 20;
 
-  // `readers` each hold a read transaction open on the run's snapshot.
-  explicit StatementPool(std::vector<std::unique_ptr<Connection>> readers,
-                         size_t channelBytes = kChannelBytes);
-  // Cancels what still runs, then closes every connection.
+  // `readers` each hold a read transaction open on the run's snapshot and watch
+  // `readerStop`.
+  StatementPool(std::vector<std::unique_ptr<Connection>> readers,
+                std::shared_ptr<StopToken> readerStop, size_t channelBytes = kChannelBytes);
+  // Stops what still runs, then closes every connection.
   ~StatementPool();
   StatementPool(const StatementPool&) = delete;
   StatementPool& operator=(const StatementPool&) = delete;
@@ -52,6 +53,7 @@ class StatementPool {
   Entry* NextWaiting();
 
   const size_t channelBytes_;
+  std::shared_ptr<StopToken> readerStop_;
   std::vector<std::unique_ptr<Connection>> readers_;
   mutable std::mutex mutex_;
   std::condition_variable waiting_;

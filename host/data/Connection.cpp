@@ -110,6 +110,10 @@ void Connection::EndRead() {
   EndReadTransaction();
 }
 
+int Connection::ReadConnectionCount() const {
+  return pool_ ? pool_->ReaderCount() : 0;
+}
+
 void Connection::Announce(const std::vector<BoundStatement>& statements) {
   if (pool_)
     pool_->Announce(statements);

@@ -34,6 +34,7 @@ class StatementPool {
   StatementPool& operator=(const StatementPool&) = delete;
 
   void Announce(const std::vector<BoundStatement>& statements);
+  int ReaderCount() const { return static_cast<int>(readers_.size()); }
 
   // The channel of the first announced statement equal to `key` that was not taken yet,
   // marking it taken; null when there is none or when no connection has started it (the

@@ -109,6 +109,9 @@ class Connection {
   // none open does nothing; it closes those connections and drops every kept result.
   void BeginRead(int jobs = 1);
   void EndRead();
+  // The read connections the open read transaction has (0 when it reads alone, or none is
+  // open).
+  int ReadConnectionCount() const;
 
   // The statements the caller is about to execute, in order. Inside a read transaction with
   // read connections of its own, each starts on one of them, and Execute of the same text

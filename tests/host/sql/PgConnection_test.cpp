@@ -66,18 +66,22 @@ class PgConnectionTest : public ::testing::Test {
       Write("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
   }
 
-  // Waits (at most 20 s) until another session runs a statement holding `fragment`.
-  bool WaitForStatement(const std::string& fragment) {
+  // The connection string of the test's server, its sessions named for this test, so
+  // that WaitForSleepers counts only them.
+  std::string Tagged() const { return uri_ + "&application_name=" + schema_; }
+
+  // Waits (at most 20 s) until `count` sessions of Tagged() sleep in pg_sleep.
+  bool WaitForSleepers(int count) {
     const std::string sql =
-        "select count(*) from pg_stat_activity where state = 'active' and pid <> "
-        "pg_backend_pid() and query like '%" +
-        fragment + "%'";
+        "select count(*) from pg_stat_activity where wait_event = 'PgSleep' and "
+        "application_name = '" +
+        schema_ + "'";
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < deadline) {
       std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(writer_.get(), sql.c_str()),
                                                            &PQclear);
       if (PQresultStatus(result.get()) == PGRES_TUPLES_OK &&
-          std::string(PQgetvalue(result.get(), 0, 0)) != "0")
+          std::stoi(PQgetvalue(result.get(), 0, 0)) >= count)
         return true;
       std::this_thread::sleep_for(20ms);
     }
@@ -88,7 +92,8 @@ class PgConnectionTest : public ::testing::Test {
   // NRW_TEST_PG), and the server's socket file.
   std::string Through(const nrwtest::HangingServer& server, const std::string& extra = "") {
     return "host=127.0.0.1 port=" + std::to_string(server.Port()) +
-           " user=" + PQuser(writer_.get()) + " dbname=" + PQdb(writer_.get()) + " " + extra;
+           " user=" + PQuser(writer_.get()) + " dbname=" + PQdb(writer_.get()) +
+           " application_name=" + schema_ + " " + extra;
   }
   std::string SocketFile() const {
     return std::string(PQhost(writer_.get())) + "/.s.PGSQL." + PQport(writer_.get());
@@ -249,11 +254,11 @@ TEST_F(PgConnectionTest, TheStatementTimeoutCancelsALongStatement) {
 }
 
 TEST_F(PgConnectionTest, AStatementCancelledOnTheServerIsACancelledError) {
-  const auto connection = OpenPostgres(uri_);
+  const auto connection = OpenPostgres(Tagged());
   const int64_t pid = connection->Execute("select pg_backend_pid()", {})->AsInteger(0);
   auto running = std::async(std::launch::async,
                             [&] { connection->Execute("select pg_sleep(30) cancelled", {}); });
-  ASSERT_TRUE(WaitForStatement("pg_sleep(30) cancelled"));
+  ASSERT_TRUE(WaitForSleepers(1));
   Write("do $$ begin perform pg_cancel_backend(" + std::to_string(pid) + "); end $$");
   ASSERT_EQ(running.wait_for(20s), std::future_status::ready);
   EXPECT_THAT([&] { running.get(); },
@@ -265,10 +270,10 @@ TEST_F(PgConnectionTest, AStatementCancelledOnTheServerIsACancelledError) {
 }
 
 TEST_F(PgConnectionTest, TheRunsStopEndsItsRunningStatementAndANewRunGoesOn) {
-  const auto connection = OpenPostgres(uri_);
+  const auto connection = OpenPostgres(Tagged());
   auto running = std::async(std::launch::async,
                             [&] { connection->Execute("select pg_sleep(30) stopped", {}); });
-  ASSERT_TRUE(WaitForStatement("pg_sleep(30) stopped"));
+  ASSERT_TRUE(WaitForSleepers(1));
   connection->Stop()->Request(SIGTERM);
   ASSERT_EQ(running.wait_for(20s), std::future_status::ready) << "the statement ran on";
   try {
@@ -346,7 +351,7 @@ TEST_F(PgConnectionTest, AServerThatGoesAwayIsAConnectionLost) {
   const auto connection = OpenPostgres(Through(server));
   auto running = std::async(std::launch::async,
                             [&] { connection->Execute("select pg_sleep(30) severed", {}); });
-  ASSERT_TRUE(WaitForStatement("pg_sleep(30) severed"));
+  ASSERT_TRUE(WaitForSleepers(1));
   server.Sever();
   ASSERT_EQ(running.wait_for(20s), std::future_status::ready);
   EXPECT_THAT([&] { running.get(); },
@@ -380,13 +385,13 @@ TEST_F(PgConnectionTest, AReadSessionsErrorIsRaisedWhereItsStatementIsAsked) {
 }
 
 TEST_F(PgConnectionTest, TheRunsStopCancelsTheStatementsOfTheReadSessions) {
-  const auto connection = OpenPostgres(uri_);
+  const auto connection = OpenPostgres(Tagged());
   connection->BeginRead(2);
   connection->Announce({{"select pg_sleep(30) a", {}}, {"select pg_sleep(30) b", {}}});
   auto running = std::async(std::launch::async,
                             [&] { connection->Execute("select pg_sleep(30) a", {})->Next(); });
-  // The second is never asked for: it runs on a read session.
-  ASSERT_TRUE(WaitForStatement("pg_sleep(30) b"));
+  // Both sleep: the second, never asked for, on a read session.
+  ASSERT_TRUE(WaitForSleepers(2));
   const auto asked = std::chrono::steady_clock::now();
   connection->Stop()->Request(SIGTERM);
   ASSERT_EQ(running.wait_for(20s), std::future_status::ready);

@@ -279,8 +279,12 @@ TEST(SqliteConnection, ReadConnectionsOfAnotherFileThanTheRunsAreNotUsed) {
   other.Exec("create table t (x integer); insert into t values (7), (8), (9);");
   Connection& connection = fixture.Open();
   // The run's file is renamed over by another database after the run opened it.
+  connection.BeginRead(4);
+  EXPECT_EQ(connection.ReadConnectionCount(), 4) << "the same file: read connections help";
+  connection.EndRead();
   std::filesystem::rename(other.Path(), fixture.Path());
   connection.BeginRead(4);
+  EXPECT_EQ(connection.ReadConnectionCount(), 0) << "another file: the run reads alone";
   connection.Announce({{"select count(*) from t", {}}, {"select sum(x) from t", {}}});
   EXPECT_EQ(CountRows(connection, "t"), 2);
   EXPECT_EQ(connection.Execute("select sum(x) from t", {})->AsInteger(0), 3);

@@ -46,7 +46,11 @@ extern "C" void EndAfterGrace(int) {
 void Install(int signal, void (*handler)(int), struct sigaction* previous) {
   struct sigaction action {};
   action.sa_handler = handler;
+  // One handler at a time on a thread: the second signal waits for the first's handler.
   sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, SIGINT);
+  sigaddset(&action.sa_mask, SIGTERM);
+  sigaddset(&action.sa_mask, SIGALRM);
   // No SA_RESTART: a blocking open or read returns EINTR, so the command gets to its check.
   action.sa_flags = 0;
   sigaction(signal, &action, previous);

@@ -1,5 +1,6 @@
 // Runs on threads of their own: a finished run keeps its report, a failed one says why, and
-// only the newest finished runs are kept.
+// only the newest finished runs are kept; a cancelled run stops, also while it waits for a
+// writer's lock, and the runs beside it go on to the report a command-line run prints.
 #include "app/ReportRuns.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,10 @@
 #include <thread>
 
 #include "NrwProcess.h"
+#include "app/ReportOutput.h"
 #include "nrw/Render.h"
 #include "payroll/DemoDatabase.h"
+#include "sql/SqliteDatabase.h"
 #include "support/FixtureDatabase.h"
 
 namespace nrw::app {
@@ -98,6 +101,46 @@ TEST(ReportRuns, RunsWithReadConnectionsGiveTheReportOfRunsWithout) {
     ASSERT_NE(alone.find("\"section\":"), std::string::npos);
     EXPECT_TRUE(report.str() == alone) << "the reports differ";
   }
+}
+
+TEST(ReportRuns, ACancelledRunStopsInItsLockWaitAndTheRunBesideItEndsAsOnTheCommandLine) {
+  nrwtest::TemporaryFolder folder;
+  payroll::DemoOptions demo;
+  demo.path = folder.File("demo.db");
+  demo.companies = 1;
+  demo.employees = 40;
+  demo.firstYear = 2024;
+  demo.lastYear = 2024;
+  payroll::GenerateDemoDatabase(demo);
+  const nrwtest::ProcessResult cli =
+      nrwtest::RunNrw({"run", "--db", demo.path, "--today", "2025-06-01", "-p",
+                       "pDataInicial=01/01/2024", "-p", "pDataFinal=01/12/2024"});
+  ASSERT_EQ(cli.status, 0) << cli.err;
+  ASSERT_NE(cli.out.find("Indicadores"), std::string::npos) << cli.out;
+
+  // A writer holds the file: every reader waits for it, up to its 10 s busy timeout.
+  const sqlite::DatabaseHandle writer = sqlite::OpenDatabase(demo.path, SQLITE_OPEN_READWRITE);
+  sqlite::ExecuteScript(writer.get(), "BEGIN EXCLUSIVE");
+  ReportRuns runs(demo.path, /*maxRunning=*/2, /*jobs=*/4);
+  const std::shared_ptr<ReportRun> cancelled = runs.Start(Prepared(), CurrentLocale());
+  const std::shared_ptr<ReportRun> finished = runs.Start(Prepared(), CurrentLocale());
+  cancelled->Cancel();
+  ASSERT_TRUE(cancelled->WaitForEnd(std::chrono::seconds(5)))
+      << "the cancel waited for the writer's lock";
+  EXPECT_EQ(cancelled->Progress().state, RunState::Cancelled);
+  EXPECT_EQ(cancelled->Progress().message, "");
+  EXPECT_EQ(cancelled->Report(), nullptr);
+  EXPECT_EQ(finished->Progress().state, RunState::Running) << finished->Progress().message;
+  sqlite::ExecuteScript(writer.get(), "COMMIT");
+
+  ASSERT_TRUE(finished->WaitForEnd(std::chrono::seconds(60)));
+  ASSERT_EQ(finished->Progress().state, RunState::Finished) << finished->Progress().message;
+  std::ostringstream text;
+  {
+    const ThreadLocaleScope locale(finished->Locale());
+    RenderReport("text", *finished->Report(), text);
+  }
+  EXPECT_TRUE(text.str() == cli.out) << "the served report differs from the command line's";
 }
 
 }  // namespace

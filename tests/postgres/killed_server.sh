@@ -37,7 +37,7 @@ for mode in fast immediate; do
   wait "$locker" || true
   [ "$status" = 1 ] || fail "$mode: status $status, expected 1: $(cat "$scratch/err.txt")"
   grep -q "PostgreSQL" "$scratch/err.txt" || fail "$mode: unclear message: $(cat "$scratch/err.txt")"
-  grep -Eq "terminating connection|connection to the server was lost" "$scratch/err.txt" ||
+  grep -Eq "terminating connection|a conexão com o servidor foi perdida" "$scratch/err.txt" ||
     fail "$mode: the message does not say the server went away: $(cat "$scratch/err.txt")"
   [ ! -e "$scratch/report.txt" ] || fail "$mode: a report file was left"
   [ ! -e "$scratch/trace.jsonl" ] || fail "$mode: a trace file was left"

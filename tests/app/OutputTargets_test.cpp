@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -202,10 +203,11 @@ TEST_F(OutputTargetsTest, SignalsStopCleanly) {
 TEST_F(OutputTargetsTest, ARunStuckAfterASignalEndsAfterItsGraceOrAtASecondSignal) {
   const struct {
     std::string signals;
-    int minMs, maxMs;  // how long after the first signal the process ends
+    std::set<int> statuses;  // two signals: either may be handled first
+    int minMs, maxMs;        // how long after the first signal the process ends
   } cases[] = {
-      {"kill -INT $run", 4000, 15000},
-      {"kill -INT $run; kill -TERM $run", 0, 2000},
+      {"kill -INT $run", {130}, 4000, 15000},
+      {"kill -INT $run; kill -TERM $run", {130, 143}, 0, 2000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.signals);
@@ -226,7 +228,7 @@ TEST_F(OutputTargetsTest, ARunStuckAfterASignalEndsAfterItsGraceOrAtASecondSigna
         folder_.Path());
     int status = -1, elapsedMs = -1;
     ASSERT_EQ(std::sscanf(result.out.c_str(), "%d %d", &status, &elapsedMs), 2) << result.out;
-    EXPECT_EQ(status, 130) << result.err;
+    EXPECT_EQ(c.statuses.count(status), 1u) << status << "\n" << result.err;
     EXPECT_GE(elapsedMs, c.minMs);
     EXPECT_LE(elapsedMs, c.maxMs);
     EXPECT_NE(result.err.find("nrw: interrupted\n"), std::string::npos) << result.err;

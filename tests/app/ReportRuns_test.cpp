@@ -78,19 +78,26 @@ TEST(ReportRuns, ARunThatFailsSaysWhyAndHasNoReport) {
   EXPECT_EQ(run->Report(), nullptr);
 }
 
-TEST(ReportRuns, RunsWithReadConnectionsGiveTheReportOfRunsWithout) {
-  nrwtest::TemporaryFolder folder;
+// A demo database of `companies` and `employees` in `folder`, from 2023 or 2024 to 2024.
+std::string MakeDemo(const nrwtest::TemporaryFolder& folder, int companies, int employees,
+                     int firstYear) {
   payroll::DemoOptions demo;
   demo.path = folder.File("demo.db");
-  demo.companies = 2;
-  demo.employees = 120;
-  demo.firstYear = 2023;
+  demo.companies = companies;
+  demo.employees = employees;
+  demo.firstYear = firstYear;
   demo.lastYear = 2024;
   payroll::GenerateDemoDatabase(demo);
+  return demo.path;
+}
+
+TEST(ReportRuns, RunsWithReadConnectionsGiveTheReportOfRunsWithout) {
+  nrwtest::TemporaryFolder folder;
+  const std::string database = MakeDemo(folder, 2, 120, 2023);
   std::string alone;
   for (int jobs : {1, 4}) {
     SCOPED_TRACE(std::to_string(jobs) + " jobs");
-    ReportRuns runs(demo.path, /*maxRunning=*/1, jobs);
+    ReportRuns runs(database, /*maxRunning=*/1, jobs);
     const std::shared_ptr<ReportRun> run = runs.Start(Prepared(), CurrentLocale());
     const RunProgress progress = WaitForEnd(*run);
     ASSERT_EQ(progress.state, RunState::Finished) << progress.message;
@@ -105,23 +112,17 @@ TEST(ReportRuns, RunsWithReadConnectionsGiveTheReportOfRunsWithout) {
 
 TEST(ReportRuns, ACancelledRunStopsInItsLockWaitAndTheRunBesideItEndsAsOnTheCommandLine) {
   nrwtest::TemporaryFolder folder;
-  payroll::DemoOptions demo;
-  demo.path = folder.File("demo.db");
-  demo.companies = 1;
-  demo.employees = 40;
-  demo.firstYear = 2024;
-  demo.lastYear = 2024;
-  payroll::GenerateDemoDatabase(demo);
+  const std::string database = MakeDemo(folder, 1, 40, 2024);
   const nrwtest::ProcessResult cli =
-      nrwtest::RunNrw({"run", "--db", demo.path, "--today", "2025-06-01", "-p",
+      nrwtest::RunNrw({"run", "--db", database, "--today", "2025-06-01", "-p",
                        "pDataInicial=01/01/2024", "-p", "pDataFinal=01/12/2024"});
   ASSERT_EQ(cli.status, 0) << cli.err;
   ASSERT_NE(cli.out.find("Indicadores"), std::string::npos) << cli.out;
 
   // A writer holds the file: every reader waits for it, up to its 10 s busy timeout.
-  const sqlite::DatabaseHandle writer = sqlite::OpenDatabase(demo.path, SQLITE_OPEN_READWRITE);
+  const sqlite::DatabaseHandle writer = sqlite::OpenDatabase(database, SQLITE_OPEN_READWRITE);
   sqlite::ExecuteScript(writer.get(), "BEGIN EXCLUSIVE");
-  ReportRuns runs(demo.path, /*maxRunning=*/2, /*jobs=*/4);
+  ReportRuns runs(database, /*maxRunning=*/2, /*jobs=*/4);
   const std::shared_ptr<ReportRun> cancelled = runs.Start(Prepared(), CurrentLocale());
   const std::shared_ptr<ReportRun> finished = runs.Start(Prepared(), CurrentLocale());
   cancelled->Cancel();

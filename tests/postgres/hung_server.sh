@@ -54,28 +54,11 @@ no_files_left() {
 
 # A run held inside its statements by a lock another session keeps, then the server frozen.
 start_held_run() {
-  psql "$uri" -q -c 'begin' -c 'lock table FuncLocal in access exclusive mode' \
-    -c 'select pg_sleep(120)' >/dev/null 2>&1 &
-  locker=$!
-  local waiting=0
-  for _ in $(seq 1 200); do
-    waiting=$(psql "$uri" -Atc "select count(*) from pg_locks where mode = 'AccessExclusiveLock'
-                                and granted and relation = 'funclocal'::regclass")
-    [ "$waiting" = 1 ] && break
-    sleep 0.05
-  done
-  [ "$waiting" = 1 ] || fail "the table was never locked"
+  lock_funclocal "$uri"
   "$nrw" run "${period[@]}" --db "$uri" -o "$scratch/report.txt" \
     --trace-sql "$scratch/trace.jsonl" 2>"$scratch/err.txt" &
   run=$!
-  waiting=0
-  for _ in $(seq 1 200); do
-    waiting=$(psql "$uri" -Atc "select count(*) from pg_stat_activity where application_name = 'nrw'
-                                and wait_event_type = 'Lock'")
-    [ "${waiting:-0}" -ge 1 ] && break
-    sleep 0.05
-  done
-  [ "${waiting:-0}" -ge 1 ] || fail "the run never waited inside its statement"
+  wait_for_nrw_lock_wait "$uri"
   freeze
 }
 
@@ -105,10 +88,12 @@ started=$(date +%s%N)
 status_within "$run" 15
 elapsed_ms=$((($(date +%s%N) - started) / 1000000))
 end_held_run
-[ "$status" = 143 ] || fail "second signal: status $status, expected 143: $(cat "$scratch/err.txt")"
+# Either signal may be handled first: they come to whichever thread takes them.
+[[ "$status" = 143 || "$status" = 130 ]] ||
+  fail "second signal: status $status, expected 143 or 130: $(cat "$scratch/err.txt")"
 [ "$elapsed_ms" -lt 2000 ] || fail "second signal: the run took $elapsed_ms ms to end"
 no_files_left "second signal"
-echo "SIGTERM then SIGINT while the server hangs: status 143 after $elapsed_ms ms"
+echo "SIGTERM then SIGINT while the server hangs: status $status after $elapsed_ms ms"
 
 # While connecting: the frozen server takes the connection but never answers it.
 freeze

@@ -359,12 +359,15 @@ TEST_F(PgConnectionTest, AServerThatGoesAwayIsAConnectionLost) {
 }
 
 TEST_F(PgConnectionTest, AnnouncedStatementsRunOnReadSessionsOfTheRunsSnapshot) {
-  const auto connection = OpenPostgres(uri_);
+  const auto connection = OpenPostgres(Tagged());
   const std::string count = "select count(*) from " + Table("t");
   connection->BeginRead(4);
+  EXPECT_EQ(connection->ReadConnectionCount(), 4);
   Write("INSERT INTO " + Table("t") + " VALUES ('2025-03-01', 4, 1)");
-  const std::string readerPid = "select pg_backend_pid() as announced";
+  const std::string readerPid = "select pg_backend_pid() as announced, pg_sleep(0.2)";
   connection->Announce({{count, {}}, {readerPid, {}}});
+  // Asked only once a read session runs it; one not taken yet would run on the run's own.
+  ASSERT_TRUE(WaitForSleepers(1));
   EXPECT_EQ(connection->Execute(count, {})->AsInteger(0), 3);
   const int64_t own = connection->Execute("select pg_backend_pid()", {})->AsInteger(0);
   EXPECT_NE(connection->Execute(readerPid, {})->AsInteger(0), own);

@@ -4,6 +4,7 @@
 // statement answered inside the snapshot exactly as a fresh run answers it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <csignal>
@@ -370,6 +371,30 @@ TEST(SqliteConnection, DatabaseErrorCarriesTheMessageAndTheStartOfTheStatement) 
   EXPECT_THAT([&] { connection.Execute("select nosuchcolumn from t", {}); },
               ThrowsMessage<EDatabaseError>(AllOf(HasSubstr("no such column: nosuchcolumn"),
                                                   HasSubstr("select nosuchcolumn from t"))));
+  // What a program reads of it: the engine, the kind, SQLite's own code and message.
+  const struct {
+    std::string sql;
+    int code;
+    std::string message;
+  } refused[] = {
+      {"select nosuchcolumn from t", SQLITE_ERROR, "no such column: nosuchcolumn"},
+      {"insert into t values (1)", SQLITE_READONLY, "attempt to write a readonly database"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.sql);
+    try {
+      connection.Execute(c.sql, {});
+      ADD_FAILURE() << "not refused";
+    } catch (const EDatabaseError& error) {
+      const EDatabaseError::Parts& parts = error.Details();
+      EXPECT_EQ(parts.engine, EDatabaseError::Engine::Sqlite);
+      EXPECT_EQ(parts.kind, EDatabaseError::Kind::Failed);
+      EXPECT_EQ(parts.sqliteCode & 0xFF, c.code);
+      EXPECT_EQ(parts.message, c.message);
+      EXPECT_EQ(parts.statement, c.sql);
+      EXPECT_EQ(error.what(), "SQLite: " + c.message + "\nSQL: " + c.sql);
+    }
+  }
 
   const std::string longStatement =
       "select nosuchcolumn from t where " + std::string(300, ' ') + "x = 'TAIL'";

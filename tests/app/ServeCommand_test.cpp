@@ -5,6 +5,7 @@
 
 #include "NrwProcess.h"
 #include "app/UsageError.h"
+#include "app/WebRequest.h"
 #include "app/WebServer.h"
 #include "support/FixtureDatabase.h"
 

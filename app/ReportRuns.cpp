@@ -1,6 +1,8 @@
 // Running reports on threads of their own.
 #include "app/ReportRuns.h"
 
+#include <malloc.h>  // malloc_trim
+
 #include <absl/cleanup/cleanup.h>
 
 #include <algorithm>
@@ -105,6 +107,8 @@ void ReportRun::KeepOutputs() {
   // The report lives on in its files: its memory goes now, its module last.
   prepared_.report.reset();
   prepared_.plugin.reset();
+  // What the run's thread freed stays in its allocator arena unless handed back.
+  malloc_trim(0);
   {
     const std::lock_guard lock(mutex_);
     noData_ = noData;

@@ -60,11 +60,16 @@ class ServerStopSignals {
       while (::poll(watched, 2, -1) < 0 && errno == EINTR) {
       }
       signalfd_siginfo info{};
-      if ((watched[0].revents & POLLIN) != 0 &&
-          ::read(signalFd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-        signal_ = static_cast<int>(info.ssi_signo);
+      if ((watched[0].revents & POLLIN) == 0 ||
+          ::read(signalFd_, &info, sizeof info) != static_cast<ssize_t>(sizeof info))
+        return;
+      signal_ = static_cast<int>(info.ssi_signo);
+      // A stop that comes before the server listens finds nothing to stop: ask again until
+      // it has stopped listening.
+      pollfd done{doneFd_, POLLIN, 0};
+      do {
         server.Stop();
-      }
+      } while (::poll(&done, 1, 100) <= 0);
     });
   }
   void EndWatch() {

@@ -293,7 +293,9 @@ int BoundedHttpServer::BindToAnyPort(const std::string& host) {
 void BoundedHttpServer::Stop() {
   const uint64_t one = 1;
   [[maybe_unused]] const ssize_t written = ::write(stopEvent_, &one, sizeof one);
-  stop();
+  // The library's stop closes the listening socket once; asked again, it would find none.
+  if (svr_sock_ != INVALID_SOCKET)
+    stop();
 }
 
 bool BoundedHttpServer::process_and_close_socket(socket_t sock) {

@@ -44,7 +44,8 @@ class BoundedHttpServer : public httplib::Server {
   // long enough for a burst of connections.
   bool Bind(const std::string& host, int port);
   int BindToAnyPort(const std::string& host);
-  // Stops listening and ends every connection at its next wait.
+  // Stops listening and ends every connection at its next wait. A stop asked before the
+  // server listens does nothing; ask again once it does.
   void Stop();
 
  private:

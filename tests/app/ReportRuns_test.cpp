@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "NrwProcess.h"
+#include "OneEmployeePayroll.h"
 #include "nrw/Render.h"
 #include "payroll/DemoDatabase.h"
 #include "support/FixtureDatabase.h"
@@ -24,6 +25,18 @@ PreparedReport Prepared() {
   options.today = "2025-06-01";
   options.parameters = {"pDataInicial=01/01/2024", "pDataFinal=01/12/2024"};
   return PrepareReport(options);
+}
+
+// A demo payroll of two companies from January of `firstYear` to December 2024.
+std::string DemoDatabase(const nrwtest::TemporaryFolder& folder, int employees, int firstYear) {
+  payroll::DemoOptions demo;
+  demo.path = folder.File("demo.db");
+  demo.companies = 2;
+  demo.employees = employees;
+  demo.firstYear = firstYear;
+  demo.lastYear = 2024;
+  payroll::GenerateDemoDatabase(demo);
+  return demo.path;
 }
 
 RunProgress WaitForEnd(const ReportRun& run) {
@@ -39,13 +52,7 @@ RunProgress WaitForEnd(const ReportRun& run) {
 
 TEST(ReportRuns, FinishedRunsKeepTheirReportOnDiskOnlyTheNewestAndForAWhile) {
   nrwtest::FixtureDatabase database;
-  database.Exec(
-      "INSERT INTO Empresa VALUES (1, 'Alfa');"
-      "INSERT INTO ESTAB VALUES (1, 1, 'Matriz');"
-      "INSERT INTO Organograma VALUES (1, 1, '01', 'Geral');"
-      "INSERT INTO TipoContrato VALUES (1, 'CLT', 1);"
-      "INSERT INTO Funcionario VALUES (1, 101, 'Ana', 2, '1990-05-10', '2024-03-04', NULL, 1);"
-      "INSERT INTO FuncLocal VALUES (1, 101, '2024-03-04', 1, 1, '01');");
+  nrwtest::WriteOneEmployee(database);
   namespace fs = std::filesystem;
   std::atomic<int> minutesLater = 0;  // the runs' clock, moved on by the test
   std::string folder;
@@ -107,17 +114,11 @@ TEST(ReportRuns, ARunThatFailsSaysWhyAndHasNoReport) {
 
 TEST(ReportRuns, RunsWithReadConnectionsGiveTheReportOfRunsWithout) {
   nrwtest::TemporaryFolder folder;
-  payroll::DemoOptions demo;
-  demo.path = folder.File("demo.db");
-  demo.companies = 2;
-  demo.employees = 120;
-  demo.firstYear = 2023;
-  demo.lastYear = 2024;
-  payroll::GenerateDemoDatabase(demo);
+  const std::string demo = DemoDatabase(folder, /*employees=*/120, /*firstYear=*/2023);
   std::string alone;
   for (int jobs : {1, 4}) {
     SCOPED_TRACE(std::to_string(jobs) + " jobs");
-    ReportRuns runs(demo.path, /*maxRunning=*/1, jobs);
+    ReportRuns runs(demo, /*maxRunning=*/1, jobs);
     const std::shared_ptr<ReportRun> run = runs.Start(Prepared(), CurrentLocale());
     const RunProgress progress = WaitForEnd(*run);
     ASSERT_EQ(progress.state, RunState::Finished) << progress.message;
@@ -131,14 +132,8 @@ TEST(ReportRuns, RunsWithReadConnectionsGiveTheReportOfRunsWithout) {
 
 TEST(ReportRuns, ACancelledRunSaysSoAndShowsNoStatement) {
   nrwtest::TemporaryFolder folder;
-  payroll::DemoOptions demo;
-  demo.path = folder.File("demo.db");
-  demo.companies = 2;
-  demo.employees = 3000;
-  demo.firstYear = 2024;
-  demo.lastYear = 2024;
-  payroll::GenerateDemoDatabase(demo);
-  ReportRuns runs(demo.path, /*maxRunning=*/1);
+  ReportRuns runs(DemoDatabase(folder, /*employees=*/3000, /*firstYear=*/2024),
+                  /*maxRunning=*/1);
   const std::shared_ptr<ReportRun> run = runs.Start(Prepared(), CurrentLocale());
   // Cancelled while its statements run: most often in the middle of one.
   for (int poll = 0; poll < 400 && run->Progress().statements < 5; ++poll)

@@ -2,12 +2,7 @@
 // server process keeping its runs' files in a private folder that goes when it is stopped.
 #include "app/ServeCommand.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -18,6 +13,7 @@
 #include <thread>
 
 #include "NrwProcess.h"
+#include "OneEmployeePayroll.h"
 #include "app/UsageError.h"
 #include "app/WebRequest.h"
 #include "app/WebServer.h"
@@ -86,90 +82,16 @@ TEST(ServeCommand, BadOptionsAreRefusedBeforeAnythingListens) {
   }
 }
 
-extern "C" char** environ;
-
-// `nrw serve` as a process of its own, its standard output on a pipe; killed at the end if
-// it is still there.
-class ServeProcess {
- public:
-  ServeProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& more) {
-    std::vector<std::string> argStorage{NRW_BIN_DIR "/nrw", "serve"};
-    argStorage.insert(argStorage.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : argStorage)
-      argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envStorage;
-    for (char** entry = environ; *entry != nullptr; ++entry)
-      envStorage.emplace_back(*entry);
-    envStorage.insert(envStorage.end(), more.begin(), more.end());
-    std::vector<char*> envp;
-    for (std::string& entry : envStorage)
-      envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    int out[2];
-    if (::pipe(out) != 0)
-      throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    out_ = out[0];
-    if (spawned != 0)
-      throw std::runtime_error("cannot start nrw serve");
-  }
-  ~ServeProcess() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    ::close(out_);
-  }
-  ServeProcess(const ServeProcess&) = delete;
-  ServeProcess& operator=(const ServeProcess&) = delete;
-
-  // The first line it prints: the address it serves on (empty when it ended first).
-  std::string FirstLine() {
-    std::string line;
-    char c = 0;
-    while (::read(out_, &c, 1) == 1 && c != '\n')
-      line += c;
-    return line;
-  }
-  // Sends `signal` and waits for the process to end; its exit status, -1 if it did not exit.
-  int Stop(int signal) {
-    ::kill(pid_, signal);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-};
-
 TEST(ServeCommand, RunFilesLiveInAPrivateFolderThatGoesWithTheServer) {
   namespace fs = std::filesystem;
   nrwtest::FixtureDatabase database;
-  database.Exec(
-      "INSERT INTO Empresa VALUES (1, 'Alfa');"
-      "INSERT INTO ESTAB VALUES (1, 1, 'Matriz');"
-      "INSERT INTO Organograma VALUES (1, 1, '01', 'Geral');"
-      "INSERT INTO TipoContrato VALUES (1, 'CLT', 1);"
-      "INSERT INTO Funcionario VALUES (1, 101, 'Ana', 2, '1990-05-10', '2024-03-04', NULL, 1);"
-      "INSERT INTO FuncLocal VALUES (1, 101, '2024-03-04', 1, 1, '01');");
+  nrwtest::WriteOneEmployee(database);
   const nrwtest::TemporaryFolder temporary;
   const nrwtest::TemporaryFolder config;
-  ServeProcess serve({"--db", database.Path(), "--listen", "127.0.0.1:0", "--today", "2025-06-01",
-                      "--keep-runs", "1", "--jobs", "1"},
-                     {"TMPDIR=" + temporary.Path(), "XDG_CONFIG_HOME=" + config.Path()});
-  const std::string line = serve.FirstLine();
+  nrwtest::BackgroundNrw serve({"serve", "--db", database.Path(), "--listen", "127.0.0.1:0",
+                                "--today", "2025-06-01", "--keep-runs", "1", "--jobs", "1"},
+                               {"TMPDIR=" + temporary.Path(), "XDG_CONFIG_HOME=" + config.Path()});
+  const std::string line = serve.ReadLine();
   const size_t colon = line.rfind(':');
   ASSERT_NE(line.find("http://127.0.0.1:"), std::string::npos) << line;
   const int port = std::stoi(line.substr(colon + 1));

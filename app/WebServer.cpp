@@ -38,16 +38,6 @@ constexpr std::pair<const char*, const char*> kProtectiveHeaders[] = {
     {"Cache-Control", "no-store"},
 };
 
-// The pages a GET is answered at; the access token's redirect goes only to one of them.
-const char* const kPages[] = {
-    "/",
-    R"(/runs/([0-9a-f]{32}))",
-    R"(/runs/([0-9a-f]{32})/progress)",
-    R"(/runs/([0-9a-f]{32})/report\.([a-z]+))",
-    "/static/nrw.css",
-    "/static/nrw.js",
-};
-
 std::string TooLarge() {
   return TrFormat("the form is larger than {} MiB, the most this server accepts",
                   WebServer::kMaxBodyBytes / (1024 * 1024));
@@ -68,8 +58,6 @@ class WebServer::Routes {
         server_(settings_.connections, [this](const Request& request) {
           return std::make_unique<RequestLanguageScope>(locales_.Of(request));
         }) {
-    for (const char* page : kPages)
-      pages_.emplace_back(page);
     server_.set_payload_max_length(kMaxBodyBytes);
     server_.set_keep_alive_max_count(100);
     // Every answer, refusals included, gets these unless its handler set its own.
@@ -108,23 +96,27 @@ class WebServer::Routes {
           Refuse(request, response, 500, message, Texts(request));
         });
 
-    Get(kPages[0], [this](const Request& q, Response& r) { form_.ShowForm(q, r); });
+    // The pages a GET is answered at; the access token's redirect goes only to one of them.
+    Get("/", [this](const Request& q, Response& r) { form_.ShowForm(q, r); });
+    Get(R"(/runs/([0-9a-f]{32}))", [this](const Request& q, Response& r) { run_.ShowRun(q, r); });
+    Get(R"(/runs/([0-9a-f]{32})/progress)",
+        [this](const Request& q, Response& r) { run_.Progress(q, r); });
+    Get(R"(/runs/([0-9a-f]{32})/report\.([a-z]+))",
+        [this](const Request& q, Response& r) { run_.Report(q, r); });
+    Get("/static/nrw.css", [](const Request&, Response& response) {
+      response.set_content(std::string(kWebStyleSheet), "text/css; charset=utf-8");
+    });
+    Get("/static/nrw.js", [](const Request&, Response& response) {
+      response.set_content(std::string(kWebScript), "text/javascript; charset=utf-8");
+    });
+
     Post("/check",
          [this](const Request& q, std::string_view b, Response& r) { form_.Check(q, b, r); });
     Post("/run", [this](const Request& q, std::string_view b, Response& r) { form_.Run(q, b, r); });
     Post("/presets",
          [this](const Request& q, std::string_view b, Response& r) { form_.SavePreset(q, b, r); });
-    Get(kPages[1], [this](const Request& q, Response& r) { run_.ShowRun(q, r); });
-    Get(kPages[2], [this](const Request& q, Response& r) { run_.Progress(q, r); });
     Post(R"(/runs/([0-9a-f]{32})/cancel)",
          [this](const Request& q, std::string_view b, Response& r) { run_.Cancel(q, b, r); });
-    Get(kPages[3], [this](const Request& q, Response& r) { run_.Report(q, r); });
-    Get(kPages[4], [](const Request&, Response& response) {
-      response.set_content(std::string(kWebStyleSheet), "text/css; charset=utf-8");
-    });
-    Get(kPages[5], [](const Request&, Response& response) {
-      response.set_content(std::string(kWebScript), "text/javascript; charset=utf-8");
-    });
   }
 
   int Bind() {
@@ -161,8 +153,9 @@ class WebServer::Routes {
     return false;
   }
 
-  // A route whose refusals become its response.
+  // A page, whose refusals become its response.
   void Get(const char* pattern, GetRoute route) {
+    pages_.emplace_back(pattern);
     server_.Get(pattern,
                 [this, route = std::move(route)](const Request& request, Response& response) {
                   try {

@@ -1,7 +1,8 @@
-// `nrw serve` over HTTP without a browser: the rules every request passes (access token,
-// CSRF token, bounded and well-formed requests, protective headers), the checks run as
-// items are left, a refused form running nothing, escaping of names from the database,
-// --max-runs and cancelling a run, and presets.
+// `nrw serve` over HTTP without a browser: the rules every request passes (access token and
+// where it sends the browser on, CSRF token bound to its cookie, bounded and well-formed
+// requests, protective headers), refusals in the request's language, a form holding a long
+// filter, the checks run as items are left, a refused form running nothing, escaping of
+// names from the database, --max-runs and cancelling a run, and presets.
 #include <gtest/gtest.h>
 
 #include <httplib.h>

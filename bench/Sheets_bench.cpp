@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "nrw/Render.h"
@@ -45,8 +46,11 @@ void Xlsx(benchmark::State& state) {
 void Csv(benchmark::State& state) {
   const nrw::CsvOptions options = nrw::CsvOptions::ForLocale(nrw::LocaleSettings::FromTag("pt-BR"));
   size_t bytes = 0;
-  for (auto _ : state)
-    bytes = nrw::RenderCsv(g_document, options).size();
+  for (auto _ : state) {
+    std::ostringstream out;
+    nrw::RenderCsv(g_document, options, out);
+    bytes = out.str().size();
+  }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 

@@ -2,70 +2,110 @@
 // quoted as RFC 4180 has it (a field holding the separator, a quote or a line break is
 // quoted, quotes doubled; lines end in CR LF). Months are ISO dates of their first day;
 // values are plain decimals with the chosen decimal mark and never a thousands separator;
-// a month the report leaves blank (nothing, or 0) is 0.
+// a month the report leaves blank (nothing, or 0) is 0. Text is cleaned as in the other
+// formats, and text that a spreadsheet would run as a formula gets a leading apostrophe.
+// The rows go to the stream as they are written.
 #include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "nrw/Render.h"
+#include "render/CleanText.h"
 #include "render/DataColumns.h"
 #include "render/ReportLines.h"
 
 namespace nrw {
 namespace {
 
+// Writes the fields of one row after another into a buffer that goes to the stream whenever
+// it holds enough, so the file is never held whole: its rows repeat their groups' names.
 class CsvWriter {
  public:
-  explicit CsvWriter(const CsvOptions& options) : options_(options) {}
+  CsvWriter(const CsvOptions& options, std::ostream& out) : options_(options), out_(out) {}
 
-  void Field(std::string_view text) {
-    Separate();
-    if (text.find_first_of(specials_) == std::string_view::npos) {
-      out_ += text;
-      return;
-    }
-    out_ += '"';
-    for (const char c : text) {
-      if (c == '"')
-        out_ += '"';
-      out_ += c;
-    }
-    out_ += '"';
+  // Database text: cleaned, made text where a spreadsheet would take it for a formula, and
+  // quoted where it holds the separator or a quote.
+  void Text(std::string_view text) {
+    field_.clear();
+    if (!IsPlainNumber(text) && !text.empty() &&
+        std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+      field_ += '\'';
+    render::AppendCleanText(field_, text);
+    Field(field_);
   }
 
   // A plain decimal ('.' as the point) written with the decimal mark.
   void Number(std::string_view plain) {
-    if (plain.empty())
-      plain = "0";
-    const size_t point = plain.find('.');
-    if (point == std::string_view::npos || options_.decimalMark == ".") {
-      Field(plain);
-      return;
-    }
-    std::string text(plain.substr(0, point));
-    text += options_.decimalMark;
-    text += plain.substr(point + 1);
-    Field(text);
+    field_.assign(plain.empty() ? std::string_view("0") : plain);
+    const size_t point = field_.find('.');
+    if (point != std::string::npos)
+      field_.replace(point, 1, options_.decimalMark);
+    Field(field_);
   }
+
+  void Raw(std::string_view bytes) { buffer_ += bytes; }
 
   void EndRow() {
-    out_ += "\r\n";
+    buffer_ += "\r\n";
     first_ = true;
+    if (buffer_.size() >= kFlushAt)
+      Flush();
   }
 
-  std::string& Text() { return out_; }
+  void Finish() { Flush(); }
 
  private:
-  void Separate() {
+  static constexpr size_t kFlushAt = 64 * 1024;
+
+  // An optional minus, digits, optionally a point and more digits: never a formula.
+  static bool IsPlainNumber(std::string_view text) {
+    size_t at = text.starts_with('-') ? 1 : 0;
+    const size_t digits = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+      ++at;
+    if (at == digits)
+      return false;
+    if (at < text.size() && text[at] == '.') {
+      const size_t fraction = ++at;
+      while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+        ++at;
+      if (at == fraction)
+        return false;
+    }
+    return at == text.size();
+  }
+
+  // Quoted where it holds the separator, a quote or a line break, quotes doubled.
+  void Field(std::string_view text) {
     if (!first_)
-      out_ += options_.separator;
+      buffer_ += options_.separator;
     first_ = false;
+    if (text.find_first_of(specials_) == std::string_view::npos) {
+      buffer_ += text;
+      return;
+    }
+    buffer_ += '"';
+    for (const char c : text) {
+      if (c == '"')
+        buffer_ += '"';
+      buffer_ += c;
+    }
+    buffer_ += '"';
+  }
+
+  void Flush() {
+    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    buffer_.clear();
+    if (!out_)
+      throw Exception("cannot write the CSV");
   }
 
   const CsvOptions& options_;
+  std::ostream& out_;
   const std::string specials_ = options_.separator + "\"\r\n";
-  std::string out_;
+  std::string buffer_;
+  std::string field_;
   bool first_ = true;
 };
 
@@ -86,15 +126,15 @@ CsvOptions CsvOptions::ForLocale(const LocaleSettings& locale) {
   return {",", ".", false};
 }
 
-std::string RenderCsv(const Document& document, const CsvOptions& options) {
+void RenderCsv(const Document& document, const CsvOptions& options, std::ostream& out) {
   if (options.separator.empty() || options.separator.find_first_of("\"\r\n") != std::string::npos)
     throw Exception("the CSV separator may not be empty, a quote or a line break");
   const render::ReportLines report = render::ReadReportLines(document);
-  CsvWriter csv(options);
+  CsvWriter csv(options, out);
   if (options.byteOrderMark)
-    csv.Text() += "\xEF\xBB\xBF";
+    csv.Raw("\xEF\xBB\xBF");
   for (const std::string_view column : render::kDataColumns)
-    csv.Field(column);
+    csv.Text(column);
   csv.EndRow();
   std::vector<std::string> months;
   for (const render::Month& month : report.run.months)
@@ -103,20 +143,20 @@ std::string RenderCsv(const Document& document, const CsvOptions& options) {
     if (!line.HasValues())
       continue;
     for (size_t column = 0; column < months.size(); ++column) {
-      csv.Field(line.group.company);
-      csv.Field(line.group.companyName);
-      csv.Field(line.group.establishment);
-      csv.Field(line.group.establishmentName);
-      csv.Field(line.group.unit);
-      csv.Field(line.group.unitName);
-      csv.Field(std::to_string(line.type));
-      csv.Field(line.title);
-      csv.Field(months[column]);
+      csv.Text(line.group.company);
+      csv.Text(line.group.companyName);
+      csv.Text(line.group.establishment);
+      csv.Text(line.group.establishmentName);
+      csv.Text(line.group.unit);
+      csv.Text(line.group.unitName);
+      csv.Text(std::to_string(line.type));
+      csv.Text(line.title);
+      csv.Text(months[column]);
       csv.Number(line.values[column]);
       csv.EndRow();
     }
   }
-  return std::move(csv.Text());
+  csv.Finish();
 }
 
 }  // namespace nrw

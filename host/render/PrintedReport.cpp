@@ -7,12 +7,12 @@
 
 #include "nrw/NameCompare.h"
 #include "nrw/Strings.h"
-#include "nrw/Utf8.h"
+#include "render/CleanText.h"
 
 namespace nrw::printed {
 namespace {
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+using render::CleanText;
 
 // The value of `name` in a section's snapshot; empty when it is not there.
 std::string_view ValueOf(const PrintedSection& section, std::string_view name) {
@@ -106,28 +106,6 @@ void ReadRunValues(const PrintedSection& first, const ReportDefinition& definiti
 }
 
 }  // namespace
-
-std::string CleanText(std::string_view text) {
-  std::string clean;
-  clean.reserve(text.size());
-  while (!text.empty()) {
-    char32_t codePoint = 0;
-    const size_t length = DecodeUtf8(text, codePoint);
-    if (length == 0) {
-      clean += kReplacement;
-      text.remove_prefix(1);
-      continue;
-    }
-    if (codePoint == '\t')
-      clean += ' ';
-    else if (codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F))
-      clean += kReplacement;
-    else
-      clean.append(text.substr(0, length));
-    text.remove_prefix(length);
-  }
-  return clean;
-}
 
 PrintedReport ReadPrintedReport(const Document& document, const ReportDefinition& definition) {
   PrintedReport report;

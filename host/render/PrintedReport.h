@@ -50,8 +50,4 @@ struct PrintedReport {
 
 PrintedReport ReadPrintedReport(const Document& document, const ReportDefinition& definition);
 
-// Valid UTF-8 for any bytes: a byte that does not belong to a well-formed sequence and
-// every control character other than tab become U+FFFD; tabs become blanks.
-std::string CleanText(std::string_view text);
-
 }  // namespace nrw::printed

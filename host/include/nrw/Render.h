@@ -58,8 +58,8 @@ struct CsvOptions {
   // (pt-BR), "," and "." elsewhere.
   static CsvOptions ForLocale(const LocaleSettings& locale);
 };
-// The "Dados" rows as CSV (RFC 4180). Raises Exception for a separator that is empty, a
-// quote or a line break.
-std::string RenderCsv(const Document& document, const CsvOptions& options);
+// The "Dados" rows as CSV (RFC 4180), written to `out` as they are made. Raises Exception
+// for a separator that is empty, a quote or a line break, and when the stream fails.
+void RenderCsv(const Document& document, const CsvOptions& options, std::ostream& out);
 
 }  // namespace nrw

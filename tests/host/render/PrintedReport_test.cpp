@@ -8,8 +8,10 @@
 
 #include "nrw/HtmlText.h"
 #include "nrw/Render.h"
+#include "render/CleanText.h"
 
 namespace nrw::printed {
+using render::CleanText;
 using render::EscapeHtml;
 using render::Sha256Base64;
 

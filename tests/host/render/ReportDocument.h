@@ -43,6 +43,20 @@ inline PrintedSection Line(int section, const Values& line) {
   return {1, section, Joined(Joined(RunValues(), GroupValues()), line)};
 }
 
+// `section` with each of `changes` in place of the value of that name, or added.
+inline PrintedSection Changed(PrintedSection section, const Values& changes) {
+  for (const auto& [name, value] : changes) {
+    auto found = section.values.begin();
+    while (found != section.values.end() && found->first != name)
+      ++found;
+    if (found != section.values.end())
+      found->second = value;
+    else
+      section.values.emplace_back(name, value);
+  }
+  return section;
+}
+
 inline Document SmallReport() {
   const Values indicator = {
       {"nrwLinha", "indicador"}, {"nrwTipo", "1"},

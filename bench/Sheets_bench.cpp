@@ -2,7 +2,7 @@
 // (nrw run --format jsonl) is read back into a document once, then each renderer turns it
 // into bytes as nrw does after the run.
 //
-//   Sheets_bench TRACE.jsonl [benchmark options]
+//   Sheets_bench TRACE.jsonl DEFINITION.json [benchmark options]
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -48,7 +48,7 @@ void Csv(benchmark::State& state) {
   size_t bytes = 0;
   for (auto _ : state) {
     std::ostringstream out;
-    nrw::RenderCsv(g_document, options, out);
+    nrw::RenderCsv(g_document, g_definition, options, out);
     bytes = out.str().size();
   }
   state.counters["bytes"] = static_cast<double>(bytes);
@@ -60,16 +60,16 @@ BENCHMARK(Csv)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s TRACE.jsonl [benchmark options]\n", argv[0]);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s TRACE.jsonl DEFINITION.json [benchmark options]\n", argv[0]);
     return 2;
   }
   g_document = ReadTrace(argv[1]);
-  g_definition.title = "Indicadores Econômicos e Sociais";
+  g_definition = nrw::ReportDefinition::Load(argv[2], nrw::Today());
   std::fprintf(stderr, "%zu sections\n", g_document.sections.size());
-  argv[1] = argv[0];
-  ++argv;
-  --argc;
+  argv[2] = argv[0];
+  argv += 2;
+  argc -= 2;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

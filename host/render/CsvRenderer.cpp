@@ -28,7 +28,7 @@ class CsvWriter {
   // quoted where it holds the separator or a quote.
   void Text(std::string_view text) {
     field_.clear();
-    if (!IsPlainNumber(text) && !text.empty() &&
+    if (!render::IsPlainDecimal(text) && !text.empty() &&
         std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
       field_ += '\'';
     render::AppendCleanText(field_, text);
@@ -57,24 +57,6 @@ class CsvWriter {
 
  private:
   static constexpr size_t kFlushAt = 64 * 1024;
-
-  // An optional minus, digits, optionally a point and more digits: never a formula.
-  static bool IsPlainNumber(std::string_view text) {
-    size_t at = text.starts_with('-') ? 1 : 0;
-    const size_t digits = at;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9')
-      ++at;
-    if (at == digits)
-      return false;
-    if (at < text.size() && text[at] == '.') {
-      const size_t fraction = ++at;
-      while (at < text.size() && text[at] >= '0' && text[at] <= '9')
-        ++at;
-      if (at == fraction)
-        return false;
-    }
-    return at == text.size();
-  }
 
   // Quoted where it holds the separator, a quote or a line break, quotes doubled.
   void Field(std::string_view text) {
@@ -126,33 +108,33 @@ CsvOptions CsvOptions::ForLocale(const LocaleSettings& locale) {
   return {",", ".", false};
 }
 
-void RenderCsv(const Document& document, const CsvOptions& options, std::ostream& out) {
+void RenderCsv(const Document& document, const ReportDefinition& definition,
+               const CsvOptions& options, std::ostream& out) {
   if (options.separator.empty() || options.separator.find_first_of("\"\r\n") != std::string::npos)
     throw Exception("the CSV separator may not be empty, a quote or a line break");
-  const render::ReportLines report = render::ReadReportLines(document);
+  const render::ReportLines report = render::ReadReportLines(document, definition);
   CsvWriter csv(options, out);
   if (options.byteOrderMark)
     csv.Raw("\xEF\xBB\xBF");
-  for (const std::string_view column : render::kDataColumns)
+  for (const std::string_view column : render::DataColumns(definition))
     csv.Text(column);
   csv.EndRow();
   std::vector<std::string> months;
-  for (const render::Month& month : report.run.months)
+  for (const render::Month& month : report.months)
     months.push_back(IsoFirstDay(month));
   for (const render::ReportLine& line : report.lines) {
-    if (!line.HasValues())
+    if (!line.IsDataRow())
       continue;
+    const std::string type = std::to_string(line.type);
     for (size_t column = 0; column < months.size(); ++column) {
-      csv.Text(line.group.company);
-      csv.Text(line.group.companyName);
-      csv.Text(line.group.establishment);
-      csv.Text(line.group.establishmentName);
-      csv.Text(line.group.unit);
-      csv.Text(line.group.unitName);
-      csv.Text(std::to_string(line.type));
+      for (const render::GroupPart& part : report.KeyOf(line).parts) {
+        csv.Text(part.code);
+        csv.Text(part.name);
+      }
+      csv.Text(type);
       csv.Text(line.title);
       csv.Text(months[column]);
-      csv.Number(line.values[column]);
+      csv.Number(line.cells[column].plain);
       csv.EndRow();
     }
   }

@@ -5,13 +5,14 @@
 
 #include "host/render/ReportDocument.h"
 #include "nrw/Render.h"
+#include "support/ReportFixture.h"
 
 namespace nrw {
 namespace {
 
 std::string Csv(const Document& document, const CsvOptions& options) {
   std::ostringstream out;
-  RenderCsv(document, options, out);
+  RenderCsv(document, nrwtest::BundledDefinition(), options, out);
   return out.str();
 }
 
@@ -69,7 +70,8 @@ TEST(CsvRenderer, RefusesASeparatorThatCannotBeRead) {
 TEST(CsvRenderer, AFailingStreamRaises) {
   std::ostringstream out;
   out.setstate(std::ios::badbit);
-  EXPECT_THROW(RenderCsv(testing::SmallReport(), CsvOptions{}, out), Exception);
+  EXPECT_THROW(RenderCsv(testing::SmallReport(), nrwtest::BundledDefinition(), CsvOptions{}, out),
+               Exception);
 }
 
 TEST(CsvRenderer, AReportWithoutLinesIsTheHeadAlone) {
@@ -103,7 +105,7 @@ TEST(CsvRenderer, TextThatWouldRunAsAFormulaIsMadeTextAndControlCharactersReplac
     document.sections = {testing::Changed(testing::Line(11, {{"nrwLinha", "indicador"},
                                                              {"nrwTipo", "1"},
                                                              {"nrwMedida", "contagem"},
-                                                             {"nrwTitulo", name},
+                                                             {"C1", name},
                                                              {"nrwV1", "-3"}}),
                                           {{"nrwEstabNome", name}})};
     const std::string csv = Csv(document, options);

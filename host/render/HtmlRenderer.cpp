@@ -38,18 +38,21 @@ table { border-collapse: collapse; margin: 12px 0 24px; font-variant-numeric: ta
 th, td { padding: 2px 6px; white-space: nowrap; }
 thead th { text-align: right; border-bottom: 1px solid #555; }
 thead tr.pagina th { text-align: left; font-weight: normal; border-bottom: none; padding: 0 6px 4px; }
-thead tr.pagina .emissao { float: right; }
+thead tr.pagina .heading-right { float: right; }
 thead th.tendencia, td.tendencia { text-align: center; }
 thead small { display: block; font-weight: normal; color: #555; }
 tbody th[scope=row] { text-align: left; font-weight: normal; }
 td { text-align: right; }
-tr.detalhe th[scope=row] { padding-left: 20px; color: #333; }
-tr.grupo th, tr.total th { text-align: left; font-weight: bold; border-top: 1px solid #555; }
-tr.grupo + tr.grupo th, tr.total + tr.total th { border-top: none; }
+tr.breakdown th[scope=row] { padding-left: 20px; color: #333; }
+tr.opening th, tr.closing th { text-align: left; font-weight: bold; border-top: 1px solid #555; }
+tr.opening + tr.opening th, tr.closing + tr.closing th { border-top: none; }
 tr.subtotal th, tr.subtotal td { font-weight: bold; }
-tr.nivel2 th { padding-left: 16px; }
-tr.nivel3 th { padding-left: 28px; }
-tr.indicador { background: #f2f5f8; }
+tr.level2 th { padding-left: 16px; }
+tr.level3 th { padding-left: 28px; }
+tr.level4 th { padding-left: 40px; }
+tr.level5 th { padding-left: 52px; }
+tr.level6 th { padding-left: 64px; }
+tr.detail { background: #f2f5f8; }
 td.tendencia svg { display: block; margin: 0 auto; }
 p.vazio { font-style: italic; }
 @page { size: A4 landscape; margin: 10mm; }
@@ -61,7 +64,7 @@ p.vazio { font-style: italic; }
   section.quebra { break-before: page; }
   thead { display: table-header-group; }
   tr { break-inside: avoid; }
-  tr.indicador { background: none; }
+  tr.detail { background: none; }
 }
 )css";
 
@@ -168,8 +171,8 @@ class HtmlReport {
     out_ << "<table>\n<thead>\n<tr class=\"pagina\"><th colspan=\"" << Columns() + 2 << "\">";
     const std::vector<std::string>& heading = report_.headings[first.heading];
     for (size_t i = 0; i < heading.size(); ++i) {
-      out_ << "<span class=\"" << (i == 0 ? "empresa" : "emissao") << "\">" << Html(heading[i])
-           << "</span>";
+      out_ << "<span class=\"" << (i == 0 ? "heading" : "heading-right") << "\">"
+           << Html(heading[i]) << "</span>";
     }
     out_ << "</th></tr>\n<tr class=\"meses\"><td></td>";
     for (size_t k = 0; k < Columns(); ++k) {
@@ -188,8 +191,8 @@ class HtmlReport {
         return;  // group lines carry their own rules
       case LineKind::GroupOpening:
       case LineKind::GroupClosing:
-        out_ << "<tr class=\"" << (line.kind == LineKind::GroupOpening ? "grupo" : "total")
-             << " nivel" << line.level << "\"><th scope=\"rowgroup\" colspan=\"" << Columns() + 2
+        out_ << "<tr class=\"" << (line.kind == LineKind::GroupOpening ? "opening" : "closing")
+             << " level" << line.level << "\"><th scope=\"rowgroup\" colspan=\"" << Columns() + 2
              << "\">" << Html(line.title) << "</th></tr>\n";
         return;
       default:
@@ -197,9 +200,9 @@ class HtmlReport {
     }
     const bool main = line.kind == LineKind::Detail;
     out_ << "<tr class=\""
-         << (main                               ? "indicador"
-             : line.kind == LineKind::Breakdown ? "detalhe"
-                                                : "subtotal nivel" + std::to_string(line.level))
+         << (main                               ? "detail"
+             : line.kind == LineKind::Breakdown ? "breakdown"
+                                                : "subtotal level" + std::to_string(line.level))
          << "\"><th scope=\"row\">" << Html(line.title) << "</th>";
     for (const render::Cell& cell : line.cells)
       out_ << "<td>" << Html(cell.text) << "</td>";

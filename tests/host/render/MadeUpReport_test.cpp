@@ -210,14 +210,14 @@ TEST_F(MadeUpReport, Html) {
            "<title>Sales</title>",
            "<p class=\"periodo\">Period 01/2025 to 03/2025</p>",
            "<p class=\"filtro\">Regions: N</p>",
-           "<span class=\"empresa\">North region</span><span class=\"emissao\">Issued "
+           "<span class=\"heading\">North region</span><span class=\"heading-right\">Issued "
            "02/04/2025</span>",
-           "<tr class=\"grupo nivel2\"><th scope=\"rowgroup\" colspan=\"5\">Store 7 Seventh</th>",
-           "<tr class=\"indicador\"><th scope=\"row\">Tickets</th><td>1,200</td><td></td>"
+           "<tr class=\"opening level2\"><th scope=\"rowgroup\" colspan=\"5\">Store 7 Seventh</th>",
+           "<tr class=\"detail\"><th scope=\"row\">Tickets</th><td>1,200</td><td></td>"
            "<td>900</td>",
-           "<tr class=\"detalhe\"><th scope=\"row\">Online</th><td>200</td>",
-           "<tr class=\"subtotal nivel2\"><th scope=\"row\">Store total</th><td>10.50</td>",
-           "<tr class=\"total nivel1\"><th scope=\"rowgroup\" colspan=\"5\">End of North</th>",
+           "<tr class=\"breakdown\"><th scope=\"row\">Online</th><td>200</td>",
+           "<tr class=\"subtotal level2\"><th scope=\"row\">Store total</th><td>10.50</td>",
+           "<tr class=\"closing level1\"><th scope=\"rowgroup\" colspan=\"5\">End of North</th>",
            "<section class=\"pagina quebra\">",
        })
     EXPECT_TRUE(Shows(html, text)) << text;

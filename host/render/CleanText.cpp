@@ -12,6 +12,14 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 void AppendCleanText(std::string& out, std::string_view text) {
   while (!text.empty()) {
+    // Printable ASCII, most of any text, goes over as it is.
+    size_t plain = 0;
+    while (plain < text.size() && text[plain] >= 0x20 && text[plain] < 0x7F)
+      ++plain;
+    out.append(text.substr(0, plain));
+    text.remove_prefix(plain);
+    if (text.empty())
+      break;
     char32_t codePoint = 0;
     const size_t length = DecodeUtf8(text, codePoint);
     if (length == 0) {

@@ -26,22 +26,33 @@ class CsvWriter {
 
   // Database text: cleaned, made text where a spreadsheet would take it for a formula, and
   // quoted where it holds the separator or a quote.
-  void Text(std::string_view text) {
-    field_.clear();
+  void Text(std::string_view text) { Written(FieldOf(text)); }
+
+  // A text field as Text writes it, for a field that repeats on many rows.
+  std::string FieldOf(std::string_view text) const {
+    std::string clean;
     if (!render::IsPlainDecimal(text) && !text.empty() &&
         std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
-      field_ += '\'';
-    render::AppendCleanText(field_, text);
-    Field(field_);
+      clean += '\'';
+    render::AppendCleanText(clean, text);
+    return Quoted(std::move(clean));
+  }
+
+  // A field that FieldOf made.
+  void Written(std::string_view field) {
+    if (!first_)
+      buffer_ += options_.separator;
+    first_ = false;
+    buffer_ += field;
   }
 
   // A plain decimal ('.' as the point) written with the decimal mark.
   void Number(std::string_view plain) {
-    field_.assign(plain.empty() ? std::string_view("0") : plain);
-    const size_t point = field_.find('.');
+    std::string number(plain.empty() ? std::string_view("0") : plain);
+    const size_t point = number.find('.');
     if (point != std::string::npos)
-      field_.replace(point, 1, options_.decimalMark);
-    Field(field_);
+      number.replace(point, 1, options_.decimalMark);
+    Written(Quoted(number));
   }
 
   void Raw(std::string_view bytes) { buffer_ += bytes; }
@@ -59,21 +70,17 @@ class CsvWriter {
   static constexpr size_t kFlushAt = 64 * 1024;
 
   // Quoted where it holds the separator, a quote or a line break, quotes doubled.
-  void Field(std::string_view text) {
-    if (!first_)
-      buffer_ += options_.separator;
-    first_ = false;
-    if (text.find_first_of(specials_) == std::string_view::npos) {
-      buffer_ += text;
-      return;
-    }
-    buffer_ += '"';
+  std::string Quoted(std::string text) const {
+    if (text.find_first_of(specials_) == std::string::npos)
+      return text;
+    std::string quoted = "\"";
     for (const char c : text) {
       if (c == '"')
-        buffer_ += '"';
-      buffer_ += c;
+        quoted += '"';
+      quoted += c;
     }
-    buffer_ += '"';
+    quoted += '"';
+    return quoted;
   }
 
   void Flush() {
@@ -87,7 +94,6 @@ class CsvWriter {
   std::ostream& out_;
   const std::string specials_ = options_.separator + "\"\r\n";
   std::string buffer_;
-  std::string field_;
   bool first_ = true;
 };
 
@@ -121,19 +127,29 @@ void RenderCsv(const Document& document, const ReportDefinition& definition,
   csv.EndRow();
   std::vector<std::string> months;
   for (const render::Month& month : report.months)
-    months.push_back(IsoFirstDay(month));
+    months.push_back(csv.FieldOf(IsoFirstDay(month)));
+  // The group's fields repeat on every row of its lines: made once per group.
+  std::vector<std::string> group;
+  size_t groupKey = report.keys.size();
   for (const render::ReportLine& line : report.lines) {
     if (!line.IsDataRow())
       continue;
-    const std::string type = std::to_string(line.type);
-    for (size_t column = 0; column < months.size(); ++column) {
+    if (line.key != groupKey) {
+      groupKey = line.key;
+      group.clear();
       for (const render::GroupPart& part : report.KeyOf(line).parts) {
-        csv.Text(part.code);
-        csv.Text(part.name);
+        group.push_back(csv.FieldOf(part.code));
+        group.push_back(csv.FieldOf(part.name));
       }
-      csv.Text(type);
-      csv.Text(line.title);
-      csv.Text(months[column]);
+    }
+    const std::string type = csv.FieldOf(std::to_string(line.type));
+    const std::string title = csv.FieldOf(line.title);
+    for (size_t column = 0; column < months.size(); ++column) {
+      for (const std::string& field : group)
+        csv.Written(field);
+      csv.Written(type);
+      csv.Written(title);
+      csv.Written(months[column]);
       csv.Number(line.cells[column].plain);
       csv.EndRow();
     }

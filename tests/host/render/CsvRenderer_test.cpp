@@ -53,6 +53,11 @@ TEST(CsvRenderer, AChosenSeparatorIsQuotedWhereItOccursInAField) {
   const std::string csv = Csv(testing::SmallReport(), options);
   EXPECT_NE(csv.find(",\"INSS, \"\"empresa\"\"\",2026-01-01,\"-0,50\"\r\n"), std::string::npos)
       << csv;
+  options.separator = "-";  // in every month and in negative values
+  EXPECT_NE(Csv(testing::SmallReport(), options)
+                .find("-18-\"INSS, \"\"empresa\"\"\"-\"2026-01-01\"-\"-0,50\"\r\n"),
+            std::string::npos)
+      << Csv(testing::SmallReport(), options);
   options.separator = "\t";
   EXPECT_NE(Csv(testing::SmallReport(), options)
                 .find("\t\"Ação; \"\"Norte\"\"\"\t2\tFilial Sul\t\t\t1\t"),

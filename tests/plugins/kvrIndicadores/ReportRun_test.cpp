@@ -252,12 +252,12 @@ TEST(ReportRunBehaviour, LabelsOfSexRowsAndBands) {
     const auto companyTwo =
         std::find(lines.begin(), lines.end(), "Total da Empresa: 0001-Alfa Indústria");
     ASSERT_NE(companyTwo, lines.end());
-    // Company 1 has men, women and one employee of sex 0.
+    // Company 1 has men, women and one employee of sex 0, whose contract type the corrected
+    // headcounts do not count (the figures' own tests print "Sexo - Não Informado").
     const std::vector<std::string> sexo =
         Matching(std::vector<std::string>(lines.begin(), companyTwo), "Sexo - ");
     if (std::string(criterio) == "1")
-      EXPECT_EQ(sexo, (std::vector<std::string>{"Sexo - Não Informado", "Sexo - Masculino ",
-                                                "Sexo - Feminino  "}));
+      EXPECT_EQ(sexo, (std::vector<std::string>{"Sexo - Masculino ", "Sexo - Feminino  "}));
     else
       EXPECT_EQ(sexo, (std::vector<std::string>{"Sexo - Feminino  ", "Sexo - Masculino ",
                                                 "Sexo - Feminino  "}));

@@ -25,6 +25,9 @@ struct TkvrIndicadoresTestPeer {
   NRW_PEER_FIELD(FSQLEventoCustos)
   NRW_PEER_FIELD(FSQLEventoCustosMeses)
   NRW_PEER_FIELD(FSQLSocios)
+  NRW_PEER_FIELD(FSQLTransfRecebidas)
+  NRW_PEER_FIELD(FSQLTransfCedidas)
+  NRW_PEER_FIELD(FSQLSalarioMinimo)
   NRW_PEER_FIELD(FQuebra)
   NRW_PEER_FIELD(FCriterio)
   NRW_PEER_FIELD(ADataInicial)
@@ -34,5 +37,16 @@ struct TkvrIndicadoresTestPeer {
   NRW_PEER_FIELD(cdsFaixasid)
   NRW_PEER_FIELD(cdsSexo)
   NRW_PEER_FIELD(cdsCustos)
+  NRW_PEER_FIELD(cdsTransferencias)
 #undef NRW_PEER_FIELD
+
+  // What a run does before it prints: reads its parameters from the host report, creates
+  // its tables, builds its statements and aggregates every indicator.
+  static void Agregar(TkvrIndicadores& r) {
+    std::string empresa, estab, organ;
+    r.LerParametros(empresa, estab, organ);
+    r.CriarTabelasDaExecucao();
+    r.MontarSQLs(empresa, estab, organ, r.ADataInicial, r.ADataFinal);
+    r.Agregar();
+  }
 };

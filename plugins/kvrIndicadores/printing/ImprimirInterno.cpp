@@ -164,6 +164,7 @@ void TkvrIndicadores::LerParametros(std::string& ACodigoEmpresa, std::string& AC
 void TkvrIndicadores::CriarTabelasDaExecucao() {
   CriarTabela(cdsPrincipal, ";Tipo", 1);
   cdsPrincipal->CreateDataSet();
+  cdsTransferencias.reset();
   if (FCriterio == kCriterioCorrigido) {
     CriarTabela(cdsTransferencias, ";Tipo", 1);
     cdsTransferencias->CreateDataSet();

@@ -2,6 +2,8 @@
 // the report object's fields through this one peer.
 #pragma once
 
+#include <string>
+
 #include "frame/kvrIndicadores.h"
 
 struct TkvrIndicadoresTestPeer {
@@ -40,13 +42,17 @@ struct TkvrIndicadoresTestPeer {
   NRW_PEER_FIELD(cdsTransferencias)
 #undef NRW_PEER_FIELD
 
-  // What a run does before it prints: reads its parameters from the host report, creates
-  // its tables, builds its statements and aggregates every indicator.
-  static void Agregar(TkvrIndicadores& r) {
+  // What a run does before it aggregates: reads its parameters from the host report,
+  // creates its tables and builds its statements.
+  static void Preparar(TkvrIndicadores& r) {
     std::string empresa, estab, organ;
     r.LerParametros(empresa, estab, organ);
     r.CriarTabelasDaExecucao();
     r.MontarSQLs(empresa, estab, organ, r.ADataInicial, r.ADataFinal);
+  }
+  // And then aggregates every indicator, as a run does before it prints.
+  static void Agregar(TkvrIndicadores& r) {
+    Preparar(r);
     r.Agregar();
   }
 };

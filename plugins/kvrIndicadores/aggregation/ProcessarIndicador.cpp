@@ -9,10 +9,9 @@
 // leaves, executed at every month's close, each execution's rows filling that month's
 // column and told apart by their situation's kind; the corrected day headcounts are
 // ProcessarQuadro's. The corrected transfer lines (21 and 22) go to cdsTransferencias.
+#include <algorithm>
 #include <string>
 #include <vector>
-
-#include <algorithm>
 
 #include "aggregation/CopiarMesesParaColunas.h"
 #include "aggregation/SomarNaLinha.h"

@@ -13,6 +13,9 @@
 namespace kvrSituacoes {
 
 inline constexpr const char* kItem = "pSituacoesAuxilio";
+// The item's default: work accident and sick leave. A report definition without the item
+// (one made before it) counts these.
+inline constexpr const char* kPadrao = "01;03";
 
 // The codes of `ATexto`, in order, blanks around each ignored. Raises EnParam bound to the
 // item of `AParams` for an empty text, an empty item or a code that is not two letters or

@@ -144,8 +144,10 @@ void TkvrIndicadores::LerParametros(std::string& ACodigoEmpresa, std::string& AC
           : kCriterioCorrigido;
   FTiposSitAuxilio.clear();
   if (FCriterio == kCriterioCorrigido) {
-    FTiposSitAuxilio = kvrSituacoes::LerTiposSit(params, params.GetValues(kvrSituacoes::kItem));
-  } else {
+    FTiposSitAuxilio = kvrSituacoes::LerTiposSit(
+        params, params.Param(kvrSituacoes::kItem) != nullptr ? params.GetValues(kvrSituacoes::kItem)
+                                                             : kvrSituacoes::kPadrao);
+  } else if (params.Param(kvrSituacoes::kItem) != nullptr) {
     // Earlier versions had no such item: their runs echo none, as they did.
     params.SetValues(kvrSituacoes::kItem, "");
   }

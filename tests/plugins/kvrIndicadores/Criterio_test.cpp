@@ -98,6 +98,20 @@ class Criterio : public ::testing::Test {
     return linhas;
   }
 
+  // 1: sick leave from 10 January to 15 February. 2: sick leave from 1 February, still open;
+  // its location row is dated within the period. 3: a sick leave that ends on the last day
+  // of January, and maternity leave ('17') from 3 March.
+  void Afastamentos() {
+    db.Exec("INSERT INTO Situacao VALUES (20, 'Licença Maternidade', '17');");
+    Funcionario(1, "1", "1990-01-01", "2020-01-01", nullptr, 1, 1, "2020-01-01");
+    Funcionario(2, "1", "1990-01-01", "2025-01-05", nullptr, 1, 1, "2025-01-05");
+    Funcionario(3, "2", "1990-01-01", "2020-01-01", nullptr, 1, 1, "2020-01-01");
+    db.Exec(
+        "INSERT INTO Afastamento VALUES (1, 1, '2025-01-10', 10, '2025-02-15'),"
+        " (1, 2, '2025-02-01', 10, NULL), (1, 3, '2024-12-01', 10, '2025-01-31'),"
+        " (1, 3, '2025-03-03', 20, NULL);");
+  }
+
   nrwtest::FixtureDatabase db;
   std::unique_ptr<nrw::TnrwReport> host = nrwtest::MakeReport();
   TkvrIndicadores relatorio{*host};
@@ -236,17 +250,7 @@ TEST_F(Criterio, HolidaysCountEmployeesAndSumTheirMoney) {
 }
 
 TEST_F(Criterio, LeavesAreCountedOpenAtTheEndOfEachMonthByTheirKind) {
-  // 1: sick leave from 10 January to 15 February. 2: sick leave from 1 February, still open;
-  // its location row is dated within the period. 3: a sick leave that ends on the last day
-  // of January, and maternity leave ('17') from 3 March.
-  db.Exec("INSERT INTO Situacao VALUES (20, 'Licença Maternidade', '17');");
-  Funcionario(1, "1", "1990-01-01", "2020-01-01", nullptr, 1, 1, "2020-01-01");
-  Funcionario(2, "1", "1990-01-01", "2025-01-05", nullptr, 1, 1, "2025-01-05");
-  Funcionario(3, "2", "1990-01-01", "2020-01-01", nullptr, 1, 1, "2020-01-01");
-  db.Exec(
-      "INSERT INTO Afastamento VALUES (1, 1, '2025-01-10', 10, '2025-02-15'),"
-      " (1, 2, '2025-02-01', 10, NULL), (1, 3, '2024-12-01', 10, '2025-01-31'),"
-      " (1, 3, '2025-03-03', 20, NULL);");
+  Afastamentos();
   const struct {
     const char* codigos;  // pSituacoesAuxilio
     int criterio;
@@ -266,6 +270,26 @@ TEST_F(Criterio, LeavesAreCountedOpenAtTheEndOfEachMonthByTheirKind) {
     Montar(caso.criterio, 1, "01/01/2025", "31/03/2025", caso.codigos);
     EXPECT_EQ(Principal({14, 15}), caso.esperado);
   }
+}
+
+// A report definition made before the item counts the work accidents and sick leaves.
+TEST_F(Criterio, ADefinitionWithoutTheSituationsItemCountsAccidentsAndSickLeaves) {
+  Afastamentos();
+  db.Open();
+  nrw::ReportDefinition definicao = nrwtest::BundledDefinition();
+  std::erase_if(definicao.parameters,
+                [](const nrw::ParamDef& p) { return p.name == "pSituacoesAuxilio"; });
+  nrw::TnrwReport antigo(std::move(definicao));
+  TkvrIndicadores relatorioAntigo(antigo);
+  nrw::TnpqPowerParam& params = antigo.GetParams();
+  params.SetValues("pQuebra", "1");
+  params.SetValues("pDataInicial", "01/01/2025");
+  params.SetValues("pDataFinal", "31/03/2025");
+  Peer::Preparar(relatorioAntigo);
+  relatorioAntigo.ProcessarIndicador(14);
+  relatorioAntigo.ProcessarIndicador(15);
+  EXPECT_EQ(Linhas(*Peer::cdsPrincipal(relatorioAntigo), 1),
+            (Linhas_t{"1 T14 Jan=100 Fev=100 Mar=100", "1 T15 Mar=100"}));
 }
 
 }  // namespace

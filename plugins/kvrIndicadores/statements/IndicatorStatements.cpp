@@ -48,25 +48,32 @@ std::string SQLFUNULT(const TPartesSQL& p) {
                    .Agrupamento = " f.DataAdm "});
 }
 
+// The corrected figures' admissions and dismissals: the counted contracts whose date
+// `AData` (f.DataAdm, f.DataDem) falls in the period, each by its location on that day.
+std::string ContadosNaData(const TPartesSQL& p, std::string_view AData) {
+  return p.Montar({
+      .ColunasECorpo =
+          Sql(R"(
+          {Data}, Count(*) Valor
+          from Funcionario f, FuncLocal fl, TipoContrato tp
+          where fl.CodigoEmpresa = f.CodigoEmpresa
+            and fl.CodigoFuncContr = f.CodigoFuncContr
+            and {Local}
+            {Contado}
+          )",
+              {{"Data", AData}, {"Local", LocalNoDia("f", AData)}, {"Contado", ContratoContado()}}),
+      .RestricaoPeriodo =
+          Sql(" and {Data} between {DataInicial} and {DataFinal} ",
+              {{"Data", AData}, {"DataInicial", p.DataInicial}, {"DataFinal", p.DataFinal}}),
+      .Agrupamento = Sql(" {Data} ", {{"Data", AData}}),
+  });
+}
+
 // The corrected figures count the contracts of the headcounts, each by its location on the
 // admission day.
 std::string SQLADM(const TPartesSQL& p) {
-  if (!p.Original) {
-    return p.Montar({
-        .ColunasECorpo =
-            Sql(R"(
-            f.DataAdm, Count(*) Valor
-            from Funcionario f, FuncLocal fl, TipoContrato tp
-            where fl.CodigoEmpresa = f.CodigoEmpresa
-              and fl.CodigoFuncContr = f.CodigoFuncContr
-              and {Local}
-              {Contado}
-            )",
-                {{"Local", LocalNoDia("f", "f.DataAdm")}, {"Contado", ContratoContado()}}),
-        .RestricaoPeriodo = p.Texto(" and f.DataAdm between {DataInicial} and {DataFinal} "),
-        .Agrupamento = " f.DataAdm ",
-    });
-  }
+  if (!p.Original)
+    return ContadosNaData(p, "f.DataAdm");
   return p.Montar({
       .ColunasECorpo = Sql(R"(
           f.DataAdm, Count(fl.CodigoFuncContr) Valor
@@ -84,22 +91,8 @@ std::string SQLADM(const TPartesSQL& p) {
 // each by the latest location row before the final date; the corrected ones the contracts
 // of the headcounts, each by its location on the dismissal day.
 std::string SQLDEM(const TPartesSQL& p) {
-  if (!p.Original) {
-    return p.Montar({
-        .ColunasECorpo =
-            Sql(R"(
-            f.DataDem, Count(*) Valor
-            from Funcionario f, FuncLocal fl, TipoContrato tp
-            where fl.CodigoEmpresa = f.CodigoEmpresa
-              and fl.CodigoFuncContr = f.CodigoFuncContr
-              and {Local}
-              {Contado}
-            )",
-                {{"Local", LocalNoDia("f", "f.DataDem")}, {"Contado", ContratoContado()}}),
-        .RestricaoPeriodo = p.Texto(" and f.DataDem between {DataInicial} and {DataFinal} "),
-        .Agrupamento = " f.DataDem ",
-    });
-  }
+  if (!p.Original)
+    return ContadosNaData(p, "f.DataDem");
   return p.Montar({
       .ColunasECorpo = p.Texto(R"(
           f.DataDem, count(FL.CodigoFuncContr) Valor

@@ -234,21 +234,28 @@ class Reconciliation : public ::testing::TestWithParam<Base> {
   static inline std::map<std::tuple<int, int, std::string>, Figuras> figuras_;
 };
 
-// Counted contracts in force at the close of `dia` (a parameter), by their latest location
-// row dated on or before it.
-std::string EmVigor(int quebra, const char* dia) {
+// Every contract's location at the close of `dia` (a parameter): its latest location row
+// dated on or before it, as the table `local`.
+std::string LocalEm(const char* dia) {
   return fmt::format(
       "WITH local AS ("
       "  SELECT l.*, row_number() OVER (PARTITION BY l.CodigoEmpresa, l.CodigoFuncContr"
       "                                 ORDER BY l.DataTransf DESC) AS ordem"
-      "  FROM FuncLocal l WHERE l.DataTransf <= {1})"
+      "  FROM FuncLocal l WHERE l.DataTransf <= {})",
+      dia);
+}
+
+// Counted contracts in force at the close of `dia`, by their location then.
+std::string EmVigor(int quebra, const char* dia) {
+  return fmt::format(
+      "{2}"
       " SELECT {0}, count(*) FROM Funcionario f"
       " JOIN TipoContrato t ON t.CodigoTipoContr = f.CodigoTipoContr AND t.ConstaCaged = 1"
       " JOIN local ON local.CodigoEmpresa = f.CodigoEmpresa"
       "  AND local.CodigoFuncContr = f.CodigoFuncContr AND local.ordem = 1"
       " WHERE f.DataAdm <= {1} AND (f.DataDem IS NULL OR f.DataDem > {1})"
       " GROUP BY 1",
-      GrupoSql(quebra, "local"), dia);
+      GrupoSql(quebra, "local"), dia, LocalEm(dia));
 }
 
 // Counted contracts whose `data` (DataAdm, DataDem) falls in the month, by their location
@@ -378,17 +385,14 @@ TEST_P(Reconciliation, LeaveLinesAddUpToTheOpenLeaves) {
     // situations of kind '01' and '03' are sick leaves and accidents.
     const auto abertos = [&](const char* condicao) {
       return PorMes(fmt::format(
-          "WITH local AS ("
-          "  SELECT l.*, row_number() OVER (PARTITION BY l.CodigoEmpresa, l.CodigoFuncContr"
-          "                                 ORDER BY l.DataTransf DESC) AS ordem"
-          "  FROM FuncLocal l WHERE l.DataTransf <= :fim)"
+          "{}"
           " SELECT {}, count(*) FROM Afastamento a"
           " JOIN Situacao s ON s.CodigoSit = a.CodigoSit AND s.TipoSit <> '99' AND {}"
           " JOIN local ON local.CodigoEmpresa = a.CodigoEmpresa"
           "  AND local.CodigoFuncContr = a.CodigoFuncContr AND local.ordem = 1"
           " WHERE a.DataAfast <= :fim AND (a.DataTermino IS NULL OR a.DataTermino > :fim)"
           " GROUP BY 1",
-          GrupoSql(quebra, "local"), condicao));
+          LocalEm(":fim"), GrupoSql(quebra, "local"), condicao));
     };
     const Figuras& figuras = DoRelatorio(quebra);
     Contagens ambas = DaLinha(figuras, "T14");

@@ -270,6 +270,12 @@ class PdfReport {
     return true;
   }
 
+  // Drops the opening lines of groups of `level` and finer: a group of that level begins or
+  // ends, and the coarser groups it belongs to stay open.
+  void CloseLevels(std::vector<size_t>& open, int level) const {
+    std::erase_if(open, [&](size_t j) { return report_.lines[j].level >= level; });
+  }
+
   void Paginate() {
     const double bottom = kPageHeight - kMargin;
     const double top = BodyTop();
@@ -281,7 +287,7 @@ class PdfReport {
       const ReportLine& line = lines[i];
       double needed = HeightOf(line);
       if (OpensBlock(i)) {
-        open.clear();
+        CloseLevels(open, line.level);
         // The opening lines stay with the group's first row.
         for (size_t j = i + 1; j < lines.size(); ++j) {
           needed += HeightOf(lines[j]);
@@ -300,7 +306,7 @@ class PdfReport {
       if (line.kind == LineKind::GroupOpening)
         open.push_back(i);
       if (line.kind == LineKind::GroupClosing)
-        open.clear();
+        CloseLevels(open, line.level);
       if (!(line.kind == LineKind::Rule && i == page.begin))
         y += HeightOf(line);
     }

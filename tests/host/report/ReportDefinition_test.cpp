@@ -81,6 +81,8 @@ TEST(BundledDefinition, DeclaresEveryParameterWithEditorCaptionAndDefault) {
     expected.push_back({names[i].c_str(), EditorKind::Integer, captions[i].c_str(),
                         i < 8 ? ages[i] : salaries[i - 8]});
   expected.push_back({"pCriterio", EditorKind::Choice, "Critério", "1"});
+  expected.push_back(
+      {"pSituacoesAuxilio", EditorKind::Text, "Situações de Auxílio Doença/Acidente", "01;03"});
 
   ASSERT_EQ(definition.parameters.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "app/OutputFile.h"
@@ -16,6 +15,7 @@
 #include "app/ReportOutput.h"
 #include "app/RunDatabase.h"
 #include "app/SqlTrace.h"
+#include "app/StatementTimesFile.h"
 #include "app/UsageError.h"
 #include "nrw/Connection.h"
 #include "nrw/DataHelpers.h"
@@ -105,10 +105,9 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput, std::ost
   PreparedReport prepared = PrepareReport(options.form);
   TnrwReport& report = *prepared.report;
 
-  // The trace is held in memory (a few dozen statements) and written with the report, so
-  // an interrupted run leaves no file behind.
-  std::ostringstream trace;
-  SqlTraceWriter traceWriter(trace);
+  // The trace is held in memory (a few hundred statements) and written with the report, once
+  // the statements' times are complete, so an interrupted run leaves no file behind.
+  SqlTraceRecorder trace;
 
   const std::unique_ptr<Connection> connection =
       OpenRunDatabase(options.database, options.statementTimeout, std::move(stop));
@@ -116,7 +115,10 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput, std::ost
   SetDefaultConnection(connection.get());
   const absl::Cleanup noDefaultConnection = [] { SetDefaultConnection(nullptr); };
   if (!options.traceSql.empty())
-    connection->SetTrace([&](const StatementTrace& statement) { traceWriter.Write(statement); });
+    connection->SetTrace([&](const StatementTrace& statement) { trace.Add(statement); });
+  const std::string timesPath = StatementTimesPath();
+  const std::shared_ptr<StatementHistory> history = LoadStatementTimes(timesPath);
+  connection->SetStatementHistory(history);
 
   {
     // The progress goes to a bar on standard error when it is a terminal.
@@ -143,6 +145,7 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput, std::ost
     read.End();
   }
   connection->SetTrace(nullptr);
+  SaveStatementTimes(*history, timesPath);
   // An empty report is a valid answer, but the user should not have to guess why the
   // output holds nothing.
   if (report.GetDocument().sections.empty())
@@ -154,7 +157,7 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput, std::ost
   std::optional<OutputFile> traceFile;
   if (!options.traceSql.empty()) {
     traceFile.emplace(options.traceSql, &standardOutput);
-    traceFile->Stream() << trace.view();
+    trace.WriteTo(traceFile->Stream());
   }
   std::vector<OutputFile*> outputs{&output};
   if (traceFile)

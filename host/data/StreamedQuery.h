@@ -1,7 +1,9 @@
 // The result of a statement that a worker runs, read through its ResultChannel: forward
 // only, like the database's own result, with the same values and the same errors raised at
 // the same places (at the start when the statement failed before its first row, at the
-// Next that reaches the failing row otherwise). Leaving it early cancels the worker.
+// Next that reaches the failing row otherwise). Leaving it early cancels the worker. The
+// time the reader waits for the worker's rows goes to the statement's StatementTimes when
+// the result is released.
 #pragma once
 
 #include <cstddef>
@@ -9,13 +11,14 @@
 
 #include "data/ForwardOnlyQuery.h"
 #include "data/ResultChannel.h"
+#include "nrw/StatementTimes.h"
 
 namespace nrw {
 
 class StreamedQuery final : public VariantCellsQuery {
  public:
   // Waits for the statement's first rows (or its end).
-  explicit StreamedQuery(std::shared_ptr<ResultChannel> channel);
+  StreamedQuery(std::shared_ptr<ResultChannel> channel, std::shared_ptr<StatementTimes> times);
   ~StreamedQuery() override;
   StreamedQuery(const StreamedQuery&) = delete;
   StreamedQuery& operator=(const StreamedQuery&) = delete;
@@ -27,6 +30,8 @@ class StreamedQuery final : public VariantCellsQuery {
   bool Fetch();
 
   std::shared_ptr<ResultChannel> channel_;
+  std::shared_ptr<StatementTimes> times_;
+  StatementTimes::Duration waited_{};
   RowBlock block_;
   size_t columns_ = 0;
   size_t row_ = 0;  // in block_

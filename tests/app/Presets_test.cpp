@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "NrwProcess.h"
+#include "app/TraceLines.h"
 #include "app/UsageError.h"
 #include "support/FixtureDatabase.h"
 
@@ -103,7 +104,8 @@ TEST(Presets, RunStartsFromAPresetAndTheParametersComeAfterIt) {
   const std::string trace = nrwtest::ReadFile(config.File("preset.jsonl"));
   EXPECT_NE(trace.find("ClassifOrgan"), std::string::npos);
   EXPECT_NE(trace.find("2024-03-31"), std::string::npos);
-  EXPECT_EQ(trace, nrwtest::ReadFile(config.File("parameters.jsonl")));
+  EXPECT_EQ(nrwtest::WithoutTimes(trace),
+            nrwtest::WithoutTimes(nrwtest::ReadFile(config.File("parameters.jsonl"))));
 
   const auto overridden = run({"--preset", "errado", "-p", "pFaixaId1=10", "-p", "pFaixaId2=17"});
   EXPECT_EQ(overridden.status, 0) << overridden.err;

@@ -2,16 +2,21 @@
 // database shared by all of them that records which connection ran what: answers equal to
 // those of the run's own connection, in order, with errors raised where a statement is
 // asked for; repeats run once; a statement no read connection took yet runs on the run's
-// own; leaving a result early or stopping the run leaves no worker waiting. Also the
-// bounded buffer between a worker and the reader.
+// own; leaving a result early or stopping the run leaves no worker waiting; the heaviest
+// start first, by the history's times when it knows them all; each statement's times, rows
+// and connection as the trace gets them. Also the bounded buffer between a worker and the
+// reader, and the shapes, order and file of the statement history.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>  // getpid
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,6 +29,8 @@
 #include "nrw/Connection.h"
 #include "nrw/Exception.h"
 #include "nrw/Interrupt.h"
+#include "nrw/StatementHistory.h"
+#include "nrw/StatementTimes.h"
 #include "support/ForwardOnlyQuery.h"
 
 namespace nrw {
@@ -42,6 +49,7 @@ struct FakeDatabase {
   std::map<std::string, std::vector<std::string>> ranOn;  // connection names, in order
   std::string held;                                       // waits until released or stopped
   std::map<std::string, int> stopped;                     // held statements a stop ended
+  std::vector<std::string> started;                       // every connection's, in order
   std::atomic<int> rowsStepped{0};
 
   void Release() {
@@ -85,7 +93,10 @@ class FakeConnection final : public Connection {
   FakeConnection(std::shared_ptr<FakeDatabase> db, std::string name, int readers,
                  std::shared_ptr<StopToken> stop = nullptr)
       : Connection(std::move(stop)), db_(std::move(db)), name_(std::move(name)), readers_(readers) {
-    SetTrace([this](const StatementTrace& statement) { traced.push_back(statement.sql); });
+    SetTrace([this](const StatementTrace& statement) {
+      traced.push_back(statement.sql);
+      traces.push_back(statement);
+    });
   }
 
   std::string DateLiteral(TDateTime) const override { return {}; }
@@ -93,11 +104,13 @@ class FakeConnection final : public Connection {
   std::string TextLiteral(std::string_view) const override { return {}; }
 
   std::vector<std::string> traced;
+  std::vector<StatementTrace> traces;
 
  protected:
   TnQueryPtr ExecuteStatement(const std::string& sql, const Params& params) override {
     std::unique_lock lock(db_->mutex);
     db_->ranOn[sql].push_back(name_);
+    db_->started.push_back(sql);
     db_->changed.notify_all();
     // Like a database's own look at its stop flag, now and then while it works.
     while (db_->held == sql && !Stop()->Requested())
@@ -289,6 +302,150 @@ TEST(StatementPool, TheRunsEndStopsWhatItsReadConnectionsStillRun) {
   connection.EndRead();
   EXPECT_EQ(db->stopped["select a"], 1);
   EXPECT_FALSE(connection.Stop()->Requested()) << "the run's own token is not the readers'";
+}
+
+// Waits until every statement of `statements` has started on some connection.
+void WaitUntilStarted(FakeDatabase& db, const std::vector<BoundStatement>& statements) {
+  std::unique_lock lock(db.mutex);
+  for (const BoundStatement& statement : statements)
+    db.changed.wait_for(lock, std::chrono::seconds(10),
+                        [&] { return db.ranOn.count(statement.sql) > 0; });
+}
+
+TEST(StatementPool, TheHeaviestStartFirstByTheHistorysTimesWhenItKnowsEveryOne) {
+  const std::vector<BoundStatement> announced = {
+      {"select light", {}, 0}, {"select heavy", {}, 5}, {"select middle", {}, 2}};
+  auto history = std::make_shared<StatementHistory>();
+  history->Record({{"select light", 3.0}, {"select heavy", 1.0}, {"select middle", 2.0}});
+  const auto partly = std::make_shared<StatementHistory>();
+  partly->Record({{"select light", 3.0}, {"select heavy", 1.0}});
+  const struct {
+    const char* name;
+    std::shared_ptr<StatementHistory> history;
+    std::vector<std::string> order;
+  } cases[] = {
+      {"no history: by weight", nullptr, {"select heavy", "select middle", "select light"}},
+      {"every one known: by time", history, {"select light", "select middle", "select heavy"}},
+      {"one unknown: by weight", partly, {"select heavy", "select middle", "select light"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto db = MakeDatabase();
+    // One read connection, so that the order it takes them in is the order they start in.
+    FakeConnection connection(db, "run", 1);
+    connection.SetStatementHistory(c.history);
+    connection.BeginRead(2);
+    connection.Announce(announced);
+    WaitUntilStarted(*db, announced);
+    for (const BoundStatement& statement : announced)
+      ReadAll(connection, statement);
+    connection.EndRead();
+    EXPECT_EQ(db->started, c.order);
+  }
+}
+
+TEST(StatementPool, EachStatementsTimesRowsAndConnectionGoToItsTraceAndTheHistory) {
+  const auto db = MakeDatabase();
+  auto history = std::make_shared<StatementHistory>();
+  FakeConnection connection(db, "run", 2);
+  connection.SetStatementHistory(history);
+  connection.BeginRead(2);
+  const std::vector<BoundStatement> announced = {
+      {"select long", {}}, {"select broken", {}}, {"select a", {}}};
+  connection.Announce(announced);
+  WaitUntilStarted(*db, announced);
+  for (const BoundStatement& statement : announced)
+    ReadAll(connection, statement);
+  ReadAll(connection, {"select a", {}});      // again: kept
+  ReadAll(connection, {"select alone", {}});  // never announced: the run's own
+  connection.EndRead();
+
+  const struct {
+    int64_t rows;
+    bool onReader;
+    bool kept;
+  } expected[] = {{5000, true, false},
+                  {2500, true, false},
+                  {2, true, false},
+                  {2, false, true},
+                  {2, false, false}};
+  ASSERT_EQ(connection.traces.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const StatementTrace& trace = connection.traces[i];
+    SCOPED_TRACE(trace.sql + " (" + std::to_string(i) + ")");
+    ASSERT_NE(trace.times, nullptr);
+    const StatementTimes::Figures figures = trace.times->Get();
+    EXPECT_EQ(figures.rows, expected[i].rows);
+    EXPECT_EQ(figures.kept, expected[i].kept);
+    EXPECT_GE(figures.waited.count(), 0);
+    EXPECT_GE(figures.ran.count(), 0);
+    if (expected[i].onReader) {
+      EXPECT_GE(figures.connection, 1);
+      EXPECT_LE(figures.connection, 2);
+    } else {
+      EXPECT_EQ(figures.connection, StatementTimes::kOwnConnection);
+      EXPECT_EQ(figures.waited, figures.ran);
+    }
+  }
+  // The history learnt the time of each statement its read connections read to the end.
+  const double longRan =
+      std::chrono::duration<double>(connection.traces[0].times->Get().ran).count();
+  EXPECT_EQ(history->Find("select long"), longRan);
+  EXPECT_EQ(history->Find("select broken"), std::nullopt) << "it failed before its end";
+  EXPECT_EQ(history->Find("select alone"), std::nullopt) << "never announced";
+}
+
+TEST(StatementHistory, StatementsOfOneShapeShareTheirTimes) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"select x from t where d between '2025-01-01' and '2025-01-31 23:59:59.999'",
+       "select x from t where d between '2024-11-01' and '2024-11-30 23:59:59.999'", true},
+      {"select x from t where c in (1, 2, 3)", "select x from t where c in (7)", true},
+      {"select x from t where c = 'a''b'", "select  x\n from t where c = 'z'", true},
+      {"select x from t where c = :pData", "select x from t where c = :pData", true},
+      {"select e2.x from t2 e2", "select e3.x from t3 e3", false},
+      {"select x from t where c = 1", "select y from t where c = 1", false},
+      {"select x from t where c = :pData", "select x from t where c = :pCompet", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    EXPECT_EQ(StatementHistory::ShapeOf(c.a) == StatementHistory::ShapeOf(c.b), c.same);
+  }
+  StatementHistory history;
+  history.Record({{"select 1", 1.0}, {"select 2", 3.0}, {"select other", 5.0}});
+  EXPECT_EQ(history.Find("select 9"), 2.0) << "the mean of its shape in the run";
+  history.Record({{"select 4", 0.5}});
+  EXPECT_EQ(history.Find("select 9"), 0.5) << "the latest run's";
+  EXPECT_EQ(history.Find("select other"), 5.0);
+  EXPECT_EQ(history.Find("select unknown"), std::nullopt);
+}
+
+TEST(StatementHistory, TheFileKeepsTheShapesAndDropsTheOldestPastItsBound) {
+  const std::string path = ::testing::TempDir() + "statement-times-" + std::to_string(::getpid());
+  StatementHistory history;
+  for (size_t i = 0; i <= StatementHistory::kMaxShapes; ++i)
+    history.Record({{"select c" + std::to_string(i) + " from t where d = '2025-01-01'",
+                     static_cast<double>(i) / 4}});
+  ASSERT_TRUE(history.Save(path));
+  {
+    std::ofstream more(path, std::ios::app);
+    more << "not a line\n"
+         << "ffff -1\n";
+  }
+  StatementHistory loaded;
+  loaded.Load(path);
+  EXPECT_EQ(loaded.Find("select c0 from t where d = '2024-12-01'"), std::nullopt)
+      << "the oldest shape went";
+  EXPECT_EQ(loaded.Find("select c1 from t where d = '2024-12-01'"), 0.25);
+  EXPECT_EQ(loaded.Find("select c1024 from t where d = '2024-12-01'"), 256.0);
+  EXPECT_EQ(loaded.Find("select c1 from t"), std::nullopt);
+  std::remove(path.c_str());
+  StatementHistory missing;
+  missing.Load(path);
+  EXPECT_EQ(missing.Find("select c1 from t where d = '2024-12-01'"), std::nullopt);
 }
 
 TEST(ResultChannel, WorkerWaitsWhileTheBufferIsFull) {

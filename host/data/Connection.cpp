@@ -75,15 +75,19 @@ TnQueryPtr Connection::Execute(const std::string& sql,
     return BufferedQuery::Replay(std::move(rows));
   }
   StatementPool::Taken taken;
-  if (pool_)
+  // Without an announcement of its own a statement may be asked again: its rows are kept.
+  bool keep = true;
+  if (pool_) {
     taken = pool_->Take(key);
+    keep = taken.times == nullptr || taken.askedAgain;
+  }
   if (!taken.times)
     taken.times = std::make_shared<StatementTimes>();
   Trace(sql, params, taken.times);
   TnQueryPtr result = taken.channel
                           ? std::make_unique<StreamedQuery>(std::move(taken.channel), taken.times)
                           : ExecuteTimed(sql, params, taken.times);
-  if (!result)
+  if (!result || !keep)
     return result;
   return std::make_unique<RecordingQuery>(std::move(result), reused_, std::move(key));
 }

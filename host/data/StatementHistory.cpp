@@ -88,23 +88,23 @@ uint64_t StatementHistory::ShapeOf(std::string_view sql) {
   return hash;
 }
 
-std::optional<double> StatementHistory::Find(std::string_view sql) const {
+std::optional<StatementHistory::Figures> StatementHistory::Find(std::string_view sql) const {
   const uint64_t shape = ShapeOf(sql);
   const std::lock_guard lock(mutex_);
   const auto found = entries_.find(shape);
   if (found == entries_.end())
     return std::nullopt;
-  return found->second.seconds;
+  return found->second.figures;
 }
 
-void StatementHistory::Put(uint64_t shape, double seconds) {
+void StatementHistory::Put(uint64_t shape, Figures figures) {
   const auto found = entries_.find(shape);
   if (found != entries_.end()) {
     ages_.erase(found->second.age);
     entries_.erase(found);
   }
   ages_.push_back(shape);
-  entries_.emplace(shape, Entry{seconds, std::prev(ages_.end())});
+  entries_.emplace(shape, Entry{figures, std::prev(ages_.end())});
   while (entries_.size() > kMaxShapes) {
     entries_.erase(ages_.front());
     ages_.pop_front();
@@ -113,18 +113,19 @@ void StatementHistory::Put(uint64_t shape, double seconds) {
 
 void StatementHistory::Record(const std::vector<Observed>& run) {
   struct Sum {
-    double seconds = 0;
+    Figures figures;
     int count = 0;
   };
   std::map<uint64_t, Sum> sums;
   for (const Observed& statement : run) {
     Sum& sum = sums[ShapeOf(statement.sql)];
-    sum.seconds += statement.seconds;
+    sum.figures.seconds += statement.figures.seconds;
+    sum.figures.readSeconds += statement.figures.readSeconds;
     ++sum.count;
   }
   const std::lock_guard lock(mutex_);
   for (const auto& [shape, sum] : sums)
-    Put(shape, sum.seconds / sum.count);
+    Put(shape, {sum.figures.seconds / sum.count, sum.figures.readSeconds / sum.count});
 }
 
 void StatementHistory::Load(const std::string& path) {
@@ -134,9 +135,10 @@ void StatementHistory::Load(const std::string& path) {
   while (std::getline(in, line)) {
     std::istringstream fields(line);
     uint64_t shape = 0;
-    double seconds = -1;
-    if (fields >> std::hex >> shape >> std::dec >> seconds && seconds >= 0)
-      Put(shape, seconds);
+    Figures figures{-1, -1};
+    if (fields >> std::hex >> shape >> std::dec >> figures.seconds >> figures.readSeconds &&
+        figures.seconds >= 0 && figures.readSeconds >= 0)
+      Put(shape, figures);
   }
 }
 
@@ -145,8 +147,11 @@ bool StatementHistory::Save(const std::string& path) const {
   {
     std::ofstream out(written, std::ios::trunc);
     const std::lock_guard lock(mutex_);
-    for (const uint64_t shape : ages_)
-      out << std::hex << shape << std::dec << ' ' << entries_.at(shape).seconds << '\n';
+    for (const uint64_t shape : ages_) {
+      const Figures& figures = entries_.at(shape).figures;
+      out << std::hex << shape << std::dec << ' ' << figures.seconds << ' ' << figures.readSeconds
+          << '\n';
+    }
     if (!out.flush()) {
       std::remove(written.c_str());
       return false;

@@ -1,13 +1,15 @@
 // Running announced statements on the run's read connections. Each worker takes the waiting
-// statement of the highest priority, runs it on its own connection and pushes its rows in
+// statement that must start soonest, runs it on its own connection and pushes its rows in
 // blocks; a reader that stops reading cancels the channel, which ends the worker's statement
 // at its next block. Errors travel in the channel, to be raised where the statement is asked
 // for. Each worker times its statement without the waits for the reader, for the trace and
 // the history.
 #include "data/StatementPool.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
+#include <iterator>
 #include <utility>
 
 namespace nrw {
@@ -23,11 +25,18 @@ using Clock = std::chrono::steady_clock;
 
 StatementPool::StatementPool(std::vector<std::unique_ptr<Connection>> readers,
                              std::shared_ptr<StopToken> readerStop,
-                             std::shared_ptr<StatementHistory> history, size_t channelBytes)
+                             std::shared_ptr<StatementHistory> history, size_t channelBytes,
+                             size_t aheadBytes)
     : channelBytes_(channelBytes),
+      aheadBytes_(aheadBytes),
+      channels_(std::make_shared<ChannelGroup>()),
       readerStop_(std::move(readerStop)),
       history_(std::move(history)),
       readers_(std::move(readers)) {
+  channels_->SetOnRoom([this] {
+    const std::lock_guard lock(mutex_);
+    waiting_.notify_all();
+  });
   threads_.reserve(readers_.size());
   for (size_t i = 0; i < readers_.size(); ++i)
     threads_.emplace_back([this, connection = readers_[i].get(), number = static_cast<int>(i) + 1] {
@@ -36,6 +45,7 @@ StatementPool::StatementPool(std::vector<std::unique_ptr<Connection>> readers,
 }
 
 StatementPool::~StatementPool() {
+  channels_->SetOnRoom(nullptr);
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -59,7 +69,10 @@ void StatementPool::RecordHistory() {
     // length; one the reader ran itself was timed by its reading.
     if (!entry.complete && entry.state != State::kCallerRuns)
       continue;
-    run.push_back({entry.key.sql, std::chrono::duration<double>(entry.times->Get().ran).count()});
+    const StatementTimes::Figures figures = entry.times->Get();
+    run.push_back({entry.key.sql,
+                   {std::chrono::duration<double>(figures.ran).count(),
+                    std::chrono::duration<double>(figures.read).count()}});
   }
   if (!run.empty())
     history_->Record(run);
@@ -69,34 +82,44 @@ void StatementPool::Announce(const std::vector<BoundStatement>& statements) {
   {
     const std::lock_guard lock(mutex_);
     const size_t first = entries_.size();
-    bool timesKnown = history_ != nullptr;
     for (const BoundStatement& statement : statements) {
       Entry entry{MakeStatementKey(statement.sql, statement.params), State::kWaiting, false,
-                  std::make_shared<ResultChannel>(channelBytes_),
+                  std::make_shared<ResultChannel>(channelBytes_, channels_),
                   std::make_shared<StatementTimes>()};
-      entry.priority = statement.weight;
       for (const Entry& earlier : entries_) {
         if (SameStatement(earlier.key, entry.key)) {
           entry.state = State::kRepeat;
           break;
         }
       }
-      if (entry.state == State::kWaiting) {
+      if (entry.state == State::kWaiting)
         ++waitingCount_;
-        if (timesKnown) {
-          if (const std::optional<double> seconds = history_->Find(statement.sql))
-            entry.priority = *seconds;
-          else
-            timesKnown = false;
-        }
-      }
       entries_.push_back(std::move(entry));
     }
-    // Times of earlier runs order the statements only when they know every one; weights
-    // and times do not compare.
-    if (!timesKnown) {
-      for (size_t i = first; i < entries_.size(); ++i)
-        entries_[i].priority = statements[i - first].weight;
+    // How long each statement takes on a connection, and how long the reader then spends
+    // on its rows: by the history when it knows every one, else by their weights, the
+    // reader's share being what one of the connections and the reader does of it.
+    std::vector<StatementHistory::Figures> expected;
+    for (const BoundStatement& statement : statements) {
+      const std::optional<StatementHistory::Figures> figures =
+          history_ ? history_->Find(statement.sql) : std::nullopt;
+      if (!figures) {
+        expected.clear();
+        break;
+      }
+      expected.push_back(*figures);
+    }
+    if (expected.empty()) {
+      for (const BoundStatement& statement : statements)
+        expected.push_back({static_cast<double>(statement.weight),
+                            static_cast<double>(statement.weight) / (ReaderCount() + 1)});
+    }
+    // The reader asks for each statement once it is done with the rows of those before it;
+    // the one that must start soonest to be ready then goes first.
+    for (size_t i = first; i < entries_.size(); ++i) {
+      const StatementHistory::Figures& figures = expected[i - first];
+      entries_[i].priority = figures.seconds - readerAt_;
+      readerAt_ += figures.readSeconds;
     }
   }
   waiting_.notify_all();
@@ -104,20 +127,23 @@ void StatementPool::Announce(const std::vector<BoundStatement>& statements) {
 
 StatementPool::Taken StatementPool::Take(const StatementKey& key) {
   const std::lock_guard lock(mutex_);
-  for (Entry& entry : entries_) {
-    if (entry.taken || !SameStatement(entry.key, key))
+  for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
+    if (entry->taken || !SameStatement(entry->key, key))
       continue;
-    entry.taken = true;
-    switch (entry.state) {
+    entry->taken = true;
+    const bool askedAgain = std::any_of(std::next(entry), entries_.end(), [&](const Entry& later) {
+      return SameStatement(later.key, key);
+    });
+    switch (entry->state) {
       case State::kWaiting:
-        entry.state = State::kCallerRuns;
+        entry->state = State::kCallerRuns;
         --waitingCount_;
-        return {nullptr, entry.times};
+        return {nullptr, entry->times, askedAgain};
       case State::kRunning:
-        return {entry.channel, entry.times};
+        return {entry->channel, entry->times, askedAgain};
       case State::kRepeat:
       case State::kCallerRuns:
-        return {};
+        return {nullptr, nullptr, askedAgain};
     }
   }
   return {};
@@ -126,6 +152,15 @@ StatementPool::Taken StatementPool::Take(const StatementKey& key) {
 StatementPool::Entry* StatementPool::NextWaiting() {
   if (waitingCount_ == 0)
     return nullptr;
+  // Past the bound of rows waiting to be read, only the statement the reader asks for next
+  // starts: the reader would otherwise run it itself.
+  if (channels_->Bytes() >= aheadBytes_) {
+    for (Entry& entry : entries_) {
+      if (!entry.taken)
+        return entry.state == State::kWaiting ? &entry : nullptr;
+    }
+    return nullptr;
+  }
   Entry* next = nullptr;
   for (Entry& entry : entries_) {
     if (entry.state == State::kWaiting && (next == nullptr || entry.priority > next->priority))

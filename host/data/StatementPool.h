@@ -1,9 +1,13 @@
 // The read connections of one run and a thread for each: announced statements start one per
-// free connection, the longest first (by the statement history's times when it knows every
-// statement of the announcement, else by the weight the caller gave each, then in the order
-// announced), and each streams its rows into its own bounded channel until the run's reader
-// asks for it. A statement the reader asks for before any connection took it is handed back
-// to the reader to run itself, so the reader never waits for a connection that waits for it.
+// free connection, and each streams its rows into its own bounded channel until the run's
+// reader asks for it. The reader asks for them in the order announced, each once it is done
+// with the rows of those before it; the statement that must start soonest to be ready by
+// then starts first: the longest first among those needed at about the same time. How
+// long each takes, and how long the reader spends on its rows, come from the statement
+// history when it knows every statement of the announcement, else from the weights the
+// caller gave them. A statement the reader asks for before any connection took it is handed
+// back to the reader to run itself, so the reader never waits for a connection that waits
+// for it.
 #pragma once
 
 #include <condition_variable>
@@ -24,8 +28,10 @@ namespace nrw {
 
 class StatementPool {
  public:
-  // Rows waiting to be read, per statement.
+  // Rows waiting to be read, per statement; and in all, past which no statement starts ahead
+  // of the reader but the one it asks for next.
   static constexpr size_t kChannelBytes = size_t{4} << 20;
+  static constexpr size_t kAheadBytes = size_t{32} << 20;
 
   // `readers` each hold a read transaction open on the run's snapshot and watch
   // `readerStop`. `history` (may be null) orders the statements and learns their times
@@ -33,7 +39,7 @@ class StatementPool {
   StatementPool(std::vector<std::unique_ptr<Connection>> readers,
                 std::shared_ptr<StopToken> readerStop,
                 std::shared_ptr<StatementHistory> history = nullptr,
-                size_t channelBytes = kChannelBytes);
+                size_t channelBytes = kChannelBytes, size_t aheadBytes = kAheadBytes);
   // Stops what still runs, closes every connection, then records the times of the
   // statements that ran to their end in the history.
   ~StatementPool();
@@ -49,6 +55,9 @@ class StatementPool {
     // The statement's figures, which its read connection fills in; null for a statement
     // the pool does not know or one announced again after itself.
     std::shared_ptr<StatementTimes> times;
+    // The statement is announced again after this one: its rows are worth keeping. False
+    // also for one the pool does not know.
+    bool askedAgain = false;
   };
   // The first announced statement equal to `key` that was not taken yet, marked taken.
   Taken Take(const StatementKey& key);
@@ -61,7 +70,7 @@ class StatementPool {
     bool taken = false;
     std::shared_ptr<ResultChannel> channel;
     std::shared_ptr<StatementTimes> times;
-    double priority = 0;    // the larger starts first
+    double priority = 0;    // the larger starts first: how late it would start, negated
     bool complete = false;  // its read connection read it to its end
   };
 
@@ -70,6 +79,8 @@ class StatementPool {
   void RecordHistory();
 
   const size_t channelBytes_;
+  const size_t aheadBytes_;
+  const std::shared_ptr<ChannelGroup> channels_;
   std::shared_ptr<StopToken> readerStop_;
   std::shared_ptr<StatementHistory> history_;
   std::vector<std::unique_ptr<Connection>> readers_;
@@ -77,6 +88,9 @@ class StatementPool {
   std::condition_variable waiting_;
   std::deque<Entry> entries_;  // in announced order; a deque keeps them in place as it grows
   size_t waitingCount_ = 0;
+  // When the reader is expected to be done with the statements announced so far, from its
+  // start, in the history's seconds or in weights.
+  double readerAt_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

@@ -16,6 +16,11 @@ void StatementTimes::Add(Duration waited, Duration ran, int64_t rows) {
   figures_.rows += rows;
 }
 
+void StatementTimes::AddRead(Duration read) {
+  const std::lock_guard lock(mutex_);
+  figures_.read += read;
+}
+
 void StatementTimes::SetRun(Duration ran, int64_t rows, int connection) {
   const std::lock_guard lock(mutex_);
   figures_.ran = ran;

@@ -14,10 +14,9 @@ StreamedQuery::StreamedQuery(std::shared_ptr<ResultChannel> channel,
                              std::shared_ptr<StatementTimes> times)
     : channel_(std::move(channel)), times_(std::move(times)) {
   try {
-    const auto start = std::chrono::steady_clock::now();
     std::vector<std::string> names;
     {
-      const absl::Cleanup waited = [&] { waited_ += std::chrono::steady_clock::now() - start; };
+      const absl::Cleanup waited = [&] { waited_ += std::chrono::steady_clock::now() - made_; };
       names = channel_->WaitForNames();
     }
     columns_ = names.size();
@@ -35,8 +34,10 @@ StreamedQuery::StreamedQuery(std::shared_ptr<ResultChannel> channel,
 StreamedQuery::~StreamedQuery() {
   if (!Eof())
     channel_->Cancel();
-  if (times_)
+  if (times_) {
     times_->AddWait(waited_);
+    times_->AddRead(std::chrono::steady_clock::now() - made_ - waited_);
+  }
 }
 
 bool StreamedQuery::Fetch() {
@@ -47,18 +48,29 @@ bool StreamedQuery::Fetch() {
   while (std::optional<RowBlock> next = channel_->Pop()) {
     if (next->rowCount > 0) {
       block_ = std::move(*next);
+      Unpack();
       return true;
     }
   }
   return false;
 }
 
+void StreamedQuery::Unpack() {
+  current_.resize(columns_);
+  for (size_t i = 0; i < columns_; ++i)
+    current_[i] = block_.At(row_ * columns_ + i);
+}
+
 bool StreamedQuery::Step() {
-  return ++row_ < block_.rowCount || Fetch();
+  if (++row_ < block_.rowCount) {
+    Unpack();
+    return true;
+  }
+  return Fetch();
 }
 
 const Variant& StreamedQuery::Cell(int index) const {
-  return block_.cells[row_ * columns_ + static_cast<size_t>(index)];
+  return current_[static_cast<size_t>(index)];
 }
 
 }  // namespace nrw

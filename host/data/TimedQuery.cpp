@@ -10,13 +10,14 @@ namespace nrw {
 
 TimedQuery::TimedQuery(TnQueryPtr source, std::shared_ptr<StatementTimes> times,
                        StatementTimes::Duration started)
-    : source_(std::move(source)), times_(std::move(times)), spent_(started) {
+    : source_(std::move(source)), times_(std::move(times)), spent_(started), started_(started) {
   if (!source_->Eof())
     rows_ = 1;
 }
 
 TimedQuery::~TimedQuery() {
   times_->Add(spent_, spent_, rows_);
+  times_->AddRead(std::chrono::steady_clock::now() - made_ - (spent_ - started_));
 }
 
 void TimedQuery::Next() {

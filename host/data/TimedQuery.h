@@ -1,9 +1,10 @@
 // A result read on the run's own connection, timed as it is read: the time spent in the
 // database's own steps counts both as the run's wait and as the statement's run, and every
-// row reached is counted. The figures go to the statement's StatementTimes when the result
-// is released.
+// row reached is counted; the rest of the result's life is the run's own time on its rows.
+// The figures go to the statement's StatementTimes when the result is released.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,7 +44,9 @@ class TimedQuery final : public TnQuery {
  private:
   TnQueryPtr source_;
   std::shared_ptr<StatementTimes> times_;
+  std::chrono::steady_clock::time_point made_ = std::chrono::steady_clock::now();
   StatementTimes::Duration spent_;
+  const StatementTimes::Duration started_;  // spent before the result was made
   int64_t rows_ = 0;
 };
 

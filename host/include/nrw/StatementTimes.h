@@ -22,6 +22,7 @@ class StatementTimes {
   struct Figures {
     Duration waited{};  // the run stood waiting for the statement's rows
     Duration ran{};     // the database stepped through the statement
+    Duration read{};    // the run worked on its rows, between its steps
     int64_t rows = 0;   // rows the statement returned
     int connection = kOwnConnection;
     bool kept = false;  // answered from a result kept earlier in the read transaction
@@ -30,6 +31,8 @@ class StatementTimes {
   void AddWait(Duration waited);
   // What the run's own connection spent on the statement and the rows it read.
   void Add(Duration waited, Duration ran, int64_t rows);
+  // The run's own time on the rows of a result, once it is released.
+  void AddRead(Duration read);
   // What the read connection that ran the statement counted, replacing the run's own.
   void SetRun(Duration ran, int64_t rows, int connection);
   void SetKept(int64_t rows);

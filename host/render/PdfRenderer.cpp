@@ -6,7 +6,8 @@
 // figures, then the period column where the run prints one, headed by the definition's
 // captions. Group lines and subtotals are bold, rules come from the document. Pages end where the
 // run asked for a page end and when a page is full; a page that continues a group repeats
-// its opening lines. When twelve months do not fit the width at the body size, every size
+// its opening lines, and one that continues a subtotal the closing line it follows. When
+// twelve months do not fit the width at the body size, every size
 // shrinks in proportion, so no value is ever clipped; fewer months make a narrower table.
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
@@ -289,10 +290,17 @@ class PdfReport {
     const double top = BodyTop();
     const std::vector<ReportLine>& lines = report_.lines;
     std::vector<size_t> open;  // opening lines of the group being printed
+    // The closing line whose subtotal is being printed; kNoLine when none is.
+    constexpr size_t kNoLine = static_cast<size_t>(-1);
+    size_t subtotalOf = kNoLine;
     Page page;
     double y = top;
     for (size_t i = 0; i < lines.size(); ++i) {
       const ReportLine& line = lines[i];
+      if (line.kind == LineKind::GroupClosing)
+        subtotalOf = i;
+      else if (line.kind != LineKind::Subtotal && line.kind != LineKind::Rule)
+        subtotalOf = kNoLine;
       double needed = HeightOf(line);
       if (OpensBlock(i)) {
         CloseLevels(open, line.level);
@@ -309,7 +317,9 @@ class PdfReport {
         page = Page();
         page.begin = i;
         page.continued = open;
-        y = top + m_.groupHeight * static_cast<double>(open.size());
+        if (line.kind == LineKind::Subtotal && subtotalOf != kNoLine)
+          page.continued.push_back(subtotalOf);
+        y = top + m_.groupHeight * static_cast<double>(page.continued.size());
       }
       if (line.kind == LineKind::GroupOpening)
         open.push_back(i);

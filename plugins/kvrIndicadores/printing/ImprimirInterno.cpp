@@ -67,8 +67,14 @@ void TkvrIndicadores::ImprimirInterno() {
   MontarSQLs(codigoEmpresa, codigoEstab, classifOrgan, ADataInicial, ADataFinal);
   AnunciarConsultas();
   Agregar();
-  FTabelas = {FQuebra,           cdsPrincipal.get(), cdsTransferencias.get(), cdsSexo.get(),
-              cdsFaixasid.get(), cdsFaixasSal.get(), cdsCustos.get(),         cdsPartes.get()};
+  FTabelas = {.nivel = FQuebra,
+              .principal = cdsPrincipal.get(),
+              .transferencias = cdsTransferencias.get(),
+              .sexo = cdsSexo.get(),
+              .faixasid = cdsFaixasid.get(),
+              .faixasSal = cdsFaixasSal.get(),
+              .custos = cdsCustos.get(),
+              .partes = cdsPartes.get()};
   FSubtotal = nullptr;
   if (FComSubtotais)
     MontarSubtotais();

@@ -198,14 +198,14 @@ bool TkvrIndicadores::ImprimirSubtotal(int ANivel) {
     return false;
 
   const TImpressaoDoSubtotal restaurar(FTabelas, FSubtotal);
-  FTabelas = {ANivel,
-              subtotal->principal.get(),
-              subtotal->transferencias.get(),
-              subtotal->sexo.get(),
-              subtotal->faixasid.get(),
-              subtotal->faixasSal.get(),
-              subtotal->custos.get(),
-              subtotal->partes.get()};
+  FTabelas = {.nivel = ANivel,
+              .principal = subtotal->principal.get(),
+              .transferencias = subtotal->transferencias.get(),
+              .sexo = subtotal->sexo.get(),
+              .faixasid = subtotal->faixasid.get(),
+              .faixasSal = subtotal->faixasSal.get(),
+              .custos = subtotal->custos.get(),
+              .partes = subtotal->partes.get()};
   FSubtotal = subtotal->rotulo;
   FImprimiuSexo = FImprimiuFaixaEtaria = FImprimiuFaixaSalarial = FImprimiuCustos =
       FImprimiuTransferencias = FImprimiuRotatividade = false;

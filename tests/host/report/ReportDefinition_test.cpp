@@ -93,19 +93,23 @@ TEST(BundledDefinition, DeclaresEveryParameterWithEditorCaptionAndDefault) {
     EXPECT_EQ(parameter.caption, expected[i].caption) << parameter.name;
     EXPECT_EQ(parameter.defaultValue, expected[i].defaultValue) << parameter.name;
   }
-  const ParamDef* criterio = definition.FindParameter("pCriterio");
-  ASSERT_NE(criterio, nullptr);
-  ASSERT_EQ(criterio->choices.size(), 2u);
-  EXPECT_EQ(criterio->choices[0].value, "1");
-  EXPECT_EQ(criterio->choices[0].text, "Corrigido");
-  EXPECT_EQ(criterio->choices[1].value, "2");
-  EXPECT_EQ(criterio->choices[1].text, "Original");
-  const ParamDef* subtotais = definition.FindParameter("pSubtotais");
-  ASSERT_NE(subtotais, nullptr);
-  ASSERT_EQ(subtotais->choices.size(), 2u);
-  EXPECT_EQ(subtotais->choices[0].text, "Sim");
-  EXPECT_EQ(subtotais->choices[1].value, "2");
-  EXPECT_EQ(subtotais->choices[1].text, "Não");
+  // The two-way choices: their values and texts.
+  const struct {
+    const char* name;
+    std::vector<ChoiceDef> choices;
+  } twoWay[] = {
+      {"pCriterio", {{"1", "Corrigido"}, {"2", "Original"}}},
+      {"pSubtotais", {{"1", "Sim"}, {"2", "Não"}}},
+  };
+  for (const auto& item : twoWay) {
+    const ParamDef* parameter = definition.FindParameter(item.name);
+    ASSERT_NE(parameter, nullptr) << item.name;
+    ASSERT_EQ(parameter->choices.size(), item.choices.size()) << item.name;
+    for (size_t i = 0; i < item.choices.size(); ++i) {
+      EXPECT_EQ(parameter->choices[i].value, item.choices[i].value) << item.name;
+      EXPECT_EQ(parameter->choices[i].text, item.choices[i].text) << item.name;
+    }
+  }
   for (const char* name : {"pQuebra", "pQuebraPag"}) {
     const ParamDef* parameter = definition.FindParameter(name);
     ASSERT_NE(parameter, nullptr);

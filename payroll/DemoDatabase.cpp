@@ -129,8 +129,6 @@ void MoveIntoPlace(const std::string& from, const std::string& to, bool replace)
 }
 
 void Generate(const DemoOptions& options, const std::string& path) {
-  const DemoSpan span{Competence::Of(options.firstYear, options.firstMonth),
-                      Competence::Of(options.lastYear, options.lastMonth)};
   const SchemaParts schema = SplitSchema(SqliteSchemaDdl());
   SqliteWriter db(path);
   // The page cache stays small: the index sorts take that much memory per sorting thread.
@@ -141,17 +139,8 @@ void Generate(const DemoOptions& options, const std::string& path) {
     db.Exec(statement);
   {
     DemoTableWriter writer(db);
-    DemoRows rows(writer);
     db.Exec("BEGIN");
-    rows.WriteCatalogues();
-    std::vector<DemoCompany> companies =
-        BuildCompanies(options.companies, options.employees, span, options.seed);
-    for (const DemoCompany& company : companies)
-      rows.WriteCompany(company);
-    const DemoPayrollParts parts(options, span, std::move(companies));
-    MakePartsInOrder(
-        parts.Count(), options.threads,
-        [&parts](size_t part, DemoRowSink& sink) { parts.Make(part, sink); }, writer);
+    MakeDemoRows(options, writer);
     writer.Flush();
     db.Exec("COMMIT");
   }
@@ -168,6 +157,27 @@ void Generate(const DemoOptions& options, const std::string& path) {
 }
 
 }  // namespace
+
+void MakeDemoRows(const DemoOptions& options, DemoRowSink& sink,
+                  const std::function<void(size_t written, size_t parts)>& progress) {
+  const DemoSpan span{Competence::Of(options.firstYear, options.firstMonth),
+                      Competence::Of(options.lastYear, options.lastMonth)};
+  DemoRows rows(sink);
+  rows.WriteCatalogues();
+  std::vector<DemoCompany> companies =
+      BuildCompanies(options.companies, options.employees, span, options.seed);
+  for (const DemoCompany& company : companies)
+    rows.WriteCompany(company);
+  const DemoPayrollParts parts(options, span, std::move(companies));
+  const size_t count = parts.Count();
+  MakePartsInOrder(
+      count, options.threads, [&parts](size_t part, DemoRowSink& into) { parts.Make(part, into); },
+      sink,
+      [&](size_t part) {
+        if (progress)
+          progress(part + 1, count);
+      });
+}
 
 void WriteDemoDatabase(const DemoOptions& options, const std::string& path) {
   CheckDemoOptions(options);

@@ -189,19 +189,22 @@ LoadSession::Result LoadSession::NextResult(const std::string& sql) {
 }
 
 LoadSession::Result LoadSession::LastResult(const std::string& sql, int expected) {
-  Result kept;
-  bool failed = false;
+  // Several statements in one text give one result each: the first error is the one.
+  Result last, error;
   while (Result result = NextResult(sql)) {
-    if (failed)
-      continue;
-    // Several statements in one text give one result each; the first error is the one.
-    failed = PQresultStatus(result.get()) != static_cast<ExecStatusType>(expected) &&
-             PQresultStatus(result.get()) != PGRES_COMMAND_OK;
-    kept = std::move(result);
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE) {
+      if (!error)
+        error = std::move(result);
+    } else {
+      last = std::move(result);
+    }
   }
-  if (failed || !kept || PQresultStatus(kept.get()) != static_cast<ExecStatusType>(expected))
-    FailWith(kept.get(), sql);
-  return kept;
+  if (error)
+    FailWith(error.get(), sql);
+  if (!last || PQresultStatus(last.get()) != static_cast<ExecStatusType>(expected))
+    FailWith(last.get(), sql);
+  return last;
 }
 
 int LoadSession::Wait(bool forWriting, const std::string& sql) {
@@ -249,7 +252,8 @@ void LoadSession::FailWith(pg_result* result, const std::string& sql) const {
   std::string message = "PostgreSQL";
   if (const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE))
     message += std::string(" [") + state + "]";
-  message += ": " + Trimmed(PQresultErrorMessage(result));
+  const std::string reason = Trimmed(PQresultErrorMessage(result));
+  message += ": " + (reason.empty() ? std::string(PQresStatus(PQresultStatus(result))) : reason);
   throw nrw::EDatabaseError(message + "\nSQL: " + StatementStart(sql));
 }
 

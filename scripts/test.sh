@@ -39,4 +39,4 @@ run_fuzz_targets
 # against a private cluster that scripts/with-postgres.sh starts in a temporary folder and
 # removes afterwards; outside it they are skipped.
 echo "== tests (PostgreSQL, release)"
-scripts/with-postgres.sh ctest --test-dir build -R "^(postgres_|PgConnectionTest\.)" --output-on-failure -j 2
+scripts/with-postgres.sh ctest --test-dir build -R "^(postgres_|Pg[A-Za-z]*Test\.)" --output-on-failure -j 2

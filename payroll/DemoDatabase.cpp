@@ -72,8 +72,9 @@ namespace {
 class TemporaryFile {
  public:
   explicit TemporaryFile(const std::filesystem::path& target) {
-    std::string pattern =
-        (target.parent_path() / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    // A short name of its own: a target name as long as the file system allows still
+    // leaves room for it.
+    std::string pattern = (target.parent_path() / ".nrw-demo-XXXXXX").string();
     const int fd = mkstemp(pattern.data());
     if (fd < 0)
       throw nrw::Exception(TrFormat("cannot create a temporary file in {}: {}",

@@ -37,9 +37,6 @@ class OutputTargetsTest : public ::testing::Test {
     return "$NRW run --locale en-US --db " + Database() +
            " -p pDataInicial=2024-01-01 -p pDataFinal=2024-12-31";
   }
-  static std::string RunInPortuguese() {
-    return "$NRW run --db " + Database() + " -p pDataInicial=2024-01-01 -p pDataFinal=2024-12-31";
-  }
 
   static TemporaryFolder* database_;
   TemporaryFolder folder_;
@@ -71,14 +68,6 @@ TEST_F(OutputTargetsTest, DevicesAndStandardOutputAreWrittenInPlace) {
       {"$NRW demo-db --locale en-US -o /dev/null --force --employees 3 --companies 1", 0, ""},
       {"$NRW demo-db --locale en-US -o /dev/full --force --employees 3 --companies 1", 1,
        "cannot write /dev/full: No space left on device"},
-      // Renderers that meet the failed write themselves: the file and the reason, in the
-      // language of the messages.
-      {run + " --format pdf -o /dev/full", 1, "cannot write /dev/full: No space left on device"},
-      // (The system's reason comes in the language of the C library's catalogues, where it
-      // has them.)
-      {RunInPortuguese() + " --format pdf -o /dev/full", 1, "não foi possível gravar /dev/full: "},
-      {run + " --format xlsx -o /dev/full", 1, "cannot write /dev/full: No space left on device"},
-      {run + " --format html -o /dev/full", 1, "cannot write /dev/full: No space left on device"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -100,6 +89,42 @@ TEST_F(OutputTargetsTest, DevicesAndStandardOutputAreWrittenInPlace) {
     else
       EXPECT_EQ(result.err.rfind("nrw: " + c.message, 0), 0u) << result.err;
     EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
+  }
+}
+
+// Reports big enough that the renderer itself meets the failed write (more than the 64 KB
+// an output holds before it writes): the message names the file and the system's reason, in
+// the language of the messages, whatever the renderer.
+TEST_F(OutputTargetsTest, AFailedWriteInsideARendererNamesTheFileAndTheReason) {
+  std::string why;
+  if (!CanMakePrivateDev(why))
+    GTEST_SKIP() << why;
+  const ProcessResult made = RunNrw({"demo-db", "-o", folder_.File("big.db"), "--employees", "400",
+                                     "--companies", "3", "--from", "2024-01", "--to", "2024-12"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const std::string run =
+      "$NRW run --db big.db -p pQuebra=3 -p pDataInicial=2024-01-01 "
+      "-p pDataFinal=2024-12-31 -o /dev/full";
+  const struct {
+    std::string options, message;
+  } cases[] = {
+      {"--locale en-US --format pdf", "cannot write /dev/full: No space left on device\n"},
+      {"--locale en-US --format html", "cannot write /dev/full: No space left on device\n"},
+      {"--locale en-US --format xlsx", "cannot write /dev/full: No space left on device\n"},
+      // (The system's reason comes in the C library's own translation, where it has one.)
+      {"--format pdf", "não foi possível gravar /dev/full: "},
+      {"--format html", "não foi possível gravar /dev/full: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    const ProcessResult result = RunShell(
+        "unshare -m --propagation private bash -c '"
+        "mount -t tmpfs none /dev && mknod -m 666 /dev/full c 1 7 && " +
+            run + " " + c.options + "'",
+        folder_.Path());
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.err.rfind("nrw: " + c.message, 0), 0u) << result.err;
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"big.db"});
   }
 }
 

@@ -121,8 +121,9 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
                         "and load beside any other tables");
   demoCommand
       ->add_option("--jobs", demo.jobs,
-                   "Threads making rows while one writes them (default: the number of cores, "
-                   "at most 8); the file is the same for any number")
+                   "Threads making rows while one writes them, and on PostgreSQL the sessions "
+                   "loading them (default: the number of cores, at most 8); the rows are the "
+                   "same for any number")
       ->check(CLI::Range(1, 64));
   demoCommand->add_option("--locale", demo.locale, "Language of the messages")
       ->capture_default_str();

@@ -76,7 +76,8 @@ class Load {
       : options_(options),
         conninfo_(conninfo),
         progress_(progress),
-        tables_(LoadTables(SplitSchema(SqliteSchemaDdl()))) {}
+        tables_(LoadTables(SplitSchema(SqliteSchemaDdl()))),
+        stepsAfterRows_(StepsAfterRows(tables_)) {}
 
   void Run() {
     try {
@@ -258,9 +259,12 @@ class Load {
     }
   }
 
-  int TotalSteps() const {
-    size_t steps = static_cast<size_t>(parts_) + 1;
-    for (const LoadTable& table : tables_)
+  // The parts of the payroll, then one step per index, one per table's checks, the swap.
+  int TotalSteps() const { return parts_ + stepsAfterRows_ + 1; }
+
+  static int StepsAfterRows(const std::vector<LoadTable>& tables) {
+    size_t steps = 0;
+    for (const LoadTable& table : tables)
       steps += BuildIndexes(table).size() + 1;
     return static_cast<int>(steps);
   }
@@ -274,6 +278,7 @@ class Load {
   const std::string& conninfo_;
   const LoadProgress& progress_;
   const std::vector<LoadTable> tables_;
+  const int stepsAfterRows_;
   LoadStop stop_;
   std::unique_ptr<LoadSession> coordinator_;
   bool created_ = false;  // the load's tables may exist

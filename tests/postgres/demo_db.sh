@@ -33,8 +33,11 @@ status=0
 [ "$status" = 2 ] || fail "a database with the payroll tables: status $status, expected 2"
 grep -q "tabelas da folha" "$scratch/err.txt" || fail "unclear refusal: $(cat "$scratch/err.txt")"
 
-"$nrw" demo-db --db "$uri" --force "${demo[@]}" 2>"$scratch/err.txt"
-[ ! -s "$scratch/err.txt" ] || fail "the reload printed: $(head -5 "$scratch/err.txt")"
+# On a terminal the load shows its progress up to the end.
+script -qec "'$nrw' demo-db --db '$uri' --force ${demo[*]}" "$scratch/terminal.txt" >/dev/null ||
+  fail "the reload on a terminal failed: $(tail -c 300 "$scratch/terminal.txt")"
+grep -q '] 100% ' "$scratch/terminal.txt" || fail "no progress shown: $(tail -c 300 "$scratch/terminal.txt")"
+! grep -qi 'warning' "$scratch/terminal.txt" || fail "the reload warned: $(grep -i warning "$scratch/terminal.txt" | head -3)"
 [ "$(psql "$uri" -Atc 'select count(*), sum(ValorEvento) from CalculoEvento')" != "$first_load" ] ||
   fail "--force did not replace the payroll tables"
 

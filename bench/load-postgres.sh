@@ -3,7 +3,7 @@
 # (ten companies, 36 monthly competences, default --jobs) into a database of its own on a
 # private cluster (default settings, fsync off), RUNS rounds (median reported), a new
 # database each round. BEFORE=path also times the nrw at path (an earlier build), in the
-# same rounds, one after the other, for a before-and-after on one machine at one time.
+# same rounds, for a before-and-after on one machine at one time.
 # Prints a table row per size and program: wall time, peak resident memory of nrw, size of
 # the database, and the load average of the machine before the first round and after the
 # last (the machine may be shared). The cluster lives in NRW_BENCH_DATA (default
@@ -37,19 +37,24 @@ programs=("$nrw")
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 rows=()
 for n in "${sizes[@]}"; do
-  for program in "${programs[@]}"; do
-    times=(); rss=(); bytes=()
-    for ((i = 0; i < runs; i++)); do
+  declare -A times=() rss=() bytes=()
+  # Rounds interleaved: each program once per round, so that a change in the machine's load
+  # falls on both.
+  for ((i = 0; i < runs; i++)); do
+    for program in "${programs[@]}"; do
       psql "$base" -qc "drop database if exists load_bench" -c "create database load_bench"
       uri=${base/\/nrw\?//load_bench?}
       read -r t m < <(measure "$program" demo-db --db "$uri" --employees "$n" --companies 10 \
                         --from 2023-01 --to 2025-12)
-      times+=("$t"); rss+=("$m")
-      bytes+=("$(psql "$uri" -Atc "select pg_database_size(current_database())")")
+      times[$program]+="$t "; rss[$program]+="$m "
+      bytes[$program]+="$(psql "$uri" -Atc "select pg_database_size(current_database())") "
       echo "   $n employees, $program, round $((i + 1)): $t s, $((m / 1024)) MiB" >&2
     done
-    rows+=("| $n | \`$program\` | $(printf '%s\n' "${times[@]}" | median) | $(( $(printf '%s\n' "${rss[@]}" | median | cut -d. -f1) / 1024 )) | $(( $(printf '%s\n' "${bytes[@]}" | median | cut -d. -f1) / 1048576 )) |")
   done
+  for program in "${programs[@]}"; do
+    rows+=("| $n | \`$program\` | $(tr ' ' '\n' <<<"${times[$program]}" | grep . | median) | $(( $(tr ' ' '\n' <<<"${rss[$program]}" | grep . | median | cut -d. -f1) / 1024 )) | $(( $(tr ' ' '\n' <<<"${bytes[$program]}" | grep . | median | cut -d. -f1) / 1048576 )) |")
+  done
+  unset times rss bytes
 done
 psql "$base" -qc "drop database if exists load_bench"
 

@@ -130,13 +130,20 @@ stop_and_check() {
   echo "stopped $where: status $status, the old payroll whole"
 }
 
+# Starts a load (its pid in $load) and waits until it is held writing the rows of
+# CalculoEvento, the rows of other tables going in meanwhile.
+start_load_held_in_rows() {
+  psql "$admin" -qc "create event trigger hold_rows on ddl_command_end
+                     when tag in ('CREATE TABLE') execute function hold_rows_of_new_table()"
+  hold_lock
+  "$nrw" demo-db --db "$uri" "${demo[@]}" --seed 2 --force 2>"$scratch/err.txt" &
+  load=$!
+  wait_for "a COPY of CalculoEvento waiting" "$(load_waiting advisory 'COPY nrw_load_CalculoEvento')"
+  psql "$admin" -qc "drop event trigger hold_rows"
+}
+
 # 1. Writing the rows; a second load meanwhile is refused.
-psql "$admin" -qc "create event trigger hold_rows on ddl_command_end when tag in ('CREATE TABLE')
-                   execute function hold_rows_of_new_table()"
-hold_lock
-"$nrw" demo-db --db "$uri" "${demo[@]}" --seed 2 --force 2>"$scratch/err.txt" &
-load=$!
-wait_for "a COPY of CalculoEvento waiting" "$(load_waiting advisory 'COPY nrw_load_CalculoEvento')"
+start_load_held_in_rows
 status=0
 "$nrw" demo-db --db "$uri" "${demo[@]}" --seed 3 --force 2>"$scratch/second.txt" || status=$?
 [ "$status" = 1 ] || fail "a second load at once: status $status, expected 1"
@@ -144,8 +151,7 @@ grep -q "outro nrw demo-db" "$scratch/second.txt" || fail "unclear refusal: $(ca
 stop_and_check "$load" TERM 143 "while writing the rows"
 
 # 2. Building the keys.
-psql "$admin" -qc "drop event trigger hold_rows" \
-  -qc "create event trigger hold_keys on ddl_command_end when tag in ('CREATE INDEX')
+psql "$admin" -qc "create event trigger hold_keys on ddl_command_end when tag in ('CREATE INDEX')
        execute function hold_after_key_index()"
 hold_lock
 "$nrw" demo-db --db "$uri" "${demo[@]}" --seed 2 --force 2>"$scratch/err.txt" &
@@ -167,16 +173,10 @@ wait_for "the swap waiting for the reader" "$(load_waiting relation 'BEGIN; DROP
 stop_and_check "$load" TERM 143 "while swapping the tables in"
 
 # 4. Killed outright while writing the rows: its tables stay until the next load.
-psql "$admin" -qc "create event trigger hold_rows on ddl_command_end when tag in ('CREATE TABLE')
-                   execute function hold_rows_of_new_table()"
-hold_lock
-"$nrw" demo-db --db "$uri" "${demo[@]}" --seed 2 --force 2>"$scratch/err.txt" &
-load=$!
-wait_for "a COPY of CalculoEvento waiting" "$(load_waiting advisory 'COPY nrw_load_CalculoEvento')"
+start_load_held_in_rows
 kill -KILL "$load"
 wait "$load" || true
 stop_holders
-psql "$admin" -qc "drop event trigger hold_rows"
 wait_none "the killed load's sessions" "$load_sessions"
 [ "$(fingerprint)" = "$before" ] || fail "the killed load changed the old payroll"
 left=$(psql "$admin" -Atc "select count(*) from pg_class where relname like 'nrw_load%' and relkind = 'r'")

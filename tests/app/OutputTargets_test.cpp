@@ -285,13 +285,14 @@ TEST_F(OutputTargetsTest, LinksOfOthersInSharedFoldersAreNotFollowed) {
 // A database in WAL mode on a read-only mount: SQLite cannot make its shared-memory file
 // there, so it is opened immutable, and the run says so.
 TEST_F(OutputTargetsTest, AWalDatabaseOnAReadOnlyMountIsRead) {
-  std::string why;
-  if (!CanMakePrivateDev(why))
-    GTEST_SKIP() << why;
+  // A mount namespace of a user namespace of its own: no root needed.
+  const ProcessResult probe = RunShell("unshare -rm true", folder_.Path());
+  if (probe.status != 0)
+    GTEST_SKIP() << "unshare -rm is not allowed here: " << probe.err;
   const ProcessResult result = RunShell(
       "mkdir ro && cp " + Database() +
           " ro/wal.db && sqlite3 ro/wal.db 'PRAGMA journal_mode=WAL' >/dev/null && "
-          "unshare -m --propagation private bash -c '"
+          "unshare -rm bash -c '"
           "mount --bind ro ro && mount -o remount,bind,ro ro && touch ro/probe 2>/dev/null; "
           "[ ! -e ro/probe ] && $NRW run --locale en-US --db ro/wal.db "
           "-p pDataInicial=2024-01-01 -p pDataFinal=2024-12-31 -o report.txt' && ls -A ro",

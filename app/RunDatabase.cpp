@@ -141,6 +141,7 @@ void CheckDatabase(const std::string& database, const std::string& statementTime
 
 std::unique_ptr<Connection> OpenRunDatabase(const std::string& database,
                                             const std::string& statementTimeout,
+                                            std::shared_ptr<StopToken> stop,
                                             std::ostream* notices) {
   if (!IsPostgresDatabase(database)) {
     // SQLite cannot make the shared-memory file a WAL database needs beside it on a
@@ -152,14 +153,14 @@ std::unique_ptr<Connection> OpenRunDatabase(const std::string& database,
                         "(immutable)",
                         database)
                  << '\n';
-      return OpenSqlite(FileUri(database) + "?immutable=1");
+      return OpenSqlite(FileUri(database) + "?immutable=1", std::move(stop));
     }
-    return OpenSqlite(PlainFilePath(database));
+    return OpenSqlite(PlainFilePath(database), std::move(stop));
   }
   PostgresOptions options;
   if (!statementTimeout.empty())
     options.statementTimeoutMs = ParseDuration(statementTimeout);
-  return OpenPostgres(database, options);
+  return OpenPostgres(database, options, std::move(stop));
 }
 
 }  // namespace nrw::app

@@ -8,10 +8,12 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "nrw/Interrupt.h"
 #include "nrw/Messages.h"
 #include "nrw/Postgres.h"
+#include "sql/StatementStart.h"
 
 namespace payroll {
 namespace {
@@ -25,22 +27,23 @@ std::string Trimmed(const char* text) {
   return message;
 }
 
-std::string StatementStart(const std::string& sql) {
-  return sql.size() <= 120 ? sql : sql.substr(0, 120) + "...";
-}
-
 }  // namespace
 
 ELoadAbandoned::ELoadAbandoned() : nrw::Exception(nrw::Tr("the load was given up")) {}
 
 bool LoadStop::Requested() const noexcept {
-  return abandoned_.load() || nrw::InterruptSignal() != 0;
+  return abandoned_.load() || (token_ != nullptr && token_->Requested());
 }
 
 void LoadStop::ThrowIfRequested() const {
-  nrw::ThrowIfInterrupted();
+  if (token_ != nullptr)
+    token_->ThrowIfRequested();
   if (abandoned_.load())
     throw ELoadAbandoned();
+}
+
+std::vector<int> LoadStop::Descriptors() const {
+  return token_ != nullptr ? token_->Descriptors() : std::vector<int>{};
 }
 
 void LoadSession::Finish::operator()(pg_conn* connection) const noexcept {
@@ -208,24 +211,27 @@ LoadSession::Result LoadSession::LastResult(const std::string& sql, int expected
 }
 
 int LoadSession::Wait(bool forWriting, const std::string& sql) {
-  pollfd watched{};
-  watched.fd = PQsocket(connection_.get());
-  watched.events = static_cast<short>(POLLIN | (forWriting ? POLLOUT : 0));
+  std::vector<pollfd> watched{
+      {PQsocket(connection_.get()), static_cast<short>(POLLIN | (forWriting ? POLLOUT : 0)), 0}};
+  if (!deadline_) {
+    for (const int descriptor : stop_.Descriptors())
+      watched.push_back({descriptor, POLLIN, 0});
+  }
   while (true) {
     if (deadline_) {
       if (std::chrono::steady_clock::now() >= *deadline_) {
         Cancel();
-        throw nrw::Exception(
-            nrw::TrFormat("the PostgreSQL server did not answer in time: {}", StatementStart(sql)));
+        throw nrw::Exception(nrw::TrFormat("the PostgreSQL server did not answer in time: {}",
+                                           nrw::StatementStart(sql)));
       }
     } else if (stop_.Requested()) {
       if (!sql.empty())
         Cancel();
       stop_.ThrowIfRequested();
     }
-    const int ready = ::poll(&watched, 1, kPollSliceMs);
-    if (ready > 0)
-      return watched.revents;
+    const int ready = ::poll(watched.data(), watched.size(), kPollSliceMs);
+    if (ready > 0 && watched.front().revents != 0)
+      return watched.front().revents;
     if (ready < 0 && errno != EINTR)
       Fail(sql);
   }
@@ -240,21 +246,29 @@ void LoadSession::Cancel() noexcept {
 }
 
 void LoadSession::Fail(const std::string& sql) const {
-  std::string message = "PostgreSQL: " + Trimmed(PQerrorMessage(connection_.get()));
-  if (!sql.empty())
-    message += "\nSQL: " + StatementStart(sql);
-  throw nrw::EDatabaseError(message);
+  nrw::EDatabaseError::Parts parts;
+  parts.engine = nrw::EDatabaseError::Engine::Postgres;
+  if (PQstatus(connection_.get()) == CONNECTION_BAD)
+    parts.kind = nrw::EDatabaseError::Kind::ConnectionLost;
+  parts.message = Trimmed(PQerrorMessage(connection_.get()));
+  parts.statement = nrw::StatementStart(sql);
+  throw nrw::EDatabaseError(std::move(parts));
 }
 
 void LoadSession::FailWith(pg_result* result, const std::string& sql) const {
   if (!result)
     Fail(sql);
-  std::string message = "PostgreSQL";
+  nrw::EDatabaseError::Parts parts;
+  parts.engine = nrw::EDatabaseError::Engine::Postgres;
   if (const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE))
-    message += std::string(" [") + state + "]";
-  const std::string reason = Trimmed(PQresultErrorMessage(result));
-  message += ": " + (reason.empty() ? std::string(PQresStatus(PQresultStatus(result))) : reason);
-  throw nrw::EDatabaseError(message + "\nSQL: " + StatementStart(sql));
+    parts.sqlState = state;
+  parts.message = Trimmed(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
+  if (parts.message.empty())
+    parts.message = PQresStatus(PQresultStatus(result));
+  if (const char* detail = PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL))
+    parts.detail = Trimmed(detail);
+  parts.statement = nrw::StatementStart(sql);
+  throw nrw::EDatabaseError(std::move(parts));
 }
 
 }  // namespace payroll

@@ -1,7 +1,8 @@
 // One libpq session of the PostgreSQL loader, and the stop its waits obey. The session is
 // non-blocking underneath: every wait for the server (connecting, a statement, room to
-// send COPY data) looks at the load's stop at least every 50 ms, and a stop cancels what
-// the server is doing for the session and raises. A session set to clean up ignores the
+// send COPY data) polls the server's socket beside the stop token's descriptors, and looks
+// at the load's own failures at least every 50 ms; a stop cancels what the server is doing
+// for the session and raises. A session set to clean up ignores the
 // stop instead and gives up at a deadline, so that a stopped load can still remove what it
 // wrote.
 #pragma once
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "nrw/Exception.h"
+#include "nrw/Interrupt.h"
+#include "nrw/StopToken.h"
 
 struct pg_conn;
 struct pg_result;
@@ -28,16 +31,20 @@ class ELoadAbandoned : public nrw::Exception {
   ELoadAbandoned();
 };
 
-// What stops a load: a stop the user asked for (SIGINT, SIGTERM: nrw/Interrupt.h) or a
-// failure in another of its sessions.
+// What stops a load: its run's stop token (SIGINT, SIGTERM: the one of the thread that
+// makes the LoadStop, nrw/Interrupt.h) or a failure in another of its sessions.
 class LoadStop {
  public:
+  LoadStop() : token_(nrw::CurrentStopToken()) {}
   bool Requested() const noexcept;
-  // Raises nrw::EInterrupted for the user's stop, ELoadAbandoned for a failure elsewhere.
+  // Raises nrw::EInterrupted for the run's stop, ELoadAbandoned for a failure elsewhere.
   void ThrowIfRequested() const;
   void Abandon() noexcept { abandoned_.store(true); }
+  // What poll(2) finds readable once the run is asked to stop.
+  std::vector<int> Descriptors() const;
 
  private:
+  const nrw::StopToken* token_;
   std::atomic<bool> abandoned_{false};
 };
 

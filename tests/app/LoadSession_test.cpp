@@ -1,6 +1,7 @@
 // The loader's session against a PostgreSQL server (NRW_TEST_PG, from
-// scripts/with-postgres.sh; skipped without it): a stop ends a statement that is waiting on
-// the server at once, also on the server's side, and a session told to ignore the stop can
+// scripts/with-postgres.sh; skipped without it): a stop (the run's token, or another
+// session's failure) ends a statement that is waiting on the server at once, also on the
+// server's side, and a session told to ignore the stop can
 // still clean up; a failed statement raises the server's error with its SQLSTATE and
 // statement, also inside a COPY.
 #include "payroll/LoadSession.h"
@@ -9,11 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "nrw/Exception.h"
+#include "nrw/Interrupt.h"
+#include "nrw/StopToken.h"
 
 namespace nrwtest {
 namespace {
@@ -52,46 +56,59 @@ class PgLoadSessionTest : public ::testing::Test {
   std::string uri_;
 };
 
+// Both stops a load knows: its run's stop token (a signal), and another session's failure.
 TEST_F(PgLoadSessionTest, AStopEndsAWaitingStatementOnBothSidesAndCleaningUpStillWorks) {
-  LoadStop stop;
-  LoadStop observing;
-  LoadSession session(uri_, stop);
-  LoadSession observer(uri_, observing);
-  const std::string pid = session.Query("SELECT pg_backend_pid()").at(0).at(0);
+  for (const bool byToken : {true, false}) {
+    SCOPED_TRACE(byToken ? "the run's stop token" : "another session's failure");
+    LoadStop observing;  // made outside the run's scope: it watches and never stops
+    LoadSession observer(uri_, observing);
+    nrw::StopToken token;
+    const nrw::StopScope scope(token);
+    LoadStop stop;
+    LoadSession session(uri_, stop);
+    const std::string pid = session.Query("SELECT pg_backend_pid()").at(0).at(0);
 
-  std::exception_ptr raised;
-  std::chrono::steady_clock::time_point ended;
-  std::thread statement([&] {
-    try {
-      session.Exec("SELECT pg_sleep(60)");
-    } catch (...) {
-      raised = std::current_exception();
+    std::exception_ptr raised;
+    std::chrono::steady_clock::time_point ended;
+    std::thread statement([&] {
+      try {
+        session.Exec("SELECT pg_sleep(60)");
+      } catch (...) {
+        raised = std::current_exception();
+      }
+      ended = std::chrono::steady_clock::now();
+    });
+    ASSERT_TRUE(Seen(observer, pid, "SELECT pg_sleep")) << "the statement never ran";
+    const auto stopped = std::chrono::steady_clock::now();
+    if (byToken)
+      token.Request(SIGTERM);
+    else
+      stop.Abandon();
+    statement.join();
+
+    ASSERT_TRUE(raised);
+    if (byToken) {
+      EXPECT_THROW(std::rethrow_exception(raised), nrw::EInterrupted);
+    } else {
+      EXPECT_THROW(std::rethrow_exception(raised), payroll::ELoadAbandoned);
     }
-    ended = std::chrono::steady_clock::now();
-  });
-  ASSERT_TRUE(Seen(observer, pid, "SELECT pg_sleep")) << "the statement never ran";
-  const auto stopped = std::chrono::steady_clock::now();
-  stop.Abandon();
-  statement.join();
+    EXPECT_LT(ended - stopped, 5s);
+    // Cancelled on the server too, not merely left behind by the client (which is still
+    // connected: only the statement ended).
+    EXPECT_TRUE(Seen(observer, pid, "SELECT pg_sleep", false)) << "still sleeping on the server";
 
-  ASSERT_TRUE(raised);
-  EXPECT_THROW(std::rethrow_exception(raised), payroll::ELoadAbandoned);
-  EXPECT_LT(ended - stopped, 5s);
-  // Cancelled on the server too, not merely left behind by the client (which is still
-  // connected: only the statement ended).
-  EXPECT_TRUE(Seen(observer, pid, "SELECT pg_sleep", false)) << "still sleeping on the server";
-
-  // Stopped, the session refuses new work until it is told to ignore the stop.
-  EXPECT_THROW(session.Exec("SELECT 1"), payroll::ELoadAbandoned);
-  session.IgnoreStopFor(10s);
-  EXPECT_EQ(session.Query("SELECT 2").at(0).at(0), "2");
-  // A new session for cleaning up connects although the stop stands.
-  LoadSession cleaner(uri_, stop, 10s);
-  EXPECT_EQ(cleaner.Query("SELECT 3").at(0).at(0), "3");
-  // Past its deadline, a statement that does not end is cancelled and raises.
-  cleaner.IgnoreStopFor(300ms);
-  EXPECT_THAT([&] { cleaner.Exec("SELECT pg_sleep(30)"); },
-              ThrowsMessage<nrw::Exception>(HasSubstr("did not answer in time")));
+    // Stopped, the session refuses new work until it is told to ignore the stop.
+    EXPECT_ANY_THROW(session.Exec("SELECT 1"));
+    session.IgnoreStopFor(10s);
+    EXPECT_EQ(session.Query("SELECT 2").at(0).at(0), "2");
+    // A new session for cleaning up connects although the stop stands.
+    LoadSession cleaner(uri_, stop, 10s);
+    EXPECT_EQ(cleaner.Query("SELECT 3").at(0).at(0), "3");
+    // Past its deadline, a statement that does not end is cancelled and raises.
+    cleaner.IgnoreStopFor(300ms);
+    EXPECT_THAT([&] { cleaner.Exec("SELECT pg_sleep(30)"); },
+                ThrowsMessage<nrw::Exception>(HasSubstr("did not answer in time")));
+  }
 }
 
 TEST_F(PgLoadSessionTest, ErrorsCarryTheServersStateAndTheStatement) {

@@ -355,9 +355,9 @@ TEST_F(OutputTargetsTest, ARunStuckAfterASignalEndsAfterItsGraceOrAtASecondSigna
     const ProcessResult result = RunShell(
         "mkfifo trace.fifo\n" + Run() +
             " -o r.txt --trace-sql trace.fifo 2>err.txt & run=$!\n"
-            "for _ in $(seq 1 400); do compgen -G '.r.txt.*' >/dev/null && break; sleep 0.05; "
+            "for _ in $(seq 1 400); do compgen -G '.nrw-*' >/dev/null && break; sleep 0.05; "
             "done\n"
-            "compgen -G '.r.txt.*' >/dev/null || echo 'no temporary file'\n"
+            "compgen -G '.nrw-*' >/dev/null || echo 'no temporary file'\n"
             "started=$(date +%s%N)\n" +
             c.signals +
             "\n"

@@ -106,6 +106,8 @@ void Connection::EndRead() {
 }
 
 void Connection::Announce(const std::vector<BoundStatement>& statements) {
+  if (announceObserver_)
+    announceObserver_(statements.size());
   if (pool_)
     pool_->Announce(statements);
 }

@@ -410,15 +410,21 @@ TEST_F(WebServerTest, NamesFromTheDatabaseAreShownEscaped) {
   // may be framed by this server only.
   const auto page = client_->Get(run.c_str());
   ASSERT_TRUE(page);
-  EXPECT_NE(page->body.find("<iframe id=\"report-frame\" src=\"" + run + "/report.html\""),
+  EXPECT_NE(page->body.find("<iframe id=\"report-frame\" src=\"" + run + "/view.html\""),
             std::string::npos);
-  const auto framed = client_->Get((run + "/report.html").c_str());
+  const auto framed = client_->Get((run + "/view.html").c_str());
   ASSERT_TRUE(framed);
   EXPECT_EQ(framed->get_header_value("Content-Security-Policy"),
             "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'self'; "
             "base-uri 'none'; form-action 'none'");
   EXPECT_EQ(framed->get_header_value("X-Frame-Options"), "SAMEORIGIN");
   EXPECT_FALSE(framed->has_header("Content-Disposition"));
+  // Downloaded, the same HTML is a file like every other format.
+  const auto html = client_->Get((run + "/report.html").c_str());
+  ASSERT_TRUE(html);
+  EXPECT_EQ(html->body, framed->body);
+  EXPECT_EQ(html->get_header_value("Content-Disposition"),
+            "attachment; filename=\"kvrIndicadores.html\"");
   for (const auto* body : {&page->body, &framed->body}) {
     for (const char* raw : {"<script>alert", "<img src=x", "<b>unit"})
       EXPECT_EQ(body->find(raw), std::string::npos) << raw;

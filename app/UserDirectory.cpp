@@ -17,14 +17,15 @@ constexpr std::chrono::seconds kLookEvery{1};
 
 bool UserDirectory::Stamp::operator==(const Stamp& other) const {
   return device == other.device && inode == other.inode && size == other.size &&
-         modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+         mode == other.mode && changed.tv_sec == other.changed.tv_sec &&
+         changed.tv_nsec == other.changed.tv_nsec;
 }
 
 std::optional<UserDirectory::Stamp> UserDirectory::StampOf(const std::string& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0)
     return std::nullopt;
-  return Stamp{status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+  return Stamp{status.st_dev, status.st_ino, status.st_size, status.st_mode, status.st_ctim};
 }
 
 UserDirectory::UserDirectory(std::string path, std::ostream& warnings)

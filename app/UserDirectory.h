@@ -39,7 +39,8 @@ class UserDirectory {
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
-    timespec modified{};
+    mode_t mode = 0;
+    timespec changed{};  // of the content, the mode or the owner
     bool operator==(const Stamp& other) const;
   };
   static std::optional<Stamp> StampOf(const std::string& path);

@@ -78,6 +78,14 @@ void RecordRun(AuditTrail& audit, const ReportRun& run) {
   for (const auto& [name, value] : run.Parameters())
     parameters[name] = value;
   details["parameters"] = parameters;
+  // What was typed and then changed for the run (a company filter cut down to the user's).
+  nlohmann::ordered_json typed = nlohmann::ordered_json::object();
+  for (const auto& [name, value] : run.Origin().entries) {
+    if (parameters.contains(name) && parameters[name] != value)
+      typed[name] = value;
+  }
+  if (!typed.empty())
+    details["typed"] = typed;
   details["companies"] = run.Companies();
   details["rows"] = run.Lines();
   const auto ended = run.Ended().value_or(ReportRun::Clock::now());

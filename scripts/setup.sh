@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs to build, test, benchmark and package
-# (help2man writes the manual page, dpkg-dev reads the package's library dependencies).
+# (help2man writes the manual page, dpkg-dev reads the package's library dependencies; the
+# tests read workbooks back with libzip and libxml2, PDFs with poppler).
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
@@ -19,6 +20,7 @@ packages=(
   clang libclang-rt-14-dev libfuzzer-14-dev
   poppler-utils chromium chromium-driver python3-selenium
   libreoffice-calc-nogui python3-openpyxl
+  libzip-dev libxml2-dev libpoppler-cpp-dev
   dpkg-dev
 )
 

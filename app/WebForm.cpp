@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/ParameterEntry.h"
+#include "app/ReportMessages.h"
 #include "app/UsageError.h"
 #include "nrw/DateTime.h"
 #include "nrw/DisplayText.h"
@@ -93,10 +94,11 @@ std::optional<FieldMessage> WebForm::Leave(const std::string& name) {
   } catch (const EnParam& error) {
     params.SetFocusedItem(nullptr);
     const TnpqParamItem* bound = error.Item();
-    return FieldMessage{bound != nullptr ? bound->Name() : item->Name(), error.Message()};
+    return FieldMessage{bound != nullptr ? bound->Name() : item->Name(),
+                        ReportMessageInLanguage(error.Message())};
   } catch (const Exception& error) {
     params.SetFocusedItem(nullptr);
-    return FieldMessage{item->Name(), error.Message()};
+    return FieldMessage{item->Name(), ReportMessageInLanguage(error.Message())};
   }
 }
 

@@ -1,7 +1,8 @@
 // The parameter form as the web front end fills it: one request's copy of the report's form
 // (EhWebOrHttp true), the values the browser sent typed into its editors, and the plug-in's
 // checks as the focus leaves one item or every item in form order. A refusal is a message
-// placed next to an item: the item an EnParam is bound to, otherwise the item left.
+// placed next to an item: the item an EnParam is bound to, otherwise the item left; in the
+// calling thread's language (ReportMessages.h).
 #pragma once
 
 #include <optional>

@@ -56,21 +56,23 @@ class Server:
             self.process.wait(timeout=10)
 
 
-def start_browser(folder, downloads):
+def start_browser(folder, downloads, language="pt-BR"):
     options = webdriver.ChromeOptions()
     options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
     for argument in ["--headless=new", "--disable-gpu", "--no-first-run",
                      "--disable-background-networking", "--disable-component-update",
                      "--disable-sync", "--user-data-dir=" + os.path.join(folder, "profile"),
-                     "--window-size=1500,1100", "--lang=pt-BR"]:
+                     "--window-size=1500,1100", "--lang=" + language]:
         options.add_argument(argument)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
     options.add_experimental_option("prefs", {
-        "intl.accept_languages": "pt-BR,pt",
+        "intl.accept_languages": language + "," + language.split("-")[0],
         "download.default_directory": downloads,
         "download.prompt_for_download": False,
     })
+    # The console, to see that every request of a page was answered.
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver")
     driver = webdriver.Chrome(service=service, options=options)
     driver.execute_cdp_cmd("Browser.setDownloadBehavior",

@@ -80,6 +80,17 @@ def start_browser(folder, downloads, language="pt-BR"):
     return driver
 
 
+def shoot(driver, folder, name, height=None):
+    """With a folder: the page, as tall as it is (or `height`), for the README."""
+    if not folder:
+        return
+    os.makedirs(folder, exist_ok=True)
+    tall = height or driver.execute_script("return document.documentElement.scrollHeight")
+    driver.set_window_size(1500, tall + 140)
+    driver.save_screenshot(os.path.join(folder, name))
+    driver.set_window_size(1500, 1100)
+
+
 class ServeInBrowser(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -137,14 +148,7 @@ class ServeInBrowser(unittest.TestCase):
         return self.wait(expected.presence_of_element_located((By.ID, "run")))
 
     def shoot(self, name, height=None):
-        """With --screenshots: the page, as tall as it is (or `height`), for the README."""
-        if not SCREENSHOTS:
-            return
-        os.makedirs(SCREENSHOTS, exist_ok=True)
-        tall = height or self.driver.execute_script("return document.documentElement.scrollHeight")
-        self.driver.set_window_size(1500, tall + 140)
-        self.driver.save_screenshot(os.path.join(SCREENSHOTS, name))
-        self.driver.set_window_size(1500, 1100)
+        shoot(self.driver, SCREENSHOTS, name, height)
 
     def test_reversed_age_band_is_refused_next_to_its_item_and_nothing_runs(self):
         self.open_form()

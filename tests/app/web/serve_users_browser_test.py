@@ -24,7 +24,7 @@ from selenium.webdriver.support import expected_conditions as expected
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from serve_browser_test import start_browser  # noqa: E402  (the same browser settings)
+from serve_browser_test import shoot, start_browser  # noqa: E402  (the same browser and shots)
 
 NRW = None
 SCREENSHOTS = None
@@ -146,14 +146,7 @@ class ServeWithUsersInBrowser(unittest.TestCase):
             self.assertNotIn(self.companies[other], text)
 
     def shoot(self, name, height=None):
-        """With --screenshots: the page, as tall as it is (or `height`), for the README."""
-        if not SCREENSHOTS:
-            return
-        os.makedirs(SCREENSHOTS, exist_ok=True)
-        tall = height or self.driver.execute_script("return document.documentElement.scrollHeight")
-        self.driver.set_window_size(1500, tall + 140)
-        self.driver.save_screenshot(os.path.join(SCREENSHOTS, name))
-        self.driver.set_window_size(1500, 1100)
+        shoot(self.driver, SCREENSHOTS, name, height)
 
     def test_1_a_user_of_company_2_sees_only_company_2_in_the_form_and_the_report(self):
         self.driver.delete_all_cookies()

@@ -15,7 +15,7 @@ packages=(
   clang-format time python3 bc
   libpq-dev postgresql
   libcairo2-dev libpango1.0-dev fonts-dejavu-core
-  libxlsxwriter-dev libcpp-httplib-dev libssl-dev
+  libxlsxwriter-dev libcpp-httplib-dev libssl-dev libsodium-dev openssl
   gettext libc-l10n libboost-locale-dev help2man
   clang libclang-rt-14-dev libfuzzer-14-dev
   poppler-utils chromium chromium-driver python3-selenium

@@ -74,7 +74,7 @@ void Serve(const ServeOptions& options, std::ostream& out) {
   out << "nrw: serving " << options.report << " on http://" << host << ":" << port << "/";
   if (!settings.token.empty())
     out << "?token=" << (generated ? settings.token : "<your --token>");
-  out << std::endl;
+  out << '\n' << std::flush;  // the address shows before the server blocks in Listen
   if (!server.Listen())
     throw Exception(Tr("the server stopped on an error"));
 }

@@ -295,7 +295,7 @@ class WebServer::Routes {
       response.set_header("Set-Cookie", std::string(kTokenCookie) + "=" + settings_.token +
                                             "; Path=/; HttpOnly; SameSite=Strict");
       // Back to the same page; a path such as "//host" would leave this server.
-      const bool local = request.path.rfind("/", 0) == 0 && request.path.rfind("//", 0) != 0;
+      const bool local = request.path.rfind('/', 0) == 0 && request.path.rfind("//", 0) != 0;
       response.set_redirect(local ? request.path : "/", 303);
       return httplib::Server::HandlerResponse::Handled;
     }

@@ -25,8 +25,9 @@ void SetMessageCatalogueFolder(const std::string& folder) {
 
 void SetMessageLanguage(std::string_view localeTag) {
   const bool portuguese = localeTag.substr(0, 2) == "pt";
-  setlocale(LC_MESSAGES, "C.UTF-8");
-  setenv("LANGUAGE", portuguese ? "pt_BR" : "en", 1);
+  // Once, at the start of the program, before any thread that could read the locale.
+  setlocale(LC_MESSAGES, "C.UTF-8");                   // NOLINT(concurrency-mt-unsafe)
+  setenv("LANGUAGE", portuguese ? "pt_BR" : "en", 1);  // NOLINT(concurrency-mt-unsafe)
   // Setting the domain again makes gettext drop its cached translations.
   textdomain(textdomain(nullptr));
 }

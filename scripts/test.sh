@@ -26,9 +26,9 @@ for flavour in release asan tsan; do
 done
 
 # ---- Linting (its own step): shellcheck and clang-tidy on the release build's compile
-# database, every processor at once.
+# database, as many files at once as the builds' jobs.
 echo "== lint"
-scripts/lint.sh
+NRW_JOBS=$jobs scripts/lint.sh
 
 # ---- Fuzzing (its own step): every libFuzzer target for a bounded time under address and
 # undefined-behaviour sanitizers, NRW_FUZZ_SECONDS each (default 30; five targets, 2.5 min).

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DemoDatabaseSuite.h"
 #include "app/NrwProcess.h"
 #include "app/PayrollSqlite.h"
 
@@ -97,23 +98,7 @@ std::string Describe(const std::vector<CursorUse>& uses) {
 
 const std::set<std::string> kLargeTables = {"CalculoEvento", "FuncPerCalculo", "PeriodoCalculo"};
 
-class StatementPlans : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    folder_ = new TemporaryFolder;
-    const ProcessResult made = RunNrw({"demo-db", "-o", folder_->File("payroll.db")});
-    ASSERT_EQ(made.status, 0) << made.err;
-  }
-  static void TearDownTestSuite() {
-    delete folder_;
-    folder_ = nullptr;
-  }
-  static std::string Database() { return folder_->File("payroll.db"); }
-
-  static TemporaryFolder* folder_;
-};
-
-TemporaryFolder* StatementPlans::folder_ = nullptr;
+class StatementPlans : public DemoDatabaseSuite {};
 
 // The reading of programs itself, on statements whose access is known: without it the test
 // below could pass on programs it no longer understands.
@@ -141,12 +126,11 @@ TEST_F(StatementPlans, ProgramsShowWalksAndSearches) {
 }
 
 TEST_F(StatementPlans, NoStatementWalksALargeTableAndCompetencesSearchTheirIndex) {
-  TemporaryFolder traces;
   const PayrollSqlite db(Database());
   std::vector<TracedStatement> statements;
   for (const char* criterion : {"pCriterio=1", "pCriterio=2"}) {
     const std::vector<TracedStatement> run =
-        TraceOfRun(traces, Database(),
+        TraceOfRun(Folder(), Database(),
                    {"pQuebra=3", "pDataInicial=01/01/2025", "pDataFinal=31/12/2025",
                     "pDataEmissao=15/01/2026", criterion});
     ASSERT_GE(run.size(), 19u) << criterion;

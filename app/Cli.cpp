@@ -146,6 +146,11 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
   serveCommand->add_option("--max-runs", serve.maxRuns, "Reports running at once")
       ->capture_default_str();
   serveCommand
+      ->add_option("--keep-runs", serve.keepRuns,
+                   "Finished runs whose report is kept for the browser (each for at most an "
+                   "hour, on disk)")
+      ->capture_default_str();
+  serveCommand
       ->add_option("--jobs", serve.jobs,
                    "Statements of each run side by side on this many read connections; 1 runs "
                    "them one after another (default: the number of cores, at most 8)")

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -95,6 +96,9 @@ Preset PresetStore::Load(const std::string& name) const {
   if (fs::file_size(path, error) > kMaxPresetBytes)
     throw UsageError(TrFormat("preset '{}' is too large: {}", name, path));
   std::ifstream in(path);
+  if (!in)
+    throw UsageError(
+        TrFormat("cannot read the preset '{}' ({}): {}", name, path, std::strerror(errno)));
   ordered_json document = ordered_json::parse(in, nullptr, false);
   const auto invalid = [&] {
     return UsageError(TrFormat("preset '{}' is not valid: {}", name, path));

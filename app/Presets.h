@@ -32,7 +32,8 @@ class PresetStore {
 
   // Names of the saved presets, sorted.
   std::vector<std::string> Names() const;
-  // Raises UsageError for a bad name, a missing preset or a file that is not a preset.
+  // Raises UsageError for a bad name, a missing preset, a file that cannot be read (with the
+  // reason) or one that is not a preset.
   Preset Load(const std::string& name) const;
   // Writes the preset whole (a temporary file renamed over the old one), creating the
   // folder; raises Exception when it cannot be written.

@@ -1,14 +1,18 @@
 // Running reports on threads of their own.
 #include "app/ReportRuns.h"
 
+#include <malloc.h>  // malloc_trim
+
 #include <absl/cleanup/cleanup.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "app/RunDatabase.h"
 #include "nrw/Connection.h"
 #include "nrw/Exception.h"
+#include "nrw/Messages.h"
 
 namespace nrw::app {
 namespace {
@@ -35,11 +39,13 @@ std::string RandomHex(size_t bytes) {
   return text;
 }
 
-ReportRun::ReportRun(std::string id, PreparedReport prepared, LocaleSettings locale)
+ReportRun::ReportRun(std::string id, PreparedReport prepared, LocaleSettings locale,
+                     std::string outputs)
     : id_(std::move(id)),
       prepared_(std::move(prepared)),
       title_(prepared_.report->Definition().title),
-      locale_(std::move(locale)) {}
+      locale_(std::move(locale)),
+      outputs_(std::move(outputs)) {}
 
 void ReportRun::Cancel() {
   cancelled_ = true;
@@ -52,6 +58,8 @@ ReportRun::~ReportRun() {
   Cancel();
   if (thread_.joinable())
     thread_.join();
+  std::error_code ignored;
+  std::filesystem::remove_all(outputs_, ignored);
 }
 
 RunProgress ReportRun::Progress() const {
@@ -59,9 +67,19 @@ RunProgress ReportRun::Progress() const {
   return progress_;
 }
 
-const TnrwReport* ReportRun::Report() const {
+std::string ReportRun::OutputPath(const ReportFormat& format) const {
   const std::lock_guard lock(mutex_);
-  return progress_.state == RunState::Finished ? prepared_.report.get() : nullptr;
+  return progress_.state == RunState::Finished ? RunOutputPath(outputs_, format) : std::string();
+}
+
+bool ReportRun::NoData() const {
+  const std::lock_guard lock(mutex_);
+  return progress_.state == RunState::Finished && noData_;
+}
+
+std::optional<ReportRun::Clock::time_point> ReportRun::Ended() const {
+  const std::lock_guard lock(mutex_);
+  return ended_;
 }
 
 void ReportRun::Start(const std::string& database, int jobs) {
@@ -76,45 +94,68 @@ void ReportRun::CheckCancelled() const {
 void ReportRun::SetState(RunState state, std::string message) {
   const std::lock_guard lock(mutex_);
   progress_.state = state;
-  progress_.message = std::move(message);
+  // However a cancelled run ended (an interrupted statement says which), it was cancelled.
+  progress_.message =
+      state == RunState::Cancelled ? Tr("the run was cancelled") : std::move(message);
+  if (state != RunState::Running)
+    ended_ = Clock::now();
+}
+
+void ReportRun::KeepOutputs() {
+  WriteRunOutputs(*prepared_.report, outputs_);
+  const bool noData = prepared_.report->GetDocument().sections.empty();
+  // The report lives on in its files: its memory goes now, its module last.
+  prepared_.report.reset();
+  prepared_.plugin.reset();
+  // What the run's thread freed stays in its allocator arena unless handed back.
+  malloc_trim(0);
+  {
+    const std::lock_guard lock(mutex_);
+    noData_ = noData;
+  }
+  SetState(RunState::Finished);
 }
 
 void ReportRun::Execute(const std::string& database, int jobs) {
+  const ThreadMessageLanguage messages(locale_.tag);
+  const ThreadLocaleScope locale(locale_);
   try {
-    const ThreadLocaleScope locale(locale_);
-    TnrwReport& report = *prepared_.report;
-    const std::unique_ptr<Connection> connection = OpenRunDatabase(database);
     {
-      const std::lock_guard lock(mutex_);
-      connection_ = connection.get();
-    }
-    const absl::Cleanup noConnection = [this] {
-      const std::lock_guard lock(mutex_);
-      connection_ = nullptr;
-    };
-    const ThreadConnectionScope connectionScope(*connection);
-    // Every statement passes here before it is executed, and every printed row reports its
-    // progress: the two places where a run can stop cleanly.
-    connection->SetTrace([this](const StatementTrace&) {
-      CheckCancelled();
-      const std::lock_guard lock(mutex_);
-      ++progress_.statements;
-    });
-    report.SetProgressCallback([this](int position, int total) {
+      TnrwReport& report = *prepared_.report;
+      const std::unique_ptr<Connection> connection = OpenRunDatabase(database);
       {
         const std::lock_guard lock(mutex_);
-        progress_.position = position;
-        progress_.total = total;
+        connection_ = connection.get();
       }
+      const absl::Cleanup noConnection = [this] {
+        const std::lock_guard lock(mutex_);
+        connection_ = nullptr;
+      };
+      const ThreadConnectionScope connectionScope(*connection);
+      // Every statement passes here before it is executed, and every printed row reports its
+      // progress: the two places where a run can stop cleanly.
+      connection->SetTrace([this](const StatementTrace&) {
+        CheckCancelled();
+        const std::lock_guard lock(mutex_);
+        ++progress_.statements;
+      });
+      report.SetProgressCallback([this](int position, int total) {
+        {
+          const std::lock_guard lock(mutex_);
+          progress_.position = position;
+          progress_.total = total;
+        }
+        CheckCancelled();
+      });
+      const absl::Cleanup noProgress = [&report] { report.SetProgressCallback(nullptr); };
       CheckCancelled();
-    });
-    const absl::Cleanup noProgress = [&report] { report.SetProgressCallback(nullptr); };
-    CheckCancelled();
-    ReadTransaction read(*connection, jobs);
-    prepared_.plugin->Imprimir(report);
-    read.End();
-    connection->SetTrace(nullptr);
-    SetState(cancelled_ ? RunState::Cancelled : RunState::Finished);
+      ReadTransaction read(*connection, jobs);
+      prepared_.plugin->Imprimir(report);
+      read.End();
+      connection->SetTrace(nullptr);
+      CheckCancelled();
+    }
+    KeepOutputs();
   } catch (const RunCancelled&) {
     SetState(RunState::Cancelled);
   } catch (const std::exception& error) {
@@ -122,50 +163,92 @@ void ReportRun::Execute(const std::string& database, int jobs) {
   }
 }
 
-ReportRuns::ReportRuns(std::string database, size_t maxRunning, int jobs, size_t kept)
+ReportRuns::ReportRuns(std::string database, size_t maxRunning, int jobs, size_t kept,
+                       std::chrono::seconds keptFor, std::function<Clock::time_point()> now)
     : database_(std::move(database)),
       maxRunning_(std::max<size_t>(maxRunning, 1)),
       jobs_(std::max(jobs, 1)),
-      kept_(kept) {}
+      kept_(kept),
+      keptFor_(keptFor),
+      now_(std::move(now)),
+      sweeper_([this] { Sweep(); }) {}
 
 ReportRuns::~ReportRuns() {
-  const std::lock_guard lock(mutex_);
-  for (const auto& run : runs_)
-    run->Cancel();
+  {
+    const std::lock_guard lock(mutex_);
+    ending_ = true;
+    for (const auto& run : runs_)
+      run->Cancel();
+  }
+  ended_.notify_all();
+  sweeper_.join();
+}
+
+std::vector<std::shared_ptr<ReportRun>> ReportRuns::DropOldLocked() {
+  std::vector<std::shared_ptr<ReportRun>> dropped;
+  const Clock::time_point now = now_();
+  size_t finished = 0;
+  for (auto run = runs_.begin(); run != runs_.end();) {
+    const std::optional<Clock::time_point> ended = (*run)->Ended();
+    if (ended && now - *ended >= keptFor_) {
+      dropped.push_back(std::move(*run));
+      run = runs_.erase(run);
+      continue;
+    }
+    finished += ended ? 1 : 0;
+    ++run;
+  }
+  // The oldest finished runs past their number; running ones are never dropped.
+  for (auto run = runs_.begin(); finished > kept_ && run != runs_.end();) {
+    if ((*run)->Ended()) {
+      dropped.push_back(std::move(*run));
+      run = runs_.erase(run);
+      --finished;
+    } else {
+      ++run;
+    }
+  }
+  return dropped;
+}
+
+void ReportRuns::Sweep() {
+  std::unique_lock lock(mutex_);
+  while (!ending_) {
+    ended_.wait_for(lock, std::chrono::minutes(1), [this] { return ending_; });
+    std::vector<std::shared_ptr<ReportRun>> dropped = DropOldLocked();
+    // A dropped run ends (its thread joined, its files removed) outside the lock.
+    lock.unlock();
+    dropped.clear();
+    lock.lock();
+  }
 }
 
 std::shared_ptr<ReportRun> ReportRuns::Start(PreparedReport prepared,
                                              const LocaleSettings& locale) {
   std::shared_ptr<ReportRun> run;
-  std::shared_ptr<ReportRun> dropped;
+  std::vector<std::shared_ptr<ReportRun>> dropped;
   {
     const std::lock_guard lock(mutex_);
+    dropped = DropOldLocked();
     const size_t running =
         std::count_if(runs_.begin(), runs_.end(), [](const std::shared_ptr<ReportRun>& r) {
           return r->Progress().state == RunState::Running;
         });
     if (running >= maxRunning_)
       throw RunsBusy("the most reports this server runs at once are running");
-    // Drop the oldest finished run when the list is full; running ones are never dropped.
-    if (runs_.size() - running >= kept_) {
-      const auto oldest =
-          std::find_if(runs_.begin(), runs_.end(), [](const std::shared_ptr<ReportRun>& r) {
-            return r->Progress().state != RunState::Running;
-          });
-      if (oldest != runs_.end()) {
-        dropped = *oldest;
-        runs_.erase(oldest);
-      }
-    }
-    run = std::make_shared<ReportRun>(RandomHex(), std::move(prepared), locale);
+    const std::string id = RandomHex();
+    run = std::make_shared<ReportRun>(id, std::move(prepared), locale,
+                                      (std::filesystem::path(folder_.Path()) / id).string());
     runs_.push_back(run);
     run->Start(database_, jobs_);
   }
   return run;
 }
 
-std::shared_ptr<ReportRun> ReportRuns::Find(const std::string& id) const {
+std::shared_ptr<ReportRun> ReportRuns::Find(const std::string& id) {
+  std::vector<std::shared_ptr<ReportRun>> dropped;
   const std::lock_guard lock(mutex_);
+  dropped = DropOldLocked();
   for (const auto& run : runs_) {
     if (run->Id() == id)
       return run;

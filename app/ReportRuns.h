@@ -2,19 +2,27 @@
 // the payroll database and its own locale, at most a set number at once. A run reports its
 // progress (statements executed, rows printed) and can be cancelled: the statement running
 // is interrupted, the run stops before its next statement or after the row being printed,
-// and leaves no report. Finished runs are
-// kept, a bounded number of them, so their report can be shown and downloaded.
+// and leaves no report. A finished run writes its report in every format into a folder of
+// its own (see RunOutputs.h) and lets the report in memory go. Finished runs are kept, a
+// bounded number of them for a bounded time, so their report can be shown and downloaded;
+// a run's files go with it.
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/ReportForm.h"
+#include "app/RunOutputs.h"
 #include "nrw/Connection.h"
 #include "nrw/Locale.h"
 
@@ -32,8 +40,11 @@ struct RunProgress {
 
 class ReportRun {
  public:
-  ReportRun(std::string id, PreparedReport prepared, LocaleSettings locale);
-  ~ReportRun();  // cancels and waits for the thread
+  using Clock = std::chrono::steady_clock;
+
+  // The run's files go into the folder `outputs`, which it makes and removes.
+  ReportRun(std::string id, PreparedReport prepared, LocaleSettings locale, std::string outputs);
+  ~ReportRun();  // cancels, waits for the thread and removes the run's files
   ReportRun(const ReportRun&) = delete;
   ReportRun& operator=(const ReportRun&) = delete;
 
@@ -44,8 +55,12 @@ class ReportRun {
   // Stops the run: a statement running now is interrupted, and the run ends before its
   // next statement or after the row it is printing.
   void Cancel();
-  // The finished report; only once Progress().state is Finished (nullptr before).
-  const TnrwReport* Report() const;
+  // Once Progress().state is Finished: the file of the report in `format`, and whether the
+  // report printed nothing. Empty and false before.
+  std::string OutputPath(const ReportFormat& format) const;
+  bool NoData() const;
+  // When the run stopped running; nullopt while it runs.
+  std::optional<Clock::time_point> Ended() const;
 
   // Runs the report on a new thread against the database at `database`, its statements
   // side by side on `jobs` read connections (see Connection::BeginRead).
@@ -55,14 +70,18 @@ class ReportRun {
   void Execute(const std::string& database, int jobs);
   void CheckCancelled() const;
   void SetState(RunState state, std::string message = {});
+  void KeepOutputs();
 
   const std::string id_;
   PreparedReport prepared_;
   const std::string title_;
   const LocaleSettings locale_;
+  const std::string outputs_;
   std::atomic<bool> cancelled_ = false;
   mutable std::mutex mutex_;
   RunProgress progress_;
+  std::optional<Clock::time_point> ended_;
+  bool noData_ = false;
   Connection* connection_ = nullptr;  // while the run has one open
   std::thread thread_;
 };
@@ -75,9 +94,16 @@ class RunsBusy : public Exception {
 
 class ReportRuns {
  public:
+  using Clock = ReportRun::Clock;
+  static constexpr size_t kKept = 20;
+  static constexpr std::chrono::seconds kKeptFor = std::chrono::hours(1);
+
   // `maxRunning` runs at once (at least 1), each reading with `jobs` read connections;
-  // `kept` finished runs are kept, the oldest dropped first.
-  ReportRuns(std::string database, size_t maxRunning, int jobs = 1, size_t kept = 16);
+  // `kept` finished runs are kept, the oldest dropped first, none longer than `keptFor`
+  // after it ended by `now`. Their files are in a private folder made here.
+  ReportRuns(std::string database, size_t maxRunning, int jobs = 1, size_t kept = kKept,
+             std::chrono::seconds keptFor = kKeptFor,
+             std::function<Clock::time_point()> now = Clock::now);
   ~ReportRuns();
   ReportRuns(const ReportRuns&) = delete;
   ReportRuns& operator=(const ReportRuns&) = delete;
@@ -87,15 +113,27 @@ class ReportRuns {
   // still running.
   std::shared_ptr<ReportRun> Start(PreparedReport prepared, const LocaleSettings& locale);
   // nullptr for an unknown or dropped run.
-  std::shared_ptr<ReportRun> Find(const std::string& id) const;
+  std::shared_ptr<ReportRun> Find(const std::string& id);
+  // The private folder of the runs' files.
+  const std::string& OutputFolder() const { return folder_.Path(); }
 
  private:
+  // Drops the runs past their time or their number; returns them, to be ended unlocked.
+  std::vector<std::shared_ptr<ReportRun>> DropOldLocked();
+  void Sweep();
+
   const std::string database_;
   const size_t maxRunning_;
   const int jobs_;
   const size_t kept_;
-  mutable std::mutex mutex_;
+  const std::chrono::seconds keptFor_;
+  const std::function<Clock::time_point()> now_;
+  const PrivateFolder folder_;  // ends after every run in it
+  std::mutex mutex_;
   std::deque<std::shared_ptr<ReportRun>> runs_;  // oldest first
+  bool ending_ = false;
+  std::condition_variable ended_;
+  std::thread sweeper_;  // drops runs past their time while no request comes
 };
 
 // 32 random hexadecimal digits from the system's random source, for run identifiers and

@@ -1,7 +1,16 @@
-// Starting the web server from the command line.
+// Starting the web server from the command line, and ending it on SIGINT or SIGTERM.
 #include "app/ServeCommand.h"
 
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <charconv>
+#include <thread>
 
 #include "app/Locations.h"
 #include "app/Presets.h"
@@ -9,11 +18,81 @@
 #include "app/ReportRuns.h"
 #include "app/RunDatabase.h"
 #include "app/UsageError.h"
+#include "app/WebRequest.h"
 #include "app/WebServer.h"
 #include "nrw/DisplayText.h"
+#include "nrw/Interrupt.h"
 #include "nrw/Messages.h"
 
 namespace nrw::app {
+namespace {
+
+// While it lives, SIGINT and SIGTERM stop the server instead of killing the process, so that
+// the server cancels its runs and removes its files on the way out. The signals are blocked
+// on every thread started after it, and taken by a thread of its own while it watches.
+class ServerStopSignals {
+ public:
+  ServerStopSignals() {
+    sigemptyset(&signals_);
+    sigaddset(&signals_, SIGINT);
+    sigaddset(&signals_, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
+    signalFd_ = signalfd(-1, &signals_, SFD_CLOEXEC);
+    doneFd_ = eventfd(0, EFD_CLOEXEC);
+  }
+  ~ServerStopSignals() {
+    EndWatch();
+    if (signalFd_ >= 0)
+      ::close(signalFd_);
+    if (doneFd_ >= 0)
+      ::close(doneFd_);
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  ServerStopSignals(const ServerStopSignals&) = delete;
+  ServerStopSignals& operator=(const ServerStopSignals&) = delete;
+
+  // Until EndWatch, a signal stops `server`.
+  void Watch(WebServer& server) {
+    if (signalFd_ < 0 || doneFd_ < 0)
+      throw Exception(Tr("cannot watch for the signals that stop the server"));
+    waiter_ = std::thread([this, &server] {
+      pollfd watched[2] = {{signalFd_, POLLIN, 0}, {doneFd_, POLLIN, 0}};
+      while (::poll(watched, 2, -1) < 0 && errno == EINTR) {
+      }
+      signalfd_siginfo info{};
+      if ((watched[0].revents & POLLIN) == 0 ||
+          ::read(signalFd_, &info, sizeof info) != static_cast<ssize_t>(sizeof info))
+        return;
+      signal_ = static_cast<int>(info.ssi_signo);
+      // A stop that comes before the server listens finds nothing to stop: ask again until
+      // it has stopped listening.
+      pollfd done{doneFd_, POLLIN, 0};
+      do {
+        server.Stop();
+      } while (::poll(&done, 1, 100) <= 0);
+    });
+  }
+  void EndWatch() {
+    if (!waiter_.joinable())
+      return;
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(doneFd_, &one, sizeof one);
+    waiter_.join();
+  }
+
+  // The signal that stopped the server; 0 for none.
+  int Signal() const { return signal_; }
+
+ private:
+  sigset_t signals_{};
+  sigset_t previous_{};
+  int signalFd_ = -1;
+  int doneFd_ = -1;
+  std::atomic<int> signal_ = 0;
+  std::thread waiter_;
+};
+
+}  // namespace
 
 void ParseListenAddress(const std::string& text, std::string& host, int& port) {
   const size_t colon = text.rfind(':');
@@ -50,6 +129,8 @@ void Serve(const ServeOptions& options, std::ostream& out) {
     throw UsageError(Tr("--max-runs: at least 1"));
   if (options.jobs < 1)
     throw UsageError(Tr("--jobs: at least 1"));
+  if (options.keepRuns < 1)
+    throw UsageError(Tr("--keep-runs: at least 1"));
 
   WebServerSettings settings;
   ParseListenAddress(options.listen, settings.host, settings.port);
@@ -58,6 +139,7 @@ void Serve(const ServeOptions& options, std::ostream& out) {
   settings.token = options.token;
   settings.maxRuns = options.maxRuns;
   settings.jobs = options.jobs;
+  settings.keepRuns = options.keepRuns;
   settings.locale = options.locale;
   settings.today = options.today;
   settings.presetFolder = PresetStore::FromEnvironment().Folder();
@@ -67,15 +149,26 @@ void Serve(const ServeOptions& options, std::ostream& out) {
   if (generated)
     settings.token = RandomHex();
 
-  WebServer server(settings);
-  const int port = server.Bind();
-  const std::string host =
-      settings.host.find(':') != std::string::npos ? "[" + settings.host + "]" : settings.host;
-  out << "nrw: serving " << options.report << " on http://" << host << ":" << port << "/";
-  if (!settings.token.empty())
-    out << "?token=" << (generated ? settings.token : "<your --token>");
-  out << '\n' << std::flush;  // the address shows before the server blocks in Listen
-  if (!server.Listen())
+  int stoppedBy = 0;
+  bool listened = false;
+  {
+    ServerStopSignals signals;  // first: every thread of the server has the signals blocked
+    WebServer server(settings);
+    const int port = server.Bind();
+    const std::string host =
+        settings.host.find(':') != std::string::npos ? "[" + settings.host + "]" : settings.host;
+    out << "nrw: serving " << options.report << " on http://" << host << ":" << port << "/";
+    if (!settings.token.empty())
+      out << "?token=" << (generated ? settings.token : "<your --token>");
+    out << '\n' << std::flush;  // the address shows before the server blocks in Listen
+    signals.Watch(server);
+    listened = server.Listen();
+    signals.EndWatch();
+    stoppedBy = signals.Signal();
+  }  // the server's runs end and its files go here
+  if (stoppedBy != 0)
+    throw EInterrupted(stoppedBy);
+  if (!listened)
     throw Exception(Tr("the server stopped on an error"));
 }
 

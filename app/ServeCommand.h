@@ -16,6 +16,7 @@ struct ServeOptions {
   std::string report = "kvrIndicadores";
   std::string token;
   size_t maxRuns = 4;
+  size_t keepRuns = 20;      // finished runs kept (each for at most an hour)
   int jobs = DefaultJobs();  // read connections of each run
   std::string locale;        // empty: each browser's Accept-Language
   std::string today;
@@ -24,8 +25,9 @@ struct ServeOptions {
 // Splits HOST:PORT; raises UsageError when it is not one.
 void ParseListenAddress(const std::string& text, std::string& host, int& port);
 
-// Serves until the process is stopped. Prints the address to open (with the token when
-// there is one) on `out` once it listens.
+// Serves until SIGINT or SIGTERM, then cancels the runs, removes their files and raises
+// EInterrupted. Prints the address to open (with the token when there is one) on `out` once
+// it listens.
 void Serve(const ServeOptions& options, std::ostream& out);
 
 }  // namespace nrw::app

@@ -7,7 +7,9 @@
 #include "app/ParameterEntry.h"
 #include "app/UsageError.h"
 #include "nrw/DateTime.h"
+#include "nrw/DisplayText.h"
 #include "nrw/Exception.h"
+#include "nrw/Messages.h"
 
 namespace nrw::app {
 namespace {
@@ -29,7 +31,7 @@ std::vector<FieldMessage> WebForm::Type(const FormValues& values) {
   TnpqPowerParam& params = open_.report->GetParams();
   for (const auto& [name, value] : values) {
     if (params.Param(name) == nullptr)
-      throw UsageError("unknown parameter '" + name + "'");
+      throw UsageError(TrFormat("unknown parameter '{}'", ShownValue(name)));
   }
   std::vector<FieldMessage> refused;
   for (const auto& [name, value] : values) {
@@ -53,7 +55,7 @@ std::optional<FieldMessage> WebForm::Leave(const std::string& name) {
   TnpqPowerParam& params = open_.report->GetParams();
   TnpqParamItem* item = params.Param(name);
   if (item == nullptr || params.EdFindFieldControl(name) == nullptr)
-    throw UsageError("unknown parameter '" + name + "'");
+    throw UsageError(TrFormat("unknown parameter '{}'", ShownValue(name)));
   void* sender = &params.Form();
   try {
     params.SetFocusedItem(item);

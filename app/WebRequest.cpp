@@ -1,6 +1,8 @@
 // Form bodies, cookies and secrets.
 #include "app/WebRequest.h"
 
+#include <arpa/inet.h>  // inet_pton
+
 #include "nrw/Strings.h"
 #include "nrw/Utf8.h"
 
@@ -79,6 +81,15 @@ bool SameSecret(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < a.size(); ++i)
     difference |= static_cast<unsigned char>(a[i] ^ b[i]);
   return difference == 0;
+}
+
+bool IsLoopback(const std::string& host) {
+  if (host == "localhost" || host == "::1")
+    return true;
+  in_addr address{};
+  if (inet_pton(AF_INET, host.c_str(), &address) != 1)
+    return false;
+  return (ntohl(address.s_addr) >> 24) == 127;
 }
 
 }  // namespace nrw::app

@@ -1,5 +1,5 @@
 // Reading what a browser sends: form bodies (application/x-www-form-urlencoded), cookies,
-// and comparing secrets without leaking their length of agreement through timing.
+// host names, and comparing secrets without leaking their length of agreement through timing.
 #pragma once
 
 #include <optional>
@@ -21,5 +21,8 @@ std::string CookieValue(std::string_view header, std::string_view name);
 
 // Equal texts, compared in time that does not depend on where they differ.
 bool SameSecret(std::string_view a, std::string_view b);
+
+// True for 127.0.0.0/8, ::1 and "localhost".
+bool IsLoopback(const std::string& host);
 
 }  // namespace nrw::app

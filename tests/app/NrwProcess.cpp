@@ -1,6 +1,7 @@
 #include "NrwProcess.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -25,7 +26,81 @@ namespace {
 ProcessResult Spawn(std::vector<std::string> argStorage,
                     const std::vector<std::string>& environment, const std::string& folder = {});
 
+// The argument and environment vectors of a new process: `environment` added to this one's.
+class ProcessVectors {
+ public:
+  ProcessVectors(std::vector<std::string> arguments, const std::vector<std::string>& environment)
+      : argStorage_(std::move(arguments)) {
+    for (std::string& argument : argStorage_)
+      argv_.push_back(argument.data());
+    argv_.push_back(nullptr);
+    for (char** entry = environ; *entry != nullptr; ++entry)
+      envStorage_.emplace_back(*entry);
+    envStorage_.insert(envStorage_.end(), environment.begin(), environment.end());
+    for (std::string& entry : envStorage_)
+      envp_.push_back(entry.data());
+    envp_.push_back(nullptr);
+  }
+  char* const* Argv() { return argv_.data(); }
+  char* const* Envp() { return envp_.data(); }
+
+ private:
+  std::vector<std::string> argStorage_;
+  std::vector<std::string> envStorage_;
+  std::vector<char*> argv_;
+  std::vector<char*> envp_;
+};
+
 }  // namespace
+
+BackgroundNrw::BackgroundNrw(const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& environment) {
+  std::vector<std::string> argStorage{NRW_BIN_DIR "/nrw"};
+  argStorage.insert(argStorage.end(), arguments.begin(), arguments.end());
+  ProcessVectors vectors(std::move(argStorage), environment);
+  int out[2];
+  if (::pipe(out) != 0)
+    throw std::runtime_error("cannot make a pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addclose(&actions, out[1]);
+  const int spawned =
+      posix_spawn(&pid_, vectors.Argv()[0], &actions, nullptr, vectors.Argv(), vectors.Envp());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  out_ = out[0];
+  if (spawned != 0) {
+    pid_ = -1;
+    throw std::runtime_error("cannot start nrw");
+  }
+}
+
+BackgroundNrw::~BackgroundNrw() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  ::close(out_);
+}
+
+std::string BackgroundNrw::ReadLine() {
+  std::string line;
+  char c = 0;
+  while (::read(out_, &c, 1) == 1 && c != '\n')
+    line += c;
+  return line;
+}
+
+int BackgroundNrw::Stop(int signal) {
+  ::kill(pid_, signal);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 ProcessResult RunNrw(const std::vector<std::string>& arguments,
                      const std::vector<std::string>& environment) {
@@ -59,20 +134,8 @@ ProcessResult Spawn(std::vector<std::string> argStorage,
                     const std::vector<std::string>& environment, const std::string& folder) {
   const TemporaryFolder streams;
   const std::string outPath = streams.File("stdout"), errPath = streams.File("stderr");
-
-  std::vector<char*> argv;
-  for (std::string& argument : argStorage)
-    argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
-  std::vector<std::string> envStorage;
-  for (char** entry = environ; *entry != nullptr; ++entry)
-    envStorage.emplace_back(*entry);
-  envStorage.insert(envStorage.end(), environment.begin(), environment.end());
-  std::vector<char*> envp;
-  for (std::string& entry : envStorage)
-    envp.push_back(entry.data());
-  envp.push_back(nullptr);
+  const std::string program = argStorage[0];
+  ProcessVectors vectors(std::move(argStorage), environment);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -84,10 +147,11 @@ ProcessResult Spawn(std::vector<std::string> argStorage,
   if (!folder.empty())
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  const int spawned =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, vectors.Argv(), vectors.Envp());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0)
-    throw std::runtime_error("cannot start " + argStorage[0]);
+    throw std::runtime_error("cannot start " + program);
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
 

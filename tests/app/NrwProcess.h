@@ -2,6 +2,8 @@
 // streams. Tests that run it take their temporary folders from support/TemporaryFolder.h.
 #pragma once
 
+#include <sys/types.h>  // pid_t
+
 #include <string>
 #include <vector>
 
@@ -29,5 +31,27 @@ ProcessResult RunShell(const std::string& script, const std::string& folder);
 bool CanMakePrivateDev(std::string& why);
 
 std::string ReadFile(const std::string& path);
+
+// NRW_BIN_DIR/nrw started with `arguments` and left running, its standard output on a pipe
+// (standard error inherited); killed and waited for when the object ends, unless Stop ended
+// it.
+class BackgroundNrw {
+ public:
+  BackgroundNrw(const std::vector<std::string>& arguments,
+                const std::vector<std::string>& environment = {});
+  ~BackgroundNrw();
+  BackgroundNrw(const BackgroundNrw&) = delete;
+  BackgroundNrw& operator=(const BackgroundNrw&) = delete;
+
+  // The next line of its standard output, without the line end; empty once it is closed.
+  std::string ReadLine();
+  // Sends `signal`, waits for the process to end and returns its exit status (-1 when a
+  // signal ended it).
+  int Stop(int signal);
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+};
 
 }  // namespace nrwtest

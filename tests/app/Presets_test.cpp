@@ -118,5 +118,29 @@ TEST(Presets, RunStartsFromAPresetAndTheParametersComeAfterIt) {
   }
 }
 
+TEST(Presets, APresetThatCannotBeReadSaysSoWithTheReason) {
+  TemporaryFolder config;
+  const PresetStore store(config.File("nrw/presets"));
+  store.Save("fechado", Preset{"kvrIndicadores", {{"pQuebra", "2"}}});
+  nrwtest::FixtureDatabase database;
+  // Root reads every file; without the capabilities that let it, root is refused like
+  // anyone else.
+  const nrwtest::ProcessResult result = nrwtest::RunShell(
+      "chmod 000 nrw/presets/fechado.json\n"
+      "drop=()\n"
+      "if [ \"$(id -u)\" = 0 ]; then\n"
+      "  caps=-dac_override,-dac_read_search\n"
+      "  drop=(setpriv --inh-caps=$caps --bounding-set=$caps)\n"
+      "fi\n"
+      "XDG_CONFIG_HOME=$PWD \"${drop[@]}\" \"$NRW\" run --db " +
+          database.Path() + " --preset fechado",
+      config.Path());
+  EXPECT_EQ(result.status, 2) << result.err;
+  EXPECT_NE(result.err.find("não foi possível ler a predefinição 'fechado'"), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("Permissão negada"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("não é válida"), std::string::npos) << result.err;
+}
+
 }  // namespace
 }  // namespace nrw::app

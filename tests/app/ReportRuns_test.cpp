@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "NrwProcess.h"
+#include "OneEmployeePayroll.h"
 #include "nrw/Render.h"
 #include "payroll/DemoDatabase.h"
 #include "support/FixtureDatabase.h"
@@ -24,6 +27,18 @@ PreparedReport Prepared() {
   return PrepareReport(options);
 }
 
+// A demo payroll of two companies from January of `firstYear` to December 2024.
+std::string DemoDatabase(const nrwtest::TemporaryFolder& folder, int employees, int firstYear) {
+  payroll::DemoOptions demo;
+  demo.path = folder.File("demo.db");
+  demo.companies = 2;
+  demo.employees = employees;
+  demo.firstYear = firstYear;
+  demo.lastYear = 2024;
+  payroll::GenerateDemoDatabase(demo);
+  return demo.path;
+}
+
 RunProgress WaitForEnd(const ReportRun& run) {
   for (int poll = 0; poll < 400; ++poll) {
     const RunProgress progress = run.Progress();
@@ -35,32 +50,54 @@ RunProgress WaitForEnd(const ReportRun& run) {
   return run.Progress();
 }
 
-TEST(ReportRuns, FinishedRunsKeepTheirReportAndOnlyTheNewestAreKept) {
+TEST(ReportRuns, FinishedRunsKeepTheirReportOnDiskOnlyTheNewestAndForAWhile) {
   nrwtest::FixtureDatabase database;
-  database.Exec(
-      "INSERT INTO Empresa VALUES (1, 'Alfa');"
-      "INSERT INTO ESTAB VALUES (1, 1, 'Matriz');"
-      "INSERT INTO Organograma VALUES (1, 1, '01', 'Geral');"
-      "INSERT INTO TipoContrato VALUES (1, 'CLT', 1);"
-      "INSERT INTO Funcionario VALUES (1, 101, 'Ana', 2, '1990-05-10', '2024-03-04', NULL, 1);"
-      "INSERT INTO FuncLocal VALUES (1, 101, '2024-03-04', 1, 1, '01');");
-  ReportRuns runs(database.Path(), /*maxRunning=*/1, /*jobs=*/1, /*kept=*/2);
-  std::vector<std::string> ids;
-  for (int i = 0; i < 3; ++i) {
-    const std::shared_ptr<ReportRun> run = runs.Start(Prepared(), CurrentLocale());
-    const RunProgress progress = WaitForEnd(*run);
-    EXPECT_EQ(progress.state, RunState::Finished) << progress.message;
-    EXPECT_GT(progress.statements, 10);
-    EXPECT_EQ(progress.position, progress.total);
-    ASSERT_NE(run->Report(), nullptr);
-    EXPECT_FALSE(run->Report()->GetDocument().sections.empty());
-    ids.push_back(run->Id());
+  nrwtest::WriteOneEmployee(database);
+  namespace fs = std::filesystem;
+  std::atomic<int> minutesLater = 0;  // the runs' clock, moved on by the test
+  std::string folder;
+  {
+    ReportRuns runs(database.Path(), /*maxRunning=*/1, /*jobs=*/1, /*kept=*/2,
+                    /*keptFor=*/std::chrono::minutes(60),
+                    [&] { return ReportRuns::Clock::now() + std::chrono::minutes(minutesLater); });
+    folder = runs.OutputFolder();
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    std::vector<std::string> ids;
+    std::vector<std::string> reports;  // each run's text report
+    for (int i = 0; i < 3; ++i) {
+      const std::shared_ptr<ReportRun> run = runs.Start(Prepared(), CurrentLocale());
+      const RunProgress progress = WaitForEnd(*run);
+      EXPECT_EQ(progress.state, RunState::Finished) << progress.message;
+      EXPECT_GT(progress.statements, 10);
+      EXPECT_EQ(progress.position, progress.total);
+      EXPECT_FALSE(run->NoData());
+      for (const ReportFormat& format : ReportFormats()) {
+        const std::string path = run->OutputPath(format);
+        EXPECT_EQ(fs::path(path).parent_path().parent_path(), folder) << path;
+        EXPECT_GT(fs::file_size(path), 100u) << path;
+      }
+      reports.push_back(nrwtest::ReadFile(run->OutputPath(*FindReportFormat("txt"))));
+      ids.push_back(run->Id());
+      // The same report, the same bytes, whichever run wrote it.
+      EXPECT_EQ(reports.back(), reports.front());
+    }
+    EXPECT_NE(reports.front().find("Alfa"), std::string::npos);
+    // Past their number: the oldest finished run goes, with its files.
+    EXPECT_EQ(runs.Find(ids[0]), nullptr);
+    EXPECT_FALSE(fs::exists(fs::path(folder) / ids[0]));
+    EXPECT_NE(runs.Find(ids[1]), nullptr);
+    EXPECT_NE(runs.Find(ids[2]), nullptr);
+    EXPECT_NE(ids[1], ids[2]);
+    EXPECT_EQ(ids[2].size(), 32u);
+    // Past their time: all go.
+    minutesLater = 59;
+    EXPECT_NE(runs.Find(ids[2]), nullptr);
+    minutesLater = 61;
+    EXPECT_EQ(runs.Find(ids[2]), nullptr);
+    EXPECT_EQ(runs.Find(ids[1]), nullptr);
+    EXPECT_TRUE(fs::is_empty(folder));
   }
-  EXPECT_EQ(runs.Find(ids[0]), nullptr);
-  EXPECT_NE(runs.Find(ids[1]), nullptr);
-  EXPECT_NE(runs.Find(ids[2]), nullptr);
-  EXPECT_NE(ids[1], ids[2]);
-  EXPECT_EQ(ids[2].size(), 32u);
+  EXPECT_FALSE(fs::exists(folder));
 }
 
 TEST(ReportRuns, ARunThatFailsSaysWhyAndHasNoReport) {
@@ -72,32 +109,40 @@ TEST(ReportRuns, ARunThatFailsSaysWhyAndHasNoReport) {
   const RunProgress progress = WaitForEnd(*run);
   EXPECT_EQ(progress.state, RunState::Failed);
   EXPECT_NE(progress.message.find("payroll.db"), std::string::npos) << progress.message;
-  EXPECT_EQ(run->Report(), nullptr);
+  EXPECT_EQ(run->OutputPath(ReportFormats()[0]), "");
 }
 
 TEST(ReportRuns, RunsWithReadConnectionsGiveTheReportOfRunsWithout) {
   nrwtest::TemporaryFolder folder;
-  payroll::DemoOptions demo;
-  demo.path = folder.File("demo.db");
-  demo.companies = 2;
-  demo.employees = 120;
-  demo.firstYear = 2023;
-  demo.lastYear = 2024;
-  payroll::GenerateDemoDatabase(demo);
+  const std::string demo = DemoDatabase(folder, /*employees=*/120, /*firstYear=*/2023);
   std::string alone;
   for (int jobs : {1, 4}) {
     SCOPED_TRACE(std::to_string(jobs) + " jobs");
-    ReportRuns runs(demo.path, /*maxRunning=*/1, jobs);
+    ReportRuns runs(demo, /*maxRunning=*/1, jobs);
     const std::shared_ptr<ReportRun> run = runs.Start(Prepared(), CurrentLocale());
     const RunProgress progress = WaitForEnd(*run);
     ASSERT_EQ(progress.state, RunState::Finished) << progress.message;
-    std::ostringstream report;
-    RenderJsonl(run->Report()->GetDocument(), report);
+    const std::string report = nrwtest::ReadFile(run->OutputPath(*FindReportFormat("jsonl")));
     if (jobs == 1)
-      alone = report.str();
+      alone = report;
     ASSERT_NE(alone.find("\"section\":"), std::string::npos);
-    EXPECT_TRUE(report.str() == alone) << "the reports differ";
+    EXPECT_TRUE(report == alone) << "the reports differ";
   }
+}
+
+TEST(ReportRuns, ACancelledRunSaysSoAndShowsNoStatement) {
+  nrwtest::TemporaryFolder folder;
+  ReportRuns runs(DemoDatabase(folder, /*employees=*/3000, /*firstYear=*/2024),
+                  /*maxRunning=*/1);
+  const std::shared_ptr<ReportRun> run = runs.Start(Prepared(), CurrentLocale());
+  // Cancelled while its statements run: most often in the middle of one.
+  for (int poll = 0; poll < 400 && run->Progress().statements < 5; ++poll)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  run->Cancel();
+  const RunProgress progress = WaitForEnd(*run);
+  EXPECT_EQ(progress.state, RunState::Cancelled);
+  EXPECT_EQ(progress.message, "the run was cancelled");
+  EXPECT_EQ(run->OutputPath(ReportFormats()[0]), "");
 }
 
 }  // namespace

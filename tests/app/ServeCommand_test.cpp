@@ -1,10 +1,21 @@
-// `nrw serve` options: listen addresses, and options refused before anything listens.
+// `nrw serve` options: listen addresses, options refused before anything listens, and a
+// server process keeping its runs' files in a private folder that goes when it is stopped.
 #include "app/ServeCommand.h"
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include "NrwProcess.h"
+#include "OneEmployeePayroll.h"
 #include "app/UsageError.h"
+#include "app/WebRequest.h"
 #include "app/WebServer.h"
 #include "support/FixtureDatabase.h"
 
@@ -53,6 +64,8 @@ TEST(ServeCommand, BadOptionsAreRefusedBeforeAnythingListens) {
        "no mínimo 16 caracteres"},
       {{"--db", database.Path(), "--listen", "127.0.0.1:0", "--max-runs", "0"},
        "--max-runs: no mínimo 1"},
+      {{"--db", database.Path(), "--listen", "127.0.0.1:0", "--keep-runs", "0"},
+       "--keep-runs: no mínimo 1"},
       {{"--db", database.Path(), "--listen", "127.0.0.1:0", "--jobs", "0"}, "--jobs"},
       {{"--db", database.Path(), "--listen", "127.0.0.1:0", "--locale", "xx-invalid-tag-zz"},
        "--locale"},
@@ -67,6 +80,73 @@ TEST(ServeCommand, BadOptionsAreRefusedBeforeAnythingListens) {
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
   }
+}
+
+TEST(ServeCommand, RunFilesLiveInAPrivateFolderThatGoesWithTheServer) {
+  namespace fs = std::filesystem;
+  nrwtest::FixtureDatabase database;
+  nrwtest::WriteOneEmployee(database);
+  const nrwtest::TemporaryFolder temporary;
+  const nrwtest::TemporaryFolder config;
+  nrwtest::BackgroundNrw serve({"serve", "--db", database.Path(), "--listen", "127.0.0.1:0",
+                                "--today", "2025-06-01", "--keep-runs", "1", "--jobs", "1"},
+                               {"TMPDIR=" + temporary.Path(), "XDG_CONFIG_HOME=" + config.Path()});
+  const std::string line = serve.ReadLine();
+  const size_t colon = line.rfind(':');
+  ASSERT_NE(line.find("http://127.0.0.1:"), std::string::npos) << line;
+  const int port = std::stoi(line.substr(colon + 1));
+
+  const std::vector<std::string> entries = temporary.Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].rfind("nrw-serve-", 0), 0u) << entries[0];
+  const fs::path folder = fs::path(temporary.Path()) / entries[0];
+  EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+
+  httplib::Client client("127.0.0.1", port);
+  client.set_read_timeout(20, 0);
+  const auto runReport = [&] {
+    const auto form = client.Get("/");
+    EXPECT_TRUE(form);
+    const std::string cookie = form->get_header_value("Set-Cookie");
+    const std::string field = "name=\"_csrf\" value=\"";
+    const size_t value = form->body.find(field) + field.size();
+    const auto started =
+        client.Post("/run", {{"Cookie", cookie.substr(0, cookie.find(';'))}},
+                    "_csrf=" + form->body.substr(value, form->body.find('"', value) - value) +
+                        "&pQuebra=3&pDataInicial=01/01/2024&pDataFinal=01/12/2024",
+                    "application/x-www-form-urlencoded");
+    EXPECT_TRUE(started);
+    EXPECT_EQ(started->status, 303) << started->body;
+    const std::string run = started->get_header_value("Location");
+    for (int poll = 0; poll < 400; ++poll) {
+      const auto progress = client.Get((run + "/progress").c_str());
+      if (progress && nlohmann::json::parse(progress->body)["state"] != "running")
+        break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return run;
+  };
+  const std::string first = runReport();
+  const fs::path firstFolder = folder / first.substr(first.rfind('/') + 1);
+  for (const char* file :
+       {"report.pdf", "report.xlsx", "report.csv", "report.html", "report.txt", "report.jsonl"})
+    EXPECT_TRUE(fs::is_regular_file(firstFolder / file)) << file;
+  const auto text = client.Get((first + "/report.txt").c_str());
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->status, 200);
+  EXPECT_EQ(text->body, nrwtest::ReadFile((firstFolder / "report.txt").string()));
+  EXPECT_NE(text->body.find("Alfa"), std::string::npos);
+
+  // --keep-runs 1: the next finished run takes the first one's place, files and all.
+  const std::string second = runReport();
+  const auto gone = client.Get(first.c_str());
+  ASSERT_TRUE(gone);
+  EXPECT_EQ(gone->status, 404);
+  EXPECT_FALSE(fs::exists(firstFolder));
+  EXPECT_TRUE(fs::exists(folder / second.substr(second.rfind('/') + 1) / "report.pdf"));
+
+  EXPECT_EQ(serve.Stop(SIGTERM), 128 + SIGTERM);
+  EXPECT_TRUE(temporary.Entries().empty());
 }
 
 }  // namespace

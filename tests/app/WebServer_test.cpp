@@ -1,7 +1,8 @@
-// `nrw serve` over HTTP without a browser: the rules every request passes (access token,
-// CSRF token, bounded and well-formed requests, protective headers), the checks run as
-// items are left, a refused form running nothing, escaping of names from the database,
-// --max-runs and cancelling a run, and presets.
+// `nrw serve` over HTTP without a browser: the rules every request passes (access token and
+// where it sends the browser on, CSRF token bound to its cookie, bounded and well-formed
+// requests, protective headers), refusals in the request's language, a form holding a long
+// filter, the checks run as items are left, a refused form running nothing, escaping of
+// names from the database, --max-runs and cancelling a run, and presets.
 #include <gtest/gtest.h>
 
 #include <httplib.h>
@@ -15,7 +16,9 @@
 #include <thread>
 
 #include "NrwProcess.h"
+#include "RunningWebServer.h"
 #include "app/WebServer.h"
+#include "nrw/Messages.h"
 #include "support/FixtureDatabase.h"
 
 namespace nrwtest {
@@ -49,31 +52,13 @@ std::string ManyFields(int count) {
   return fields;
 }
 
-// The server on a free loopback port, serving on a thread of its own until the object ends.
-class RunningServer {
- public:
-  explicit RunningServer(WebServerSettings settings) : server_(std::move(settings)) {
-    port_ = server_.Bind();
-    thread_ = std::thread([this] { server_.Listen(); });
-    // The first answer means the server is accepting, so Stop will find it listening.
-    httplib::Client client("127.0.0.1", port_);
-    client.Get("/static/nrw.css");
-  }
-  ~RunningServer() {
-    server_.Stop();
-    thread_.join();
-  }
-  int Port() const { return port_; }
-
- private:
-  WebServer server_;
-  int port_ = 0;
-  std::thread thread_;
-};
-
 class WebServerTest : public ::testing::Test {
  protected:
-  void SetUp() override { WriteHostilePayroll(database_); }
+  void SetUp() override {
+    WriteHostilePayroll(database_);
+    // Each request is answered in its own language, from the build's catalogues.
+    nrw::SetMessageCatalogueFolder(NRW_BIN_DIR "/locale");
+  }
 
   WebServerSettings Settings() const {
     WebServerSettings settings;
@@ -93,14 +78,21 @@ class WebServerTest : public ::testing::Test {
   }
   void Start() { Start(Settings()); }
 
-  // Opens the form as a browser does and keeps its CSRF cookie.
+  // Opens the form as a browser with no cookie does: keeps the CSRF cookie it is given and
+  // returns the token its form carries.
   std::string Csrf() {
     const auto response = client_->Get("/");
     EXPECT_TRUE(response);
     const std::string cookie = response->get_header_value("Set-Cookie");
     const size_t begin = cookie.find('=') + 1;
     csrf_ = cookie.substr(begin, cookie.find(';') - begin);
-    return csrf_;
+    const std::string field = "name=\"_csrf\" value=\"";
+    const size_t value = response->body.find(field);
+    EXPECT_NE(value, std::string::npos);
+    if (value == std::string::npos)
+      return {};
+    const size_t start = value + field.size();
+    return response->body.substr(start, response->body.find('"', start) - start);
   }
 
   httplib::Result Post(const std::string& path, const std::string& body,
@@ -171,7 +163,7 @@ TEST_F(WebServerTest, WithoutATokenOnlyTheLoopbackNamesAreServed) {
     ASSERT_TRUE(response);
     EXPECT_EQ(response->status, c.status);
     if (c.status == 403) {
-      EXPECT_NE(response->body.find("only to its loopback address"), std::string::npos);
+      EXPECT_NE(response->body.find("só atende pelo seu endereço de loopback"), std::string::npos);
     }
   }
 }
@@ -203,16 +195,28 @@ TEST_F(WebServerTest, EveryRequestMustCarryTheTokenWhenOneIsSet) {
     ASSERT_TRUE(response);
     EXPECT_EQ(response->status, c.status);
     if (c.status == 401) {
-      EXPECT_NE(response->body.find("needs its access token"), std::string::npos);
+      EXPECT_NE(response->body.find("exige o seu token de acesso"), std::string::npos);
       EXPECT_EQ(response->body.find("<form"), std::string::npos);
     }
   }
-  // The token in the address becomes a cookie, and the browser goes on without it, never
-  // to another server.
-  for (const auto& [path, location] :
-       {std::pair{"/", "/"}, std::pair{"/static/nrw.css", "/static/nrw.css"},
-        std::pair{"//attacker.example/", "/"}}) {
-    const auto entered = client_->Get((std::string(path) + "?token=" + right).c_str());
+  // The token in the address becomes a cookie, and the browser goes on without it to the
+  // same page when this server serves it, else to the form; never to another server.
+  const std::string run = "/runs/0123456789abcdef0123456789abcdef";
+  for (const auto& [path, location] : {
+           std::pair<std::string, std::string>{"/", "/"},
+           {"/static/nrw.css", "/static/nrw.css"},
+           {run, run},
+           {run + "/report.pdf", run + "/report.pdf"},
+           {"//attacker.example/", "/"},
+           {"/\\attacker.example", "/"},
+           {"/%5Cattacker.example", "/"},
+           {"/%2F%2Fattacker.example", "/"},
+           {"/\\/attacker.example", "/"},
+           {"/no/such/page", "/"},
+           {"/static/../../attacker", "/"},
+       }) {
+    SCOPED_TRACE(path);
+    const auto entered = client_->Get((path + "?token=" + right).c_str());
     ASSERT_TRUE(entered);
     EXPECT_EQ(entered->status, 303);
     EXPECT_EQ(entered->get_header_value("Location"), location);
@@ -223,17 +227,28 @@ TEST_F(WebServerTest, EveryRequestMustCarryTheTokenWhenOneIsSet) {
 
 TEST_F(WebServerTest, PostsWithoutTheFormsCsrfTokenAreRefusedAndChangeNothing) {
   Start();
-  const std::string token = Csrf();
-  const std::string other = "ffffffffffffffffffffffffffffffff";
+  const std::string field = Csrf();
+  const std::string cookie = csrf_;
+  const std::string otherField = Csrf();
+  const std::string otherCookie = csrf_;
+  ASSERT_NE(cookie, otherCookie);
+  // A page elsewhere can plant a cookie of its choosing (cookies are not kept apart by
+  // port), so the field must be one that only this server can make for that cookie.
+  const std::string planted = "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
   const struct {
     const char* what;
     std::string cookie;
     std::string field;
   } cases[] = {
       {"neither cookie nor field", "", ""},
-      {"a cookie but no field", token, ""},
-      {"a field but no cookie", "", token},
-      {"a field that does not match", token, other},
+      {"a cookie but no field", cookie, ""},
+      {"a field but no cookie", "", field},
+      {"a field that does not match", cookie, "ffffffffffffffffffffffffffffffff"},
+      {"the field of another cookie", otherCookie, field},
+      {"the cookie as the field", cookie, cookie},
+      {"a planted pair", planted, planted},
+      {"a planted cookie with a real field", planted, field},
+      {"the field cut short", cookie, field.substr(0, field.size() - 1)},
   };
   for (const auto& c : cases) {
     for (const char* path : {"/run", "/presets", "/check"}) {
@@ -246,47 +261,66 @@ TEST_F(WebServerTest, PostsWithoutTheFormsCsrfTokenAreRefusedAndChangeNothing) {
       const auto response = client_->Post(path, headers, body, kForm);
       ASSERT_TRUE(response);
       EXPECT_EQ(response->status, 403);
-      EXPECT_NE(response->body.find("security token"), std::string::npos);
+      EXPECT_NE(response->body.find("token de segurança"), std::string::npos);
       EXPECT_FALSE(response->has_header("Location"));
     }
   }
   EXPECT_FALSE(std::filesystem::exists(presets_.File("presets")));
+  // Each form's own pair passes.
+  for (const auto& [pairCookie, pairField] :
+       {std::pair{cookie, field}, {otherCookie, otherField}}) {
+    const auto response = client_->Post("/check", {{"Cookie", "nrw_csrf=" + pairCookie}},
+                                        "_csrf=" + pairField + "&_item=pQuebra&pQuebra=2", kForm);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 200) << response->body;
+  }
 }
 
-TEST_F(WebServerTest, MalformedRequestsGetA4xxWithAClearMessage) {
+TEST_F(WebServerTest, MalformedRequestsGetA4xxWithAClearMessageInTheirLanguage) {
   Start();
   const std::string csrf = "_csrf=" + Csrf();
+  const std::string tooLarge = csrf + "&pCodigoEmpresa=" + std::string(1024 * 1024, '1');
   const struct {
     const char* what;
     std::string path;
     std::string body;
     const char* contentType;
     int status;
-    const char* message;
+    const char* portuguese;
+    const char* english;
   } cases[] = {
-      {"not a form", "/run", csrf, "application/json", 415, "must be a form"},
-      {"a bad escape", "/run", csrf + "&pQuebra=%zz", kForm, 400, "malformed"},
-      {"text that is not UTF-8", "/run", csrf + "&pCodigoEmpresa=%C3%28", kForm, 400, "malformed"},
+      {"not a form", "/run", csrf, "application/json", 415, "deve ser um formulário",
+       "must be a form"},
+      {"a bad escape", "/run", csrf + "&pQuebra=%zz", kForm, 400, "malformados", "malformed"},
+      {"text that is not UTF-8", "/run", csrf + "&pCodigoEmpresa=%C3%28", kForm, 400, "malformados",
+       "malformed"},
       {"an unknown parameter", "/run", csrf + "&pNada=1", kForm, 400,
-       "unknown parameter &#39;pNada&#39;"},
-      {"a parameter twice", "/run", csrf + "&pQuebra=1&pQuebra=2", kForm, 400, "given twice"},
-      {"too many fields", "/run", csrf + ManyFields(300), kForm, 400, "malformed"},
-      {"a body too large", "/run", csrf + "&pCodigoEmpresa=" + std::string(70 * 1024, '1'), kForm,
-       413, "larger than 65536 bytes"},
+       "parâmetro desconhecido &#39;pNada&#39;", "unknown parameter &#39;pNada&#39;"},
+      {"a parameter twice", "/run", csrf + "&pQuebra=1&pQuebra=2", kForm, 400, "duas vezes",
+       "given twice"},
+      {"too many fields", "/run", csrf + ManyFields(300), kForm, 400, "malformados", "malformed"},
+      {"a body too large", "/run", tooLarge, kForm, 413,
+       "maior que 1 MiB, o máximo que este servidor aceita",
+       "larger than 1 MiB, the most this server accepts"},
       {"a check of no item", "/check", csrf + "&_item=pNada", kForm, 400,
-       "unknown parameter &#39;pNada&#39;"},
-      {"a path outside the routes", "/etc/passwd", csrf, kForm, 404, "nada neste endereço"},
+       "parâmetro desconhecido &#39;pNada&#39;", "unknown parameter &#39;pNada&#39;"},
+      {"a path outside the routes", "/etc/passwd", csrf, kForm, 404, "nada neste endereço",
+       "nothing at this address"},
       {"a run that does not exist", "/runs/0123456789abcdef0123456789abcdef/cancel", csrf, kForm,
-       404, "no such run"},
+       404, "não há essa execução", "no such run"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    httplib::Headers headers{{"Cookie", "nrw_csrf=" + csrf_}};
-    const auto response = client_->Post(c.path.c_str(), headers, c.body, c.contentType);
-    ASSERT_TRUE(response);
-    EXPECT_EQ(response->status, c.status);
-    EXPECT_NE(response->body.find(c.message), std::string::npos) << response->body;
-    EXPECT_FALSE(response->has_header("Location"));
+  for (const char* language : {"pt-BR", "en-US"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(language) + ": " + c.what);
+      const httplib::Headers headers{{"Cookie", "nrw_csrf=" + csrf_},
+                                     {"Accept-Language", language}};
+      const auto response = client_->Post(c.path.c_str(), headers, c.body, c.contentType);
+      ASSERT_TRUE(response);
+      EXPECT_EQ(response->status, c.status);
+      const char* message = language[0] == 'p' ? c.portuguese : c.english;
+      EXPECT_NE(response->body.find(message), std::string::npos) << response->body;
+      EXPECT_FALSE(response->has_header("Location"));
+    }
   }
   for (const char* path : {"/runs/0123456789abcdef0123456789abcdef", "/runs/x/progress",
                            "/static/other.js", "/?preset=..%2Fsecret"}) {
@@ -295,6 +329,18 @@ TEST_F(WebServerTest, MalformedRequestsGetA4xxWithAClearMessage) {
     ASSERT_TRUE(response);
     EXPECT_EQ(response->status, 404);
   }
+}
+
+TEST_F(WebServerTest, AFilterOfThousandsOfCodesFitsInTheForm) {
+  Start();
+  std::string codes;
+  for (int code = 1; code <= 20000; ++code)
+    codes += (code == 1 ? "" : "%3B") + std::to_string(code);
+  ASSERT_GT(codes.size(), 100u * 1024);
+  const auto response = PostForm("/check", "_item=pCodigoEmpresa&pCodigoEmpresa=" + codes);
+  ASSERT_TRUE(response);
+  ASSERT_EQ(response->status, 200) << response->body;
+  EXPECT_TRUE(json::parse(response->body)["message"].is_null()) << response->body;
 }
 
 TEST_F(WebServerTest, LeavingAnItemRunsItsCheckAndPlacesTheRefusal) {
@@ -319,7 +365,7 @@ TEST_F(WebServerTest, LeavingAnItemRunsItsCheckAndPlacesTheRefusal) {
       {"eleven months", "_item=pDataFinal&pDataInicial=01/01/2024&pDataFinal=01/12/2024", nullptr,
        nullptr},
       {"a date that is none", "_item=pDataInicial&pDataInicial=31/02/2024", "pDataInicial",
-       "'31/02/2024' is not a date"},
+       "'31/02/2024' não é uma data"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -501,6 +547,8 @@ TEST_F(WebServerTest, MaxRunsRefusesWithAReasonAndCancelStopsARun) {
   const json progress = WaitForEnd(run);
   EXPECT_EQ(progress["state"], "cancelled");
   EXPECT_EQ(progress["statements"], 0);
+  // Said in the run's language, without the statement it stopped.
+  EXPECT_EQ(progress["message"], "a execução foi cancelada");
   const auto report = client_->Get((run + "/report.txt").c_str());
   ASSERT_TRUE(report);
   EXPECT_EQ(report->status, 409);
@@ -548,7 +596,7 @@ TEST_F(WebServerTest, PresetsAreSavedAsJsonAndLoadIntoTheForm) {
     const auto refused = PostForm("/presets", std::string("_preset=") + name + "&pQuebra=2");
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 400);
-    EXPECT_NE(refused->body.find("invalid preset name"), std::string::npos);
+    EXPECT_NE(refused->body.find("nome de predefinição inválido"), std::string::npos);
   }
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(presets_.File("presets")))
@@ -562,7 +610,7 @@ TEST_F(WebServerTest, PresetsAreSavedAsJsonAndLoadIntoTheForm) {
   ASSERT_TRUE(edited);
   EXPECT_EQ(edited->status, 200);
   EXPECT_NE(edited->body.find("data-origin=\"pDataInicial\" role=\"alert\">&#39;31/02/2024&#39; "
-                              "is not a date"),
+                              "não é uma data"),
             std::string::npos);
 }
 

@@ -16,11 +16,28 @@ namespace nrw {
 // The catalogues are read from FOLDER/LANG/LC_MESSAGES/nrw.mo.
 void SetMessageCatalogueFolder(const std::string& folder);
 
-// Chooses the language of the messages for a BCP 47 tag: "pt-BR" (and any "pt") Portuguese,
-// any other English. Called once at start-up, before other threads run.
+// Chooses the language of the process's messages for a BCP 47 tag: "pt-BR" (and any "pt")
+// Portuguese, any other English. Called at start-up, before other threads run.
 void SetMessageLanguage(std::string_view localeTag);
 
-// The message in the chosen language; the English text itself when no catalogue has it.
+class MessageCatalogue;
+
+// The calling thread's messages in the language of `localeTag` (as SetMessageLanguage reads
+// it) while the object lives, whatever the process's language: a web request answered in its
+// browser's language. Scopes nest; each ends on the thread that began it.
+class ThreadMessageLanguage {
+ public:
+  explicit ThreadMessageLanguage(std::string_view localeTag);
+  ~ThreadMessageLanguage();
+  ThreadMessageLanguage(const ThreadMessageLanguage&) = delete;
+  ThreadMessageLanguage& operator=(const ThreadMessageLanguage&) = delete;
+
+ private:
+  const MessageCatalogue* previous_;
+};
+
+// The message in the calling thread's language (see ThreadMessageLanguage), else the
+// process's; the English text itself when no catalogue has it.
 const char* Tr(const char* message);
 
 // Tr, then the values put into it.

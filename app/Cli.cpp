@@ -13,6 +13,7 @@
 #include "nrw/DisplayText.h"
 #include "nrw/Interrupt.h"
 #include "nrw/Messages.h"
+#include "nrw/StopToken.h"
 #include "nrw/Version.h"
 
 namespace nrw::app {
@@ -53,7 +54,6 @@ std::string LocaleTagOf(int argc, const char* const* argv) {
 int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   SetMessageCatalogueFolder(FindMessageCatalogues());
   SetMessageLanguage(LocaleTagOf(argc, argv));
-  ClearInterrupt();
 
   CLI::App app{"nrw runs the report plug-in kvrIndicadores against a payroll database.", "nrw"};
   app.require_subcommand(1);
@@ -169,14 +169,17 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     return status == 0 ? 0 : kStatusUsage;
   }
 
+  // The one run of `run` and `demo-db`; its token outlives the signal handlers, so that
+  // what fails on the way out can still be told from a failed run.
+  const auto stop = std::make_shared<StopToken>();
   try {
     if (*runCommand) {
-      const StopSignalScope stopSignals;
-      RunReport(run, out, err);
+      const StopSignalScope stopSignals(stop);
+      RunReport(run, out, err, stop);
     } else if (*formCommand)
       ShowForm(form, out);
     else if (*demoCommand) {
-      const StopSignalScope stopSignals;
+      const StopSignalScope stopSignals(stop);
       MakeDemoDatabase(demo);
     } else if (*serveCommand)
       Serve(serve, out);
@@ -188,9 +191,9 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     err << "nrw: " << EscapeControls(error.what(), true) << '\n';
     return kStatusUsage;
   } catch (const std::exception& error) {
-    // Once a stop is asked for, what fails on the way out (a statement the interrupt ended,
-    // a lock no longer waited for) is the stop itself.
-    if (const int signal = InterruptSignal()) {
+    // Once a stop is asked for, what fails on the way out (a write a signal cut short) is
+    // the stop itself.
+    if (const int signal = stop->Reason(); signal > 0) {
       err << "nrw: " << EInterrupted(signal).what() << '\n';
       return StatusOfSignal(signal);
     }

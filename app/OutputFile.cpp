@@ -158,6 +158,7 @@ OutputFile::OutputFile(std::string path, ByName) : path_(std::move(path)), byNam
     FailOpen(path_, errno);
   ::close(temporary);
   temporary_ = created;
+  registered_.emplace(temporary_, true);
 }
 
 void OutputFile::CreateTemporaryBeside(const std::string& target, bool forName) {
@@ -173,6 +174,7 @@ void OutputFile::CreateTemporaryBeside(const std::string& target, bool forName) 
   if (fd < 0)
     FailOpen(path_, errno);
   temporary_ = created;
+  registered_.emplace(temporary_, forName);
   if (exists) {
     // Owner first: changing it may clear set-id bits that fchmod then restores. Only root
     // may give a file away; anyone may keep a group they belong to.
@@ -192,6 +194,7 @@ OutputFile::~OutputFile() {
   buffer_.reset();
   if (!committed_ && !temporary_.empty())
     ::unlink(temporary_.c_str());
+  registered_.reset();
 }
 
 std::ostream& OutputFile::Stream() {
@@ -275,6 +278,7 @@ void OutputFile::Commit() {
   if (kind_ != Kind::Replaced && !temporary_.empty())
     ::unlink(temporary_.c_str());
   committed_ = true;
+  registered_.reset();
 }
 
 void OutputFile::CheckWritable(const std::string& path) {

@@ -6,13 +6,18 @@
 // - "-" is standard output.
 // Every write and the final close are checked. An output never committed leaves no
 // temporary file and an existing target untouched. Several outputs of one command are
-// finished together (all written completely) before any is renamed: CommitAll.
+// finished together (all written completely) before any is renamed: CommitAll. A temporary
+// file is registered (TemporaryFiles.h) while it exists, so that even a forced end of the
+// process removes it.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "app/TemporaryFiles.h"
 
 namespace nrw::app {
 
@@ -64,6 +69,7 @@ class OutputFile {
   std::string target_;  // links followed
   Kind kind_ = Kind::Replaced;
   std::string temporary_;
+  std::optional<TemporaryFileEntry> registered_;  // temporary_, while it exists
   bool byName_ = false;
   bool finished_ = false;
   bool committed_ = false;

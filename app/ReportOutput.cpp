@@ -44,7 +44,7 @@ void RenderReport(const std::string& format, const TnrwReport& report, std::ostr
     CsvOptions csv = CsvOptions::ForLocale(CurrentLocale());
     if (!csvSeparator.empty())
       csv.separator = csvSeparator;
-    out << RenderCsv(document, csv);
+    RenderCsv(document, report.Definition(), csv, out);
   } else {
     RenderText(document, report.Definition(), out);
   }

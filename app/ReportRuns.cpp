@@ -12,18 +12,11 @@
 #include "app/RunDatabase.h"
 #include "nrw/Connection.h"
 #include "nrw/Exception.h"
+#include "nrw/Interrupt.h"
 #include "nrw/Messages.h"
+#include "nrw/ReadTransaction.h"
 
 namespace nrw::app {
-namespace {
-
-// Unwinds a cancelled run through the plug-in, which releases what it holds on the way.
-class RunCancelled : public Exception {
- public:
-  RunCancelled() : Exception("the run was cancelled") {}
-};
-
-}  // namespace
 
 std::string RandomHex(size_t bytes) {
   std::ifstream random("/dev/urandom", std::ios::binary);
@@ -45,13 +38,16 @@ ReportRun::ReportRun(std::string id, PreparedReport prepared, LocaleSettings loc
       prepared_(std::move(prepared)),
       title_(prepared_.report->Definition().title),
       locale_(std::move(locale)),
-      outputs_(std::move(outputs)) {}
+      outputs_(std::move(outputs)),
+      stop_(std::make_shared<StopToken>()) {}
 
 void ReportRun::Cancel() {
-  cancelled_ = true;
-  const std::lock_guard lock(mutex_);
-  if (connection_ != nullptr)
-    connection_->Interrupt();
+  stop_->Request(StopToken::kCancelled);
+}
+
+bool ReportRun::WaitForEnd(std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return progress_.state != RunState::Running; });
 }
 
 ReportRun::~ReportRun() {
@@ -86,19 +82,17 @@ void ReportRun::Start(const std::string& database, int jobs) {
   thread_ = std::thread([this, database, jobs] { Execute(database, jobs); });
 }
 
-void ReportRun::CheckCancelled() const {
-  if (cancelled_)
-    throw RunCancelled();
-}
-
 void ReportRun::SetState(RunState state, std::string message) {
-  const std::lock_guard lock(mutex_);
-  progress_.state = state;
-  // However a cancelled run ended (an interrupted statement says which), it was cancelled.
-  progress_.message =
-      state == RunState::Cancelled ? Tr("the run was cancelled") : std::move(message);
-  if (state != RunState::Running)
-    ended_ = Clock::now();
+  {
+    const std::lock_guard lock(mutex_);
+    progress_.state = state;
+    // However a cancelled run ended, it was cancelled.
+    progress_.message =
+        state == RunState::Cancelled ? Tr("the run was cancelled") : std::move(message);
+    if (state != RunState::Running)
+      ended_ = Clock::now();
+  }
+  changed_.notify_all();
 }
 
 void ReportRun::KeepOutputs() {
@@ -119,47 +113,34 @@ void ReportRun::KeepOutputs() {
 void ReportRun::Execute(const std::string& database, int jobs) {
   const ThreadMessageLanguage messages(locale_.tag);
   const ThreadLocaleScope locale(locale_);
+  // The plug-in's own checks (after each printed row) ask this run's token.
+  const StopScope stopScope(*stop_);
   try {
     {
       TnrwReport& report = *prepared_.report;
-      const std::unique_ptr<Connection> connection = OpenRunDatabase(database);
-      {
-        const std::lock_guard lock(mutex_);
-        connection_ = connection.get();
-      }
-      const absl::Cleanup noConnection = [this] {
-        const std::lock_guard lock(mutex_);
-        connection_ = nullptr;
-      };
+      const std::unique_ptr<Connection> connection = OpenRunDatabase(database, "", stop_);
       const ThreadConnectionScope connectionScope(*connection);
-      // Every statement passes here before it is executed, and every printed row reports its
-      // progress: the two places where a run can stop cleanly.
       connection->SetTrace([this](const StatementTrace&) {
-        CheckCancelled();
         const std::lock_guard lock(mutex_);
         ++progress_.statements;
       });
       report.SetProgressCallback([this](int position, int total) {
-        {
-          const std::lock_guard lock(mutex_);
-          progress_.position = position;
-          progress_.total = total;
-        }
-        CheckCancelled();
+        const std::lock_guard lock(mutex_);
+        progress_.position = position;
+        progress_.total = total;
       });
       const absl::Cleanup noProgress = [&report] { report.SetProgressCallback(nullptr); };
-      CheckCancelled();
       ReadTransaction read(*connection, jobs);
       prepared_.plugin->Imprimir(report);
       read.End();
       connection->SetTrace(nullptr);
-      CheckCancelled();
+      stop_->ThrowIfRequested();
     }
     KeepOutputs();
-  } catch (const RunCancelled&) {
+  } catch (const EInterrupted&) {
     SetState(RunState::Cancelled);
   } catch (const std::exception& error) {
-    SetState(cancelled_ ? RunState::Cancelled : RunState::Failed, error.what());
+    SetState(stop_->Requested() ? RunState::Cancelled : RunState::Failed, error.what());
   }
 }
 

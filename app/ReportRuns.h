@@ -1,14 +1,14 @@
 // The report runs of `nrw serve`: each on a thread of its own with its own connection to
-// the payroll database and its own locale, at most a set number at once. A run reports its
-// progress (statements executed, rows printed) and can be cancelled: the statement running
-// is interrupted, the run stops before its next statement or after the row being printed,
-// and leaves no report. A finished run writes its report in every format into a folder of
+// the payroll database, its own locale and its own stop token, at most a set number at once.
+// A run reports its progress (statements executed, rows printed) and can be cancelled: its
+// token flips, which ends the statement running or the wait for a lock, and the run stops
+// before its next statement or after the row being printed, leaving no report; the other
+// runs go on. A finished run writes its report in every format into a folder of
 // its own (see RunOutputs.h) and lets the report in memory go. Finished runs are kept, a
 // bounded number of them for a bounded time, so their report can be shown and downloaded;
 // a run's files go with it.
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -25,6 +25,7 @@
 #include "app/RunOutputs.h"
 #include "nrw/Connection.h"
 #include "nrw/Locale.h"
+#include "nrw/StopToken.h"
 
 namespace nrw::app {
 
@@ -55,6 +56,8 @@ class ReportRun {
   // Stops the run: a statement running now is interrupted, and the run ends before its
   // next statement or after the row it is printing.
   void Cancel();
+  // Waits up to `timeout` for the run to end; true when it has.
+  bool WaitForEnd(std::chrono::milliseconds timeout) const;
   // Once Progress().state is Finished: the file of the report in `format`, and whether the
   // report printed nothing. Empty and false before.
   std::string OutputPath(const ReportFormat& format) const;
@@ -68,7 +71,6 @@ class ReportRun {
 
  private:
   void Execute(const std::string& database, int jobs);
-  void CheckCancelled() const;
   void SetState(RunState state, std::string message = {});
   void KeepOutputs();
 
@@ -77,12 +79,12 @@ class ReportRun {
   const std::string title_;
   const LocaleSettings locale_;
   const std::string outputs_;
-  std::atomic<bool> cancelled_ = false;
+  const std::shared_ptr<StopToken> stop_;
   mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
   RunProgress progress_;
   std::optional<Clock::time_point> ended_;
   bool noData_ = false;
-  Connection* connection_ = nullptr;  // while the run has one open
   std::thread thread_;
 };
 

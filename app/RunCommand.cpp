@@ -21,9 +21,9 @@
 #include "nrw/DataHelpers.h"
 #include "nrw/DisplayText.h"
 #include "nrw/Exception.h"
-#include "nrw/Interrupt.h"
 #include "nrw/Locale.h"
 #include "nrw/Messages.h"
+#include "nrw/ReadTransaction.h"
 #include "nrw/Render.h"
 #include "nrw/Utf8.h"
 
@@ -86,8 +86,8 @@ void Render(const RunOptions& options, TnrwReport& report, std::ostream& out) {
 
 }  // namespace
 
-void RunReport(const RunOptions& options, std::ostream& standardOutput,
-               std::ostream& standardError) {
+void RunReport(const RunOptions& options, std::ostream& standardOutput, std::ostream& standardError,
+               std::shared_ptr<StopToken> stop) {
   if (options.jobs < 1)
     throw UsageError(Tr("--jobs: at least 1"));
   static const std::vector<std::string> kFormats = {"text", "jsonl", "pdf", "html", "xlsx", "csv"};
@@ -111,11 +111,10 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput,
   SqlTraceWriter traceWriter(trace);
 
   const std::unique_ptr<Connection> connection =
-      OpenRunDatabase(options.database, options.statementTimeout);
+      OpenRunDatabase(options.database, options.statementTimeout, std::move(stop));
   CheckPayrollTables(*connection, options.database);
   SetDefaultConnection(connection.get());
   const absl::Cleanup noDefaultConnection = [] { SetDefaultConnection(nullptr); };
-  const InterruptWatch watch(*connection);
   if (!options.traceSql.empty())
     connection->SetTrace([&](const StatementTrace& statement) { traceWriter.Write(statement); });
 

@@ -81,13 +81,14 @@ void CheckDatabase(const std::string& database, const std::string& statementTime
 }
 
 std::unique_ptr<Connection> OpenRunDatabase(const std::string& database,
-                                            const std::string& statementTimeout) {
+                                            const std::string& statementTimeout,
+                                            std::shared_ptr<StopToken> stop) {
   if (!IsPostgresDatabase(database))
-    return OpenSqlite(PlainFilePath(database));
+    return OpenSqlite(PlainFilePath(database), std::move(stop));
   PostgresOptions options;
   if (!statementTimeout.empty())
     options.statementTimeoutMs = ParseDuration(statementTimeout);
-  return OpenPostgres(database, options);
+  return OpenPostgres(database, options, std::move(stop));
 }
 
 }  // namespace nrw::app

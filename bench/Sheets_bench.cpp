@@ -2,12 +2,13 @@
 // (nrw run --format jsonl) is read back into a document once, then each renderer turns it
 // into bytes as nrw does after the run.
 //
-//   Sheets_bench TRACE.jsonl [benchmark options]
+//   Sheets_bench TRACE.jsonl DEFINITION.json [benchmark options]
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "nrw/Render.h"
@@ -45,8 +46,11 @@ void Xlsx(benchmark::State& state) {
 void Csv(benchmark::State& state) {
   const nrw::CsvOptions options = nrw::CsvOptions::ForLocale(nrw::LocaleSettings::FromTag("pt-BR"));
   size_t bytes = 0;
-  for (auto _ : state)
-    bytes = nrw::RenderCsv(g_document, options).size();
+  for (auto _ : state) {
+    std::ostringstream out;
+    nrw::RenderCsv(g_document, g_definition, options, out);
+    bytes = out.str().size();
+  }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
@@ -56,16 +60,16 @@ BENCHMARK(Csv)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s TRACE.jsonl [benchmark options]\n", argv[0]);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s TRACE.jsonl DEFINITION.json [benchmark options]\n", argv[0]);
     return 2;
   }
   g_document = ReadTrace(argv[1]);
-  g_definition.title = "Indicadores Econômicos e Sociais";
+  g_definition = nrw::ReportDefinition::Load(argv[2], nrw::Today());
   std::fprintf(stderr, "%zu sections\n", g_document.sections.size());
-  argv[1] = argv[0];
-  ++argv;
-  --argc;
+  argv[2] = argv[0];
+  argv += 2;
+  argc -= 2;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

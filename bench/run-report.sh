@@ -34,8 +34,9 @@ base_args=(-p pQuebra=3 -p pQuebraPag=3 -p pDataInicial=01/01/2025 -p pDataFinal
 
 . bench/measure.sh
 
-# bench/sheets.sh keeps its own section in results.md; it outlives this script's rewrite.
-sheets=$(awk '/^# XLSX and CSV beyond the run/ {keep = 1} keep' bench/results.md 2>/dev/null || true)
+# The other benchmarks keep their own sections in results.md, after this one's: they outlive
+# this script's rewrite.
+others=$(awk 'NR > 1 && /^# / {keep = 1} keep' bench/results.md 2>/dev/null || true)
 
 results=()
 for n in "${sizes[@]}"; do
@@ -76,12 +77,19 @@ done
   echo "Level-3 run of 2025-01 to 2025-12 on demo databases of 36 monthly competences;"
   echo "median of $runs runs; $(nproc) cores; $(date -u +%Y-%m-%d); SQLite $(sqlite3 --version | cut -d' ' -f1)."
   echo
-  echo "Criterion 1 (the default) executes the day headcounts and the leave statement once per"
-  echo "month of the period; criterion 2 keeps the statements of earlier versions. Growth is"
-  echo "from the size before, within one criterion."
+  echo "Criterion 1 (the default) executes the headcount statement at the close of every month"
+  echo "of the period and of the month before, the leave and costs statements month by month,"
+  echo "the two transfer statements and the minimum wages; criterion 2 keeps the statements of"
+  echo "earlier versions. Growth is from the size before, within one criterion; the last column"
+  echo "is criterion 1's run against criterion 2's at the same size."
   echo
-  echo "| criterion | employees | statements | nrw run (s) | peak RSS (MiB) | database alone (s) | ratio | run growth | db growth |"
-  echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+  echo "| criterion | employees | statements | nrw run (s) | peak RSS (MiB) | database alone (s) | ratio | run growth | db growth | run / criterion 2 |"
+  echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+  declare -A original=()
+  for row in "${results[@]}"; do
+    read -r c n _ run_t _ <<<"$row"
+    [ "$c" != 2 ] || original[$n]=$run_t
+  done
   prev_run=""; prev_db=""; prev_c=""
   for row in $(printf '%s\n' "${results[@]}" | sort -k1,1n -s | tr ' ' ','); do
     IFS=, read -r c n statements run_t rss db_t <<<"$row"
@@ -93,12 +101,16 @@ done
       growth=$(awk -v a="$run_t" -v b="$prev_run" 'BEGIN {printf "%.1fx", (b > 0 ? a / b : 0)}')
       dbgrowth=$(awk -v a="$db_t" -v b="$prev_db" 'BEGIN {printf "%.1fx", (b > 0 ? a / b : 0)}')
     fi
-    printf '| %s | %s | %s | %s | %.1f | %s | %s | %s | %s |\n' "$c" "$n" "$statements" "$run_t" \
-      "$(echo "$rss / 1024" | bc -l)" "$db_t" "$ratio" "$growth" "$dbgrowth"
+    against="–"
+    if [ "$c" != 2 ] && [ -n "${original[$n]:-}" ]; then
+      against=$(awk -v a="$run_t" -v b="${original[$n]}" 'BEGIN {printf "%.2fx", (b > 0 ? a / b : 0)}')
+    fi
+    printf '| %s | %s | %s | %s | %.1f | %s | %s | %s | %s | %s |\n' "$c" "$n" "$statements" \
+      "$run_t" "$(echo "$rss / 1024" | bc -l)" "$db_t" "$ratio" "$growth" "$dbgrowth" "$against"
     prev_run=$run_t; prev_db=$db_t
   done
 } | tee bench/results.md
-[ -z "$sheets" ] || printf '\n%s\n' "$sheets" >>bench/results.md
+[ -z "$others" ] || printf '\n%s\n' "$others" >>bench/results.md
 
 largest=${sizes[-1]}
 python3 bench/trace-to-sqlite.py --explain "$data/trace-$largest-c${criteria[0]}.jsonl" |

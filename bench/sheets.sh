@@ -31,7 +31,7 @@ lines=$(grep -c '"nrwLinha":"\(indicador\|detalhe\)"' "$trace" || true)
 
 load_before=$(cut -d' ' -f1 /proc/loadavg)
 bench_json=$(mktemp)
-build/bin/Sheets_bench "$trace" --benchmark_repetitions="$reps" \
+build/bin/Sheets_bench "$trace" build/bin/reports/kvrIndicadores.json --benchmark_repetitions="$reps" \
   --benchmark_report_aggregates_only=true --benchmark_format=json >"$bench_json" 2>/dev/null
 median_ms() {
   python3 -c 'import json,sys; b=json.load(open(sys.argv[1]))["benchmarks"]

@@ -97,8 +97,7 @@ class Server {
         Send(buffer, sql);
     }
     if (rc != SQLITE_DONE)
-      throw nrw::EDatabaseError("SQLite: " + std::string(sqlite3_errmsg(sqlite3_db_handle(rows))) +
-                                "\nSQL: SELECT * FROM " + table);
+      nrw::sqlite::RaiseDatabaseError(sqlite3_db_handle(rows), "SELECT * FROM " + table);
     Send(buffer, sql);
     if (PQputCopyEnd(connection_.get(), nullptr) != 1)
       Fail(sql);
@@ -162,17 +161,20 @@ class Server {
   void Check(PGresult* result, ExecStatusType expected, const std::string& sql) {
     if (result && PQresultStatus(result) == expected)
       return;
-    std::string message = "PostgreSQL";
+    nrw::EDatabaseError::Parts parts;
+    parts.engine = nrw::EDatabaseError::Engine::Postgres;
     if (const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr)
-      message += std::string(" [") + state + "]";
-    message +=
-        ": " + Trimmed(result ? PQresultErrorMessage(result) : PQerrorMessage(connection_.get()));
-    throw nrw::EDatabaseError(message + "\nSQL: " + sql.substr(0, 120));
+      parts.sqlState = state;
+    parts.message =
+        Trimmed(result ? PQresultErrorMessage(result) : PQerrorMessage(connection_.get()));
+    parts.statement = nrw::StatementStart(sql);
+    throw nrw::EDatabaseError(std::move(parts));
   }
 
   [[noreturn]] void Fail(const std::string& sql) {
-    throw nrw::EDatabaseError("PostgreSQL: " + Trimmed(PQerrorMessage(connection_.get())) +
-                              "\nSQL: " + sql.substr(0, 120));
+    throw nrw::EDatabaseError::Refused(nrw::EDatabaseError::Engine::Postgres,
+                                       Trimmed(PQerrorMessage(connection_.get())),
+                                       nrw::StatementStart(sql));
   }
 
   std::unique_ptr<PGconn, Finish> connection_;

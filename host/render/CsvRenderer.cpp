@@ -2,70 +2,98 @@
 // quoted as RFC 4180 has it (a field holding the separator, a quote or a line break is
 // quoted, quotes doubled; lines end in CR LF). Months are ISO dates of their first day;
 // values are plain decimals with the chosen decimal mark and never a thousands separator;
-// a month the report leaves blank (nothing, or 0) is 0.
+// a month the report leaves blank (nothing, or 0) is 0. Text is cleaned as in the other
+// formats, and text that a spreadsheet would run as a formula gets a leading apostrophe.
+// The rows go to the stream as they are written.
 #include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "nrw/Render.h"
+#include "render/CleanText.h"
 #include "render/DataColumns.h"
 #include "render/ReportLines.h"
 
 namespace nrw {
 namespace {
 
+// Writes the fields of one row after another into a buffer that goes to the stream whenever
+// it holds enough, so the file is never held whole: its rows repeat their groups' names.
 class CsvWriter {
  public:
-  explicit CsvWriter(const CsvOptions& options) : options_(options) {}
+  CsvWriter(const CsvOptions& options, std::ostream& out) : options_(options), out_(out) {}
 
-  void Field(std::string_view text) {
-    Separate();
-    if (text.find_first_of(specials_) == std::string_view::npos) {
-      out_ += text;
-      return;
-    }
-    out_ += '"';
-    for (const char c : text) {
-      if (c == '"')
-        out_ += '"';
-      out_ += c;
-    }
-    out_ += '"';
+  // Database text: cleaned, made text where a spreadsheet would take it for a formula, and
+  // quoted where it holds the separator or a quote.
+  void Text(std::string_view text) { Written(FieldOf(text)); }
+
+  // A text field as Text writes it, for a field that repeats on many rows.
+  std::string FieldOf(std::string_view text) const {
+    std::string clean;
+    if (!render::IsPlainDecimal(text) && !text.empty() &&
+        std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+      clean += '\'';
+    render::AppendCleanText(clean, text);
+    return Quoted(std::move(clean));
+  }
+
+  // A field that FieldOf made.
+  void Written(std::string_view field) {
+    if (!first_)
+      buffer_ += options_.separator;
+    first_ = false;
+    buffer_ += field;
   }
 
   // A plain decimal ('.' as the point) written with the decimal mark.
   void Number(std::string_view plain) {
-    if (plain.empty())
-      plain = "0";
-    const size_t point = plain.find('.');
-    if (point == std::string_view::npos || options_.decimalMark == ".") {
-      Field(plain);
-      return;
-    }
-    std::string text(plain.substr(0, point));
-    text += options_.decimalMark;
-    text += plain.substr(point + 1);
-    Field(text);
+    std::string number(plain.empty() ? std::string_view("0") : plain);
+    const size_t point = number.find('.');
+    if (point != std::string::npos)
+      number.replace(point, 1, options_.decimalMark);
+    Written(Quoted(number));
   }
+
+  void Raw(std::string_view bytes) { buffer_ += bytes; }
 
   void EndRow() {
-    out_ += "\r\n";
+    buffer_ += "\r\n";
     first_ = true;
+    if (buffer_.size() >= kFlushAt)
+      Flush();
   }
 
-  std::string& Text() { return out_; }
+  void Finish() { Flush(); }
 
  private:
-  void Separate() {
-    if (!first_)
-      out_ += options_.separator;
-    first_ = false;
+  static constexpr size_t kFlushAt = 64 * 1024;
+
+  // Quoted where it holds the separator, a quote or a line break, quotes doubled.
+  std::string Quoted(std::string text) const {
+    if (text.find_first_of(specials_) == std::string::npos)
+      return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+      if (c == '"')
+        quoted += '"';
+      quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+  }
+
+  void Flush() {
+    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    buffer_.clear();
+    if (!out_)
+      throw Exception("cannot write the CSV");
   }
 
   const CsvOptions& options_;
+  std::ostream& out_;
   const std::string specials_ = options_.separator + "\"\r\n";
-  std::string out_;
+  std::string buffer_;
   bool first_ = true;
 };
 
@@ -86,37 +114,47 @@ CsvOptions CsvOptions::ForLocale(const LocaleSettings& locale) {
   return {",", ".", false};
 }
 
-std::string RenderCsv(const Document& document, const CsvOptions& options) {
+void RenderCsv(const Document& document, const ReportDefinition& definition,
+               const CsvOptions& options, std::ostream& out) {
   if (options.separator.empty() || options.separator.find_first_of("\"\r\n") != std::string::npos)
     throw Exception("the CSV separator may not be empty, a quote or a line break");
-  const render::ReportLines report = render::ReadReportLines(document);
-  CsvWriter csv(options);
+  const render::ReportLines report = render::ReadReportLines(document, definition);
+  CsvWriter csv(options, out);
   if (options.byteOrderMark)
-    csv.Text() += "\xEF\xBB\xBF";
-  for (const std::string_view column : render::kDataColumns)
-    csv.Field(column);
+    csv.Raw("\xEF\xBB\xBF");
+  for (const std::string_view column : render::DataColumns(definition))
+    csv.Text(column);
   csv.EndRow();
   std::vector<std::string> months;
-  for (const render::Month& month : report.run.months)
-    months.push_back(IsoFirstDay(month));
+  for (const render::Month& month : report.months)
+    months.push_back(csv.FieldOf(IsoFirstDay(month)));
+  // The group's fields repeat on every row of its lines: made once per group.
+  std::vector<std::string> group;
+  size_t groupKey = report.keys.size();
   for (const render::ReportLine& line : report.lines) {
-    if (!line.HasValues())
+    if (!line.IsDataRow())
       continue;
+    if (line.key != groupKey) {
+      groupKey = line.key;
+      group.clear();
+      for (const render::GroupPart& part : report.KeyOf(line).parts) {
+        group.push_back(csv.FieldOf(part.code));
+        group.push_back(csv.FieldOf(part.name));
+      }
+    }
+    const std::string type = csv.FieldOf(std::to_string(line.type));
+    const std::string title = csv.FieldOf(line.title);
     for (size_t column = 0; column < months.size(); ++column) {
-      csv.Field(line.group.company);
-      csv.Field(line.group.companyName);
-      csv.Field(line.group.establishment);
-      csv.Field(line.group.establishmentName);
-      csv.Field(line.group.unit);
-      csv.Field(line.group.unitName);
-      csv.Field(std::to_string(line.type));
-      csv.Field(line.title);
-      csv.Field(months[column]);
-      csv.Number(line.values[column]);
+      for (const std::string& field : group)
+        csv.Written(field);
+      csv.Written(type);
+      csv.Written(title);
+      csv.Written(months[column]);
+      csv.Number(line.cells[column].plain);
       csv.EndRow();
     }
   }
-  return std::move(csv.Text());
+  csv.Finish();
 }
 
 }  // namespace nrw

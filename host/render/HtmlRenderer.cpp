@@ -9,19 +9,24 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <charconv>
 
 #include "nrw/HtmlText.h"
 #include "nrw/Render.h"
-#include "render/PrintedReport.h"
+#include "nrw/Strings.h"
+#include "render/CleanText.h"
+#include "render/ReportLines.h"
 
 namespace nrw {
 namespace {
 
-using printed::LineKind;
-using printed::PrintedReport;
-using printed::ReportLine;
-using render::EscapeHtml;
+using render::LineKind;
+using render::ReportLine;
+using render::ReportLines;
+
+// A text of the document as the page shows it: blanks around it removed, cleaned, escaped.
+std::string Html(std::string_view text) {
+  return render::EscapeHtml(render::CleanText(StripBlanks(text)));
+}
 
 constexpr const char* kStyle = R"css(
 :root { color-scheme: light; }
@@ -33,17 +38,21 @@ table { border-collapse: collapse; margin: 12px 0 24px; font-variant-numeric: ta
 th, td { padding: 2px 6px; white-space: nowrap; }
 thead th { text-align: right; border-bottom: 1px solid #555; }
 thead tr.pagina th { text-align: left; font-weight: normal; border-bottom: none; padding: 0 6px 4px; }
-thead tr.pagina .emissao { float: right; }
+thead tr.pagina .heading-right { float: right; }
 thead th.tendencia, td.tendencia { text-align: center; }
 thead small { display: block; font-weight: normal; color: #555; }
 tbody th[scope=row] { text-align: left; font-weight: normal; }
 td { text-align: right; }
-tr.detalhe th[scope=row] { padding-left: 20px; color: #333; }
-tr.grupo th, tr.total th { text-align: left; font-weight: bold; border-top: 1px solid #555; }
-tr.grupo + tr.grupo th, tr.total + tr.total th { border-top: none; }
-tr.nivel2 th { padding-left: 16px; }
-tr.nivel3 th { padding-left: 28px; }
-tr.indicador { background: #f2f5f8; }
+tr.breakdown th[scope=row] { padding-left: 20px; color: #333; }
+tr.opening th, tr.closing th { text-align: left; font-weight: bold; border-top: 1px solid #555; }
+tr.opening + tr.opening th, tr.closing + tr.closing th { border-top: none; }
+tr.subtotal th, tr.subtotal td { font-weight: bold; }
+tr.level2 th { padding-left: 16px; }
+tr.level3 th { padding-left: 28px; }
+tr.level4 th { padding-left: 40px; }
+tr.level5 th { padding-left: 52px; }
+tr.level6 th { padding-left: 64px; }
+tr.detail { background: #f2f5f8; }
 td.tendencia svg { display: block; margin: 0 auto; }
 p.vazio { font-style: italic; }
 @page { size: A4 landscape; margin: 10mm; }
@@ -55,7 +64,7 @@ p.vazio { font-style: italic; }
   section.quebra { break-before: page; }
   thead { display: table-header-group; }
   tr { break-inside: avoid; }
-  tr.indicador { background: none; }
+  tr.detail { background: none; }
 }
 )css";
 
@@ -63,11 +72,8 @@ constexpr double kSparkWidth = 60, kSparkHeight = 16, kSparkPad = 2;
 
 std::string Svg(const ReportLine& line) {
   std::vector<double> values;
-  for (const std::string_view plain : line.plain) {
-    double value = 0;
-    std::from_chars(plain.data(), plain.data() + plain.size(), value);  // "" stays 0
-    values.push_back(value);
-  }
+  for (const render::Cell& cell : line.cells)
+    values.push_back(cell.number);
   if (values.empty())
     return {};
   // Plain values, not a structured binding: clang before 16 cannot capture one in a lambda.
@@ -89,7 +95,7 @@ std::string Svg(const ReportLine& line) {
   const std::string dot = fmt::format("<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"1.6\"/>",
                                       x(values.size() - 1), y(values.back()));
   return "<svg width=\"60\" height=\"16\" viewBox=\"0 0 60 16\" role=\"img\" aria-label=\"" +
-         EscapeHtml("Tendência: " + std::string(line.title)) +
+         Html("Tendência: " + std::string(line.title)) +
          "\" fill=\"#2b6cb0\"><polyline fill=\"none\" stroke=\"#2b6cb0\" stroke-width=\"1.2\" "
          "points=\"" +
          points + "\"/>" + dot + "</svg>";
@@ -97,25 +103,28 @@ std::string Svg(const ReportLine& line) {
 
 class HtmlReport {
  public:
-  HtmlReport(const PrintedReport& report, const PrintOptions& options, std::ostream& out)
-      : report_(report), options_(options), out_(out) {}
+  HtmlReport(const ReportLines& report, const ReportDefinition& definition,
+             const PrintOptions& options, std::ostream& out)
+      : report_(report), definition_(definition), options_(options), out_(out) {}
 
   void Render() {
     const std::string style = kStyle;
-    out_ << "<!DOCTYPE html>\n<html lang=\"" << EscapeHtml(options_.language) << "\">\n<head>\n"
+    out_ << "<!DOCTYPE html>\n<html lang=\"" << Html(options_.language) << "\">\n<head>\n"
          << "<meta charset=\"utf-8\">\n"
          << "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
             "style-src 'sha256-"
          << render::Sha256Base64(style) << "'; base-uri 'none'; form-action 'none'\">\n"
          << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-         << "<meta name=\"generator\" content=\"nrw\">\n"
-         << "<title>" << EscapeHtml(report_.title) << "</title>\n"
+         << "<meta name=\"generator\" content=\"nrw\">\n";
+    if (!definition_.captions.author.empty())
+      out_ << "<meta name=\"author\" content=\"" << Html(definition_.captions.author) << "\">\n";
+    out_ << "<title>" << Html(report_.title) << "</title>\n"
          << "<style>" << style << "</style>\n</head>\n<body>\n";
-    out_ << "<header class=\"relatorio\">\n<h1>" << EscapeHtml(report_.title) << "</h1>\n";
+    out_ << "<header class=\"relatorio\">\n<h1>" << Html(report_.title) << "</h1>\n";
     if (!report_.period.empty())
-      out_ << "<p class=\"periodo\">" << EscapeHtml(report_.period) << "</p>\n";
+      out_ << "<p class=\"periodo\">" << Html(report_.period) << "</p>\n";
     for (const std::string& filter : report_.filters)
-      out_ << "<p class=\"filtro\">" << EscapeHtml(filter) << "</p>\n";
+      out_ << "<p class=\"filtro\">" << Html(filter) << "</p>\n";
     out_ << "</header>\n";
     if (report_.lines.empty())
       out_ << "<p class=\"vazio\">Nenhuma linha a imprimir para os parâmetros informados.</p>\n";
@@ -124,15 +133,15 @@ class HtmlReport {
   }
 
  private:
-  size_t Columns() const { return report_.monthNames.size(); }
+  size_t Columns() const { return report_.months.size(); }
 
   void Tables() {
     const std::vector<ReportLine>& lines = report_.lines;
     bool inTable = false, inBody = false;
-    int group = -1;
+    int block = -1;
     size_t heading = 0;
     for (const ReportLine& line : lines) {
-      if (line.group != group) {
+      if (line.block != block) {
         const bool newTable = !inTable || line.pageEndBefore || line.heading != heading;
         if (inBody)
           out_ << "</tbody>\n";
@@ -146,7 +155,7 @@ class HtmlReport {
         }
         out_ << "<tbody>\n";
         inBody = true;
-        group = line.group;
+        block = line.block;
       }
       Line(line);
     }
@@ -162,20 +171,16 @@ class HtmlReport {
     out_ << "<table>\n<thead>\n<tr class=\"pagina\"><th colspan=\"" << Columns() + 2 << "\">";
     const std::vector<std::string>& heading = report_.headings[first.heading];
     for (size_t i = 0; i < heading.size(); ++i) {
-      out_ << "<span class=\"" << (i == 0 ? "empresa" : "emissao") << "\">"
-           << EscapeHtml(heading[i]) << "</span>";
+      out_ << "<span class=\"" << (i == 0 ? "heading" : "heading-right") << "\">"
+           << Html(heading[i]) << "</span>";
     }
     out_ << "</th></tr>\n<tr class=\"meses\"><td></td>";
     for (size_t k = 0; k < Columns(); ++k) {
-      out_ << "<th scope=\"col\">";
-      const std::string& key = k < report_.monthKeys.size() ? report_.monthKeys[k] : "";
-      if (key.size() == 7) {
-        out_ << "<time datetime=\"" << EscapeHtml(key) << "\">" << EscapeHtml(report_.monthNames[k])
-             << "<small>" << EscapeHtml(key.substr(0, 4)) << "</small></time>";
-      } else {
-        out_ << EscapeHtml(report_.monthNames[k]);
-      }
-      out_ << "</th>";
+      const render::Month& month = report_.months[k];
+      out_ << fmt::format(
+          "<th scope=\"col\"><time datetime=\"{:04}-{:02}\">{}<small>{:04}</small>"
+          "</time></th>",
+          month.year, month.month, Html(report_.monthNames[k]), month.year);
     }
     out_ << "<th scope=\"col\" class=\"tendencia\">Tendência</th></tr>\n</thead>\n";
   }
@@ -184,24 +189,28 @@ class HtmlReport {
     switch (line.kind) {
       case LineKind::Rule:
         return;  // group lines carry their own rules
-      case LineKind::Group:
-      case LineKind::Total:
-        out_ << "<tr class=\"" << (line.kind == LineKind::Group ? "grupo" : "total") << " nivel"
-             << line.level << "\"><th scope=\"rowgroup\" colspan=\"" << Columns() + 2 << "\">"
-             << EscapeHtml(line.title) << "</th></tr>\n";
+      case LineKind::GroupOpening:
+      case LineKind::GroupClosing:
+        out_ << "<tr class=\"" << (line.kind == LineKind::GroupOpening ? "opening" : "closing")
+             << " level" << line.level << "\"><th scope=\"rowgroup\" colspan=\"" << Columns() + 2
+             << "\">" << Html(line.title) << "</th></tr>\n";
         return;
       default:
         break;
     }
-    const bool main = line.kind == LineKind::Indicator;
-    out_ << "<tr class=\"" << (main ? "indicador" : "detalhe") << "\"><th scope=\"row\">"
-         << EscapeHtml(line.title) << "</th>";
-    for (const std::string_view cell : line.cells)
-      out_ << "<td>" << EscapeHtml(cell) << "</td>";
+    const bool main = line.kind == LineKind::Detail;
+    out_ << "<tr class=\""
+         << (main                               ? "detail"
+             : line.kind == LineKind::Breakdown ? "breakdown"
+                                                : "subtotal level" + std::to_string(line.level))
+         << "\"><th scope=\"row\">" << Html(line.title) << "</th>";
+    for (const render::Cell& cell : line.cells)
+      out_ << "<td>" << Html(cell.text) << "</td>";
     out_ << "<td class=\"tendencia\">" << (main ? Svg(line) : std::string()) << "</td></tr>\n";
   }
 
-  const PrintedReport& report_;
+  const ReportLines& report_;
+  const ReportDefinition& definition_;
   const PrintOptions& options_;
   std::ostream& out_;
 };
@@ -210,8 +219,8 @@ class HtmlReport {
 
 void RenderHtml(const Document& document, const ReportDefinition& definition,
                 const PrintOptions& options, std::ostream& out) {
-  const PrintedReport report = printed::ReadPrintedReport(document, definition);
-  HtmlReport(report, options, out).Render();
+  const ReportLines report = render::ReadReportLines(document, definition);
+  HtmlReport(report, definition, options, out).Render();
   if (!out)
     throw Exception("cannot write the HTML");
 }

@@ -1,9 +1,9 @@
 // PDF of a printed document: A4 landscape pages drawn with cairo and laid out with pango in
 // DejaVu Sans (embedded by cairo as font subsets). Each page carries the page heading (the
-// company, the emission date, "Página N de M"), the report title, the period and the active
-// filters, and the month heading over the table; the body is the report's lines as a table,
-// the indicator column as wide as the longest title and one right-aligned column per month
-// in tabular figures. Group lines are bold, rules come from the document. Pages end where the
+// texts, "Página N de M"), the report title, the period and the active filters, and the
+// month heading over the table; the body is the report's lines as a table, the titles'
+// column as wide as the longest title and one right-aligned column per month in tabular
+// figures. Group lines and subtotals are bold, rules come from the document. Pages end where the
 // run asked for a page end and when a page is full; a page that continues a group repeats
 // its opening lines. When twelve months do not fit the width at the body size, every size
 // shrinks in proportion, so no value is ever clipped; fewer months make a narrower table.
@@ -15,14 +15,16 @@
 #include <unordered_map>
 
 #include "nrw/Render.h"
-#include "render/PrintedReport.h"
+#include "nrw/Strings.h"
+#include "render/CleanText.h"
+#include "render/ReportLines.h"
 
 namespace nrw {
 namespace {
 
-using printed::LineKind;
-using printed::PrintedReport;
-using printed::ReportLine;
+using render::LineKind;
+using render::ReportLine;
+using render::ReportLines;
 
 constexpr double kPageWidth = 841.89;  // A4 landscape, points
 constexpr double kPageHeight = 595.28;
@@ -62,6 +64,11 @@ FontPtr Font(double size, bool bold) {
   pango_font_description_set_weight(font.get(), bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_absolute_size(font.get(), size * PANGO_SCALE);
   return font;
+}
+
+// What the page shows of a text of the document: blanks around it removed, cleaned.
+std::string Printable(std::string_view text) {
+  return render::CleanText(StripBlanks(text));
 }
 
 enum class TextAlign { Left, Right };
@@ -165,13 +172,18 @@ struct Page {
 
 class PdfReport {
  public:
-  PdfReport(const PrintedReport& report, const PrintOptions& options, std::ostream& out)
+  PdfReport(const ReportLines& report, const ReportDefinition& definition,
+            const PrintOptions& options, std::ostream& out)
       : report_(report),
         surface_(
             cairo_pdf_surface_create_for_stream(&WriteToStream, &out, kPageWidth, kPageHeight)),
         cairo_(cairo_create(surface_.get())),
         text_(cairo_.get()) {
-    cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_TITLE, report.title.c_str());
+    cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_TITLE,
+                                   Printable(report.title).c_str());
+    if (!definition.captions.author.empty())
+      cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_AUTHOR,
+                                     Printable(definition.captions.author).c_str());
     cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_CREATOR, "nrw");
     if (!options.created.empty())
       cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_CREATE_DATE,
@@ -190,22 +202,23 @@ class PdfReport {
   }
 
  private:
-  size_t Columns() const { return report_.monthNames.size(); }
+  size_t Columns() const { return report_.months.size(); }
 
   // Column widths at the body size, then one scale for everything if they are too wide.
   void FitColumns() {
     m_.SetScale(1);
     double titles = 0, values = 0;
     for (const ReportLine& line : report_.lines) {
-      if (line.kind == LineKind::Indicator || line.kind == LineKind::Detail) {
-        const double indent = line.kind == LineKind::Detail ? m_.indent : 0;
-        titles = std::max(titles, indent + text_.Width(line.title, m_.regular.get()));
-        for (const std::string_view cell : line.cells)
-          values = std::max(values, text_.Width(cell, m_.regular.get()));
+      if (line.HasFigures()) {
+        const double indent = line.kind == LineKind::Breakdown ? m_.indent : 0;
+        const PangoFontDescription* font = FontOf(line);
+        titles = std::max(titles, indent + text_.Width(Printable(line.title), font));
+        for (const render::Cell& cell : line.cells)
+          values = std::max(values, text_.Width(Printable(cell.text), font));
       }
     }
-    for (const std::string& name : report_.monthNames)
-      values = std::max(values, text_.Width(name, m_.bold.get()));
+    for (const std::string_view name : report_.monthNames)
+      values = std::max(values, text_.Width(Printable(name), m_.bold.get()));
     const double titleColumn = titles + m_.pad;
     const double valueColumn = values + m_.pad;
     const double width = titleColumn + valueColumn * static_cast<double>(Columns());
@@ -220,12 +233,16 @@ class PdfReport {
                     m_.titleColumn + m_.valueColumn * static_cast<double>(Columns()));
   }
 
+  const PangoFontDescription* FontOf(const ReportLine& line) const {
+    return line.kind == LineKind::Subtotal ? m_.bold.get() : m_.regular.get();
+  }
+
   double HeightOf(const ReportLine& line) const {
     switch (line.kind) {
       case LineKind::Rule:
         return m_.ruleHeight;
-      case LineKind::Group:
-      case LineKind::Total:
+      case LineKind::GroupOpening:
+      case LineKind::GroupClosing:
         return m_.groupHeight;
       default:
         return m_.rowHeight;
@@ -237,20 +254,26 @@ class PdfReport {
     double y = kMargin + m_.size * 1.1 * 1.6 + m_.size * 1.6 * 1.5;
     if (!report_.period.empty() || !report_.filters.empty())
       y += m_.size * 1.5;
-    y += m_.size * 0.5 + m_.rowHeight * (report_.monthKeys.empty() ? 1 : 1.8) + m_.ruleHeight;
+    y += m_.size * 0.5 + m_.rowHeight * (report_.months.empty() ? 1 : 1.8) + m_.ruleHeight;
     return y;
   }
 
   // A group line that begins the opening lines of a group.
   bool OpensBlock(size_t i) const {
     const std::vector<ReportLine>& lines = report_.lines;
-    if (lines[i].kind != LineKind::Group)
+    if (lines[i].kind != LineKind::GroupOpening)
       return false;
     for (size_t j = i; j-- > 0;) {
       if (lines[j].kind != LineKind::Rule)
-        return lines[j].kind != LineKind::Group;
+        return lines[j].kind != LineKind::GroupOpening;
     }
     return true;
+  }
+
+  // Drops the opening lines of groups of `level` and finer: a group of that level begins or
+  // ends, and the coarser groups it belongs to stay open.
+  void CloseLevels(std::vector<size_t>& open, int level) const {
+    std::erase_if(open, [&](size_t j) { return report_.lines[j].level >= level; });
   }
 
   void Paginate() {
@@ -264,11 +287,11 @@ class PdfReport {
       const ReportLine& line = lines[i];
       double needed = HeightOf(line);
       if (OpensBlock(i)) {
-        open.clear();
+        CloseLevels(open, line.level);
         // The opening lines stay with the group's first row.
         for (size_t j = i + 1; j < lines.size(); ++j) {
           needed += HeightOf(lines[j]);
-          if (lines[j].kind != LineKind::Group && lines[j].kind != LineKind::Rule)
+          if (lines[j].kind != LineKind::GroupOpening && lines[j].kind != LineKind::Rule)
             break;
         }
       }
@@ -280,10 +303,10 @@ class PdfReport {
         page.continued = open;
         y = top + m_.groupHeight * static_cast<double>(open.size());
       }
-      if (line.kind == LineKind::Group)
+      if (line.kind == LineKind::GroupOpening)
         open.push_back(i);
-      if (line.kind == LineKind::Total)
-        open.clear();
+      if (line.kind == LineKind::GroupClosing)
+        CloseLevels(open, line.level);
       if (!(line.kind == LineKind::Rule && i == page.begin))
         y += HeightOf(line);
     }
@@ -304,20 +327,20 @@ class PdfReport {
     const std::vector<std::string> none;
     const std::vector<std::string>& heading =
         first != nullptr ? report_.headings[first->heading] : none;
-    const std::string left = heading.empty() ? std::string() : heading.front();
+    const std::string left = heading.empty() ? std::string() : Printable(heading.front());
     std::string rightText;
     for (size_t i = 1; i < heading.size(); ++i)
-      rightText += heading[i] + "     ";
+      rightText += Printable(heading[i]) + "     ";
     rightText += "Página " + std::to_string(pageIndex + 1) + " de " + std::to_string(pages_.size());
     text_.Draw(left, m_.heading.get(), kMargin, y);
     text_.Draw(rightText, m_.heading.get(), right, y, TextAlign::Right);
     y += m_.size * 1.1 * 1.6;
-    text_.Draw(report_.title, m_.title.get(), kMargin, y);
+    text_.Draw(Printable(report_.title), m_.title.get(), kMargin, y);
     y += m_.size * 1.6 * 1.5;
     if (!report_.period.empty() || !report_.filters.empty()) {
-      std::string line = report_.period;
+      std::string line = Printable(report_.period);
       for (const std::string& filter : report_.filters)
-        line += (line.empty() ? "" : "     ") + filter;
+        line += (line.empty() ? "" : "     ") + Printable(filter);
       text_.Draw(line, m_.heading.get(), kMargin, y);
       y += m_.size * 1.5;
     }
@@ -328,36 +351,36 @@ class PdfReport {
     for (size_t k = 0; k < Columns(); ++k) {
       const double columnRight =
           kMargin + m_.titleColumn + m_.valueColumn * static_cast<double>(k + 1) - m_.pad / 2;
-      text_.Draw(report_.monthNames[k], m_.bold.get(), columnRight, y, TextAlign::Right);
-      if (!report_.monthKeys.empty() && report_.monthKeys[k].size() == 7)
-        text_.Draw(report_.monthKeys[k].substr(0, 4), m_.small.get(), columnRight,
-                   y + m_.rowHeight * 0.8, TextAlign::Right);
+      text_.Draw(Printable(report_.monthNames[k]), m_.bold.get(), columnRight, y, TextAlign::Right);
+      text_.Draw(std::to_string(report_.months[k].year), m_.small.get(), columnRight,
+                 y + m_.rowHeight * 0.8, TextAlign::Right);
     }
-    y += m_.rowHeight * (report_.monthKeys.empty() ? 1 : 1.8);
+    y += m_.rowHeight * (report_.months.empty() ? 1 : 1.8);
     DrawRule(y - m_.size * 0.2, width, 0.8);
   }
 
   void DrawGroupLine(const ReportLine& line, double y, const char* suffix) {
     const double x = kMargin + m_.indent * static_cast<double>(std::max(0, line.level - 1));
-    text_.Draw(std::string(line.title) + suffix, m_.bold.get(), x,
+    text_.Draw(Printable(line.title) + suffix, m_.bold.get(), x,
                y + (m_.groupHeight - m_.rowHeight) / 2 + m_.size * 0.2);
   }
 
   void DrawRow(const ReportLine& line, double y) {
-    if (line.kind == LineKind::Indicator) {
+    if (line.kind == LineKind::Detail) {
       // Main rows on a light band, so the breakdowns under them read as theirs.
       cairo_set_source_rgb(cairo_.get(), 0.93, 0.95, 0.97);
       cairo_rectangle(cairo_.get(), kMargin, y, TableWidth(), m_.rowHeight);
       cairo_fill(cairo_.get());
       cairo_set_source_rgb(cairo_.get(), 0, 0, 0);
     }
-    const double x = kMargin + (line.kind == LineKind::Detail ? m_.indent : 0);
+    const double x = kMargin + (line.kind == LineKind::Breakdown ? m_.indent : 0);
     const double top = y + m_.size * 0.2;
-    text_.Draw(line.title, m_.regular.get(), x, top);
-    for (size_t k = 0; k < line.cells.size() && k < Columns(); ++k) {
+    const PangoFontDescription* font = FontOf(line);
+    text_.Draw(Printable(line.title), font, x, top);
+    for (size_t k = 0; k < line.cells.size(); ++k) {
       const double right =
           kMargin + m_.titleColumn + m_.valueColumn * static_cast<double>(k + 1) - m_.pad / 2;
-      text_.Draw(line.cells[k], m_.regular.get(), right, top, TextAlign::Right);
+      text_.Draw(Printable(line.cells[k].text), font, right, top, TextAlign::Right);
     }
   }
 
@@ -381,8 +404,8 @@ class PdfReport {
           if (i != page.begin)
             DrawRule(y + m_.ruleHeight / 2, width, 0.4);
           break;
-        case LineKind::Group:
-        case LineKind::Total:
+        case LineKind::GroupOpening:
+        case LineKind::GroupClosing:
           DrawGroupLine(line, y, "");
           break;
         default:
@@ -394,7 +417,7 @@ class PdfReport {
     cairo_show_page(cairo_.get());
   }
 
-  const PrintedReport& report_;
+  const ReportLines& report_;
   std::unique_ptr<cairo_surface_t, CairoSurfaceFree> surface_;
   std::unique_ptr<cairo_t, CairoFree> cairo_;
   TextPainter text_;
@@ -406,8 +429,8 @@ class PdfReport {
 
 void RenderPdf(const Document& document, const ReportDefinition& definition,
                const PrintOptions& options, std::ostream& out) {
-  const PrintedReport report = printed::ReadPrintedReport(document, definition);
-  PdfReport pdf(report, options, out);
+  const ReportLines report = render::ReadReportLines(document, definition);
+  PdfReport pdf(report, definition, options, out);
   pdf.Render();
 }
 

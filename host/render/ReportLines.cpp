@@ -1,99 +1,136 @@
 // Reading the report lines of a document: one pass over each printed section's named values,
-// picking the machine values by name (case ignored) and checking them as they are read.
+// each name looked up once in a table made from the definition (the machine values, the
+// groups' values, the fields the sections lay out), each value checked as it is taken.
 #include "render/ReportLines.h"
 
-#include <charconv>
-#include <string_view>
+#include <absl/container/flat_hash_map.h>
+#include <absl/strings/ascii.h>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "nrw/DateTime.h"
 #include "nrw/NameCompare.h"
+#include "nrw/Strings.h"
 
 namespace nrw::render {
 namespace {
 
-enum class Field {
-  None,
-  Linha,
-  Nivel,
-  Empresa,
-  EmpresaNome,
-  Estab,
-  EstabNome,
-  Unidade,
-  UnidadeNome,
-  Tipo,
-  Titulo,
-  Medida,
-  Value,  // nrwV1..nrwV12
-  Month,  // nrwMes1..nrwMes12
-  PeriodoInicial,
-  PeriodoFinal,
-  Meses,
-  FiltroEmpresa,
-  FiltroEstab,
-  FiltroClassifOrgan,
-  Emissao,
-  EmpresaCabecalho,
-};
+enum class Field { None, Linha, Nivel, Tipo, Medida, Value, Month, Meses, Emissao, Code, Name };
 
 struct Named {
   Field field = Field::None;
-  int column = 0;  // 0..11 for Value and Month
+  int index = 0;  // month column or group level
+  int slot = -1;  // where a section's layout finds the value, -1 when none shows it
 };
 
-bool StartsWithFolded(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && SameName(text.substr(0, prefix.size()), prefix);
-}
+// Every name the reader looks for, letter case folded.
+class NameTable {
+ public:
+  explicit NameTable(const ReportDefinition& definition) {
+    const std::pair<const char*, Field> fixed[] = {
+        {"nrwLinha", Field::Linha},   {"nrwNivel", Field::Nivel}, {"nrwTipo", Field::Tipo},
+        {"nrwMedida", Field::Medida}, {"nrwMeses", Field::Meses}, {"nrwEmissao", Field::Emissao},
+    };
+    for (const auto& [name, field] : fixed)
+      At(name).field = field;
+    for (int k = 0; k < kMaxMonths; ++k) {
+      At("nrwV" + std::to_string(k + 1)) = {Field::Value, k};
+      At("nrwMes" + std::to_string(k + 1)) = {Field::Month, k};
+    }
+    for (size_t level = 0; level < definition.groups.size(); ++level) {
+      const GroupLevel& group = definition.groups[level];
+      At(group.codeValue) = {Field::Code, static_cast<int>(level)};
+      if (!group.nameValue.empty())
+        At(group.nameValue) = {Field::Name, static_cast<int>(level)};
+    }
+    for (const auto& [number, section] : definition.sections) {
+      for (const FieldLayout& field : section.fields) {
+        if (field.name == kPageNumberField || field.name == kRuleField)
+          continue;
+        Named& named = At(field.name);
+        if (named.slot < 0)
+          named.slot = slots_++;
+      }
+    }
+  }
 
-// "1".."12" -> 0..11, anything else -1.
-int ColumnOf(std::string_view digits) {
-  int number = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  if (error != std::errc() || end != digits.data() + digits.size() || digits.front() == '0' ||
-      number < 1 || number > kMaxMonths)
-    return -1;
-  return number - 1;
-}
+  const Named* Find(std::string_view name) const {
+    folded_.assign(name.data(), name.size());
+    absl::AsciiStrToLower(&folded_);
+    const auto found = names_.find(folded_);
+    return found == names_.end() ? nullptr : &found->second;
+  }
 
-Named Classify(std::string_view name) {
-  static constexpr std::pair<std::string_view, Field> kFields[] = {
-      {"nrwLinha", Field::Linha},
-      {"nrwNivel", Field::Nivel},
-      {"nrwEmpresa", Field::Empresa},
-      {"nrwEmpresaNome", Field::EmpresaNome},
-      {"nrwEstab", Field::Estab},
-      {"nrwEstabNome", Field::EstabNome},
-      {"nrwUnidade", Field::Unidade},
-      {"nrwUnidadeNome", Field::UnidadeNome},
-      {"nrwTipo", Field::Tipo},
-      {"nrwTitulo", Field::Titulo},
-      {"nrwMedida", Field::Medida},
-      {"nrwPeriodoInicial", Field::PeriodoInicial},
-      {"nrwPeriodoFinal", Field::PeriodoFinal},
-      {"nrwMeses", Field::Meses},
-      {"nrwFiltroEmpresa", Field::FiltroEmpresa},
-      {"nrwFiltroEstab", Field::FiltroEstab},
-      {"nrwFiltroClassifOrgan", Field::FiltroClassifOrgan},
-      {"nrwEmissao", Field::Emissao},
-  };
-  if (SameName(name, "pEmpresaCabecalho"))
-    return {Field::EmpresaCabecalho};
-  if (!StartsWithFolded(name, "nrw"))
-    return {};
-  for (const auto& [known, field] : kFields) {
-    if (SameName(name, known))
-      return {field};
+  int Slots() const { return slots_; }
+
+ private:
+  Named& At(std::string name) {
+    absl::AsciiStrToLower(&name);
+    return names_[name];
   }
-  if (StartsWithFolded(name, "nrwMes") && name.size() > 6) {
-    const int column = ColumnOf(name.substr(6));
-    if (column >= 0)
-      return {Field::Month, column};
+
+  absl::flat_hash_map<std::string, Named> names_;
+  mutable std::string folded_;
+  int slots_ = 0;
+};
+
+// The named values of one section, as views into its snapshot.
+struct SectionValues {
+  std::string_view linha, nivel, tipo, medida, meses, emissao;
+  std::array<std::string_view, kMaxMonths> values, months;
+  std::array<GroupPart, kMaxGroupLevels> groups;
+  std::vector<std::string_view> slots;
+};
+
+void Collect(const PrintedSection& section, const NameTable& names, SectionValues& out) {
+  out.linha = out.nivel = out.tipo = out.medida = out.meses = out.emissao = {};
+  out.values.fill({});
+  out.months.fill({});
+  out.groups.fill({});
+  out.slots.assign(static_cast<size_t>(names.Slots()), {});
+  for (const auto& [name, value] : section.values) {
+    const Named* named = names.Find(name);
+    if (named == nullptr)
+      continue;
+    if (named->slot >= 0)
+      out.slots[static_cast<size_t>(named->slot)] = value;
+    switch (named->field) {
+      case Field::None:
+        break;
+      case Field::Linha:
+        out.linha = value;
+        break;
+      case Field::Nivel:
+        out.nivel = value;
+        break;
+      case Field::Tipo:
+        out.tipo = value;
+        break;
+      case Field::Medida:
+        out.medida = value;
+        break;
+      case Field::Meses:
+        out.meses = value;
+        break;
+      case Field::Emissao:
+        out.emissao = value;
+        break;
+      case Field::Value:
+        out.values[static_cast<size_t>(named->index)] = value;
+        break;
+      case Field::Month:
+        out.months[static_cast<size_t>(named->index)] = value;
+        break;
+      case Field::Code:
+        out.groups[static_cast<size_t>(named->index)].code = value;
+        break;
+      case Field::Name:
+        out.groups[static_cast<size_t>(named->index)].name = value;
+        break;
+    }
   }
-  if (StartsWithFolded(name, "nrwV") && name.size() > 4) {
-    const int column = ColumnOf(name.substr(4));
-    if (column >= 0)
-      return {Field::Value, column};
-  }
-  return {};
 }
 
 [[noreturn]] void Broken(const PrintedSection& section, std::string_view what,
@@ -113,26 +150,6 @@ int WholeNumber(const PrintedSection& section, std::string_view name, std::strin
   return number;
 }
 
-// A plain decimal: an optional minus, digits, optionally a point and more digits.
-double PlainNumber(const PrintedSection& section, int column, std::string_view text) {
-  size_t at = text.starts_with('-') ? 1 : 0;
-  const size_t digitsStart = at;
-  while (at < text.size() && text[at] >= '0' && text[at] <= '9')
-    ++at;
-  bool plain = at > digitsStart;
-  if (plain && at < text.size() && text[at] == '.') {
-    const size_t fractionStart = ++at;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9')
-      ++at;
-    plain = at > fractionStart;
-  }
-  double number = 0;
-  if (!plain || at != text.size() ||
-      std::from_chars(text.data(), text.data() + text.size(), number).ec != std::errc())
-    Broken(section, "nrwV" + std::to_string(column + 1), text);
-  return number;
-}
-
 Month ParseMonth(const PrintedSection& section, std::string_view name, std::string_view text) {
   const auto part = [&](size_t at, size_t length, int low, int high) {
     int number = 0;
@@ -147,105 +164,6 @@ Month ParseMonth(const PrintedSection& section, std::string_view name, std::stri
   return {part(0, 4, 1, 9999), part(5, 2, 1, 12)};
 }
 
-// The named values of one section, as views into its snapshot.
-struct SectionValues {
-  std::string_view linha, nivel, tipo, titulo, medida, meses, empresaCabecalho;
-  std::string_view periodoInicial, periodoFinal, filtroEmpresa, filtroEstab, filtroClassifOrgan,
-      emissao;
-  std::string_view empresa, empresaNome, estab, estabNome, unidade, unidadeNome;
-  std::array<std::string_view, kMaxMonths> values, months;
-};
-
-SectionValues Collect(const PrintedSection& section) {
-  SectionValues out;
-  for (const auto& [name, value] : section.values) {
-    const Named named = Classify(name);
-    switch (named.field) {
-      case Field::None:
-        break;
-      case Field::Linha:
-        out.linha = value;
-        break;
-      case Field::Nivel:
-        out.nivel = value;
-        break;
-      case Field::Empresa:
-        out.empresa = value;
-        break;
-      case Field::EmpresaNome:
-        out.empresaNome = value;
-        break;
-      case Field::Estab:
-        out.estab = value;
-        break;
-      case Field::EstabNome:
-        out.estabNome = value;
-        break;
-      case Field::Unidade:
-        out.unidade = value;
-        break;
-      case Field::UnidadeNome:
-        out.unidadeNome = value;
-        break;
-      case Field::Tipo:
-        out.tipo = value;
-        break;
-      case Field::Titulo:
-        out.titulo = value;
-        break;
-      case Field::Medida:
-        out.medida = value;
-        break;
-      case Field::Value:
-        out.values[named.column] = value;
-        break;
-      case Field::Month:
-        out.months[named.column] = value;
-        break;
-      case Field::PeriodoInicial:
-        out.periodoInicial = value;
-        break;
-      case Field::PeriodoFinal:
-        out.periodoFinal = value;
-        break;
-      case Field::Meses:
-        out.meses = value;
-        break;
-      case Field::FiltroEmpresa:
-        out.filtroEmpresa = value;
-        break;
-      case Field::FiltroEstab:
-        out.filtroEstab = value;
-        break;
-      case Field::FiltroClassifOrgan:
-        out.filtroClassifOrgan = value;
-        break;
-      case Field::Emissao:
-        out.emissao = value;
-        break;
-      case Field::EmpresaCabecalho:
-        out.empresaCabecalho = value;
-        break;
-    }
-  }
-  return out;
-}
-
-RunInfo ReadRun(const PrintedSection& section, const SectionValues& values) {
-  RunInfo run;
-  run.firstMonth = values.periodoInicial;
-  run.lastMonth = values.periodoFinal;
-  run.companyFilter = values.filtroEmpresa;
-  run.establishmentFilter = values.filtroEstab;
-  run.unitFilter = values.filtroClassifOrgan;
-  run.emission = values.emissao;
-  const int count = WholeNumber(section, "nrwMeses", values.meses, 1, kMaxMonths);
-  for (int column = 0; column < count; ++column)
-    run.months.push_back(
-        ParseMonth(section, "nrwMes" + std::to_string(column + 1), values.months[column]));
-  return run;
-}
-
 Measure ReadMeasure(const PrintedSection& section, std::string_view text) {
   if (text == "contagem")
     return Measure::Count;
@@ -256,71 +174,276 @@ Measure ReadMeasure(const PrintedSection& section, std::string_view text) {
   Broken(section, "nrwMedida", text);
 }
 
-void TrimRight(std::string& text) {
+std::string_view TrimRight(std::string_view text) {
   const size_t end = text.find_last_not_of(' ');
-  text.resize(end == std::string::npos ? 0 : end + 1);
+  return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
 }
 
-ReportLine ReadLine(const PrintedSection& section, const SectionValues& values, LineKind kind,
-                    size_t months) {
-  ReportLine line;
-  line.kind = kind;
-  line.group = {std::string(values.empresa), std::string(values.empresaNome),
-                std::string(values.estab),   std::string(values.estabNome),
-                std::string(values.unidade), std::string(values.unidadeNome)};
-  if (line.group.company.empty())
-    Broken(section, "nrwEmpresa", values.empresa);
-  line.companyHeading = values.empresaCabecalho;
-  line.title = values.titulo;
-  TrimRight(line.title);
-  if (!line.HasValues()) {
-    line.level = WholeNumber(section, "nrwNivel", values.nivel, 1, 3);
-    return line;
-  }
-  line.type = WholeNumber(section, "nrwTipo", values.tipo, 1, 99);
-  line.measure = ReadMeasure(section, values.medida);
-  for (size_t column = 0; column < months; ++column) {
-    const std::string_view text = values.values[column];
-    if (text.empty())
-      continue;
-    line.numbers[column] = PlainNumber(section, static_cast<int>(column), text);
-    line.values[column] = text;
-  }
-  return line;
+std::string TwoDigits(int number) {
+  return (number < 10 ? "0" : "") + std::to_string(number);
 }
+
+// "MM/YYYY".
+std::string MonthYear(const Month& month) {
+  return TwoDigits(month.month) + "/" + std::to_string(month.year);
+}
+
+std::string Filled(std::string text, std::string_view token, const std::string& value) {
+  for (size_t at = text.find(token); at != std::string::npos;
+       at = text.find(token, at + value.size()))
+    text.replace(at, token.size(), value);
+  return text;
+}
+
+class Reader {
+ public:
+  Reader(const Document& document, const ReportDefinition& definition)
+      : document_(document), definition_(definition), names_(definition) {
+    bool details = false;
+    for (const auto& [number, section] : definition.sections) {
+      details = details || section.role == SectionRole::Detail;
+      for (const auto& [kind, role] : section.roles)
+        details = details || role == SectionRole::Detail;
+    }
+    if (!details || definition.groups.empty())
+      throw Exception("the report definition " + definition.name +
+                      " declares no detail lines and their groups");
+    pageHeading_ = definition.FindSection(definition.PageHeadingSection());
+    if (pageHeading_ != nullptr && pageHeading_->role != SectionRole::PageHeading)
+      pageHeading_ = nullptr;
+  }
+
+  ReportLines Read() {
+    report_.title = definition_.title;
+    if (document_.sections.empty())
+      return std::move(report_);
+    Collect(document_.sections.front(), names_, values_);
+    ReadRun(document_.sections.front());
+    for (const PrintedSection& section : document_.sections)
+      ReadSection(section);
+    report_.monthNames.resize(report_.months.size());
+    report_.blocks = report_.lines.empty() ? 0 : block_ + 1;
+    return std::move(report_);
+  }
+
+ private:
+  void ReadRun(const PrintedSection& first) {
+    const int count = WholeNumber(first, "nrwMeses", values_.meses, 1, kMaxMonths);
+    for (int k = 0; k < count; ++k)
+      report_.months.push_back(ParseMonth(first, "nrwMes" + std::to_string(k + 1),
+                                          values_.months[static_cast<size_t>(k)]));
+    TDateTime emission = 0;
+    if (!values_.emissao.empty() && !TryParseIsoDate(values_.emissao, emission))
+      Broken(first, "nrwEmissao", values_.emissao);
+    report_.emission = values_.emissao;
+    if (!definition_.captions.period.empty()) {
+      report_.period =
+          Filled(Filled(definition_.captions.period, "{first}", MonthYear(report_.months.front())),
+                 "{last}", MonthYear(report_.months.back()));
+    }
+    for (const FilterCaption& filter : definition_.captions.filters) {
+      for (const auto& [name, value] : first.values) {
+        if (SameName(name, filter.value) && !value.empty())
+          report_.filters.push_back(filter.label + value);
+      }
+    }
+  }
+
+  // The text a field shows on this section: its label, then its value.
+  std::string_view FieldText(const PrintedSection& section, const FieldLayout& field) {
+    std::string_view value;
+    std::string page;
+    if (field.name == kPageNumberField) {
+      page = std::to_string(section.page);
+      value = page;
+    } else if (field.name != kRuleField) {
+      const Named* named = names_.Find(field.name);
+      value = values_.slots[static_cast<size_t>(named->slot)];
+    }
+    if (field.label.empty() && page.empty())
+      return value;
+    return report_.store.emplace_back(field.label + std::string(value));
+  }
+
+  SectionRole RoleOf(const PrintedSection& section, const SectionLayout& layout) const {
+    if (layout.roles.empty())
+      return layout.role;
+    for (const auto& [kind, role] : layout.roles) {
+      if (values_.linha == kind)
+        return role;
+    }
+    Broken(section, "nrwLinha", values_.linha);
+  }
+
+  void ReadColumnHeading(const PrintedSection& section, const SectionLayout& layout) {
+    if (haveColumnHeading_ || layout.fields.empty())
+      return;
+    haveColumnHeading_ = true;
+    const std::string_view title = StripBlanks(FieldText(section, layout.fields[0]));
+    if (!title.empty())
+      report_.title = title;
+    for (size_t f = 1; f < layout.fields.size() && f <= report_.months.size(); ++f)
+      report_.monthNames.push_back(StripBlanks(FieldText(section, layout.fields[f])));
+  }
+
+  std::vector<std::string> HeadingTexts() {
+    std::vector<std::string> texts;
+    if (pageHeading_ == nullptr)
+      return texts;
+    for (const FieldLayout& field : pageHeading_->fields) {
+      if (field.name == kPageNumberField || field.name == kRuleField)
+        continue;
+      const Named* named = names_.Find(field.name);
+      const std::string_view value = StripBlanks(values_.slots[static_cast<size_t>(named->slot)]);
+      if (!value.empty())
+        texts.push_back(field.label + std::string(value));
+    }
+    return texts;
+  }
+
+  size_t KeyOf(const PrintedSection& section) {
+    const size_t levels = definition_.groups.size();
+    if (values_.groups[0].code.empty())
+      Broken(section, definition_.groups[0].codeValue, values_.groups[0].code);
+    if (!report_.keys.empty()) {
+      const std::vector<GroupPart>& last = report_.keys.back().parts;
+      if (std::equal(last.begin(), last.end(), values_.groups.begin()))
+        return report_.keys.size() - 1;
+    }
+    GroupKey key;
+    key.parts.assign(values_.groups.begin(), values_.groups.begin() + static_cast<long>(levels));
+    report_.keys.push_back(std::move(key));
+    return report_.keys.size() - 1;
+  }
+
+  void ReadFigures(const PrintedSection& section, const SectionLayout& layout, ReportLine& line) {
+    line.type = WholeNumber(section, "nrwTipo", values_.tipo, 0, 1'000'000);
+    line.measure = ReadMeasure(section, values_.medida);
+    line.cells.resize(report_.months.size());
+    for (size_t column = 0; column < line.cells.size(); ++column) {
+      Cell& cell = line.cells[column];
+      if (column + 1 < layout.fields.size())
+        cell.text = StripBlanks(FieldText(section, layout.fields[column + 1]));
+      cell.plain = values_.values[column];
+      if (cell.plain.empty())
+        continue;
+      if (!IsPlainDecimal(cell.plain) ||
+          std::from_chars(cell.plain.data(), cell.plain.data() + cell.plain.size(), cell.number)
+                  .ec != std::errc())
+        Broken(section, "nrwV" + std::to_string(column + 1), cell.plain);
+    }
+  }
+
+  void ReadSection(const PrintedSection& section) {
+    if (section.pageHeading)
+      pageEndPending_ = pageEndPending_ || section.pageEndAsked;
+    const SectionLayout* layout = definition_.FindSection(section.section);
+    if (layout == nullptr)
+      throw Exception("page " + std::to_string(section.page) + ", section " +
+                      std::to_string(section.section) + ": the report definition " +
+                      definition_.name + " has no such section");
+    Collect(section, names_, values_);
+    const SectionRole role = RoleOf(section, *layout);
+    if (role == SectionRole::ColumnHeading)
+      ReadColumnHeading(section, *layout);
+    // The page heading and what it prints repeat the lines' texts: they are no lines.
+    if (section.pageHeading || role == SectionRole::None || role == SectionRole::PageHeading ||
+        role == SectionRole::ColumnHeading)
+      return;
+
+    ReportLine line;
+    switch (role) {
+      case SectionRole::Rule:
+        line.kind = LineKind::Rule;
+        break;
+      case SectionRole::GroupOpening:
+        line.kind = LineKind::GroupOpening;
+        break;
+      case SectionRole::GroupClosing:
+        line.kind = LineKind::GroupClosing;
+        break;
+      case SectionRole::Detail:
+        line.kind = LineKind::Detail;
+        break;
+      case SectionRole::Breakdown:
+        line.kind = LineKind::Breakdown;
+        break;
+      default:
+        line.kind = LineKind::Subtotal;
+        break;
+    }
+    if (line.kind != LineKind::Rule) {
+      line.key = KeyOf(section);
+      if (!layout->fields.empty())
+        line.title = TrimRight(FieldText(section, layout->fields[0]));
+      if (line.kind == LineKind::GroupOpening || line.kind == LineKind::GroupClosing ||
+          line.kind == LineKind::Subtotal) {
+        line.level =
+            WholeNumber(section, "nrwNivel", values_.nivel, 1, report_.keys[line.key].Depth());
+      }
+      if (line.HasFigures())
+        ReadFigures(section, *layout, line);
+      if (blockClosed_) {
+        ++block_;
+        blockClosed_ = false;
+      }
+      if (line.kind == LineKind::GroupClosing && line.level == 1)
+        blockClosed_ = true;
+    } else if (!report_.lines.empty()) {
+      line.key = report_.lines.back().key;
+    }
+    line.block = block_;
+    std::vector<std::string> heading = HeadingTexts();
+    if (report_.headings.empty() || report_.headings.back() != heading)
+      report_.headings.push_back(std::move(heading));
+    line.heading = report_.headings.size() - 1;
+    line.pageEndBefore = pageEndPending_;
+    pageEndPending_ = false;
+    report_.lines.push_back(std::move(line));
+  }
+
+  const Document& document_;
+  const ReportDefinition& definition_;
+  const NameTable names_;
+  const SectionLayout* pageHeading_ = nullptr;
+  SectionValues values_;
+  ReportLines report_;
+  bool haveColumnHeading_ = false;
+  bool pageEndPending_ = false;
+  bool blockClosed_ = false;
+  int block_ = 0;
+};
 
 }  // namespace
 
 int GroupKey::Depth() const {
-  return !unit.empty() ? 3 : !establishment.empty() ? 2 : 1;
+  int depth = 1;
+  for (size_t level = 0; level < parts.size(); ++level) {
+    if (!parts[level].code.empty())
+      depth = static_cast<int>(level) + 1;
+  }
+  return depth;
 }
 
-ReportLines ReadReportLines(const Document& document) {
-  ReportLines out;
-  bool haveRun = false;
-  for (const PrintedSection& section : document.sections) {
-    const SectionValues values = Collect(section);
-    if (!haveRun) {
-      out.run = ReadRun(section, values);
-      haveRun = true;
-    }
-    // Section 1 is the page heading band: it repeats whatever line is about to print.
-    if (section.section == 1 || values.linha.empty())
-      continue;
-    LineKind kind;
-    if (values.linha == "grupo")
-      kind = LineKind::Group;
-    else if (values.linha == "total")
-      kind = LineKind::Total;
-    else if (values.linha == "indicador")
-      kind = LineKind::Indicator;
-    else if (values.linha == "detalhe")
-      kind = LineKind::Detail;
-    else
-      Broken(section, "nrwLinha", values.linha);
-    out.lines.push_back(ReadLine(section, values, kind, out.run.months.size()));
+bool IsPlainDecimal(std::string_view text) {
+  size_t at = text.starts_with('-') ? 1 : 0;
+  const size_t digits = at;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+    ++at;
+  if (at == digits)
+    return false;
+  if (at < text.size() && text[at] == '.') {
+    const size_t fraction = ++at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+      ++at;
+    if (at == fraction)
+      return false;
   }
-  return out;
+  return at == text.size();
+}
+
+ReportLines ReadReportLines(const Document& document, const ReportDefinition& definition) {
+  return Reader(document, definition).Read();
 }
 
 }  // namespace nrw::render

@@ -1,13 +1,32 @@
-// The report lines of a printed document, read from the named values the run sets for
-// machines (nrwLinha, nrwEmpresa, nrwV1, ...), never from the display texts. The spreadsheet
-// and CSV renderers lay these lines out; nothing here formats for display.
+// The report lines of a printed document: the one model that every renderer laying the
+// report out by its structure (pdf, html, xlsx, csv) reads. What each printed section is
+// comes from the report definition (SectionRole); what a line says comes from the named
+// values the run sets beside it, read strictly: a value that breaks its contract stops the
+// rendering with the value's name and where it was printed, so no renderer guesses.
+//
+// Besides the values the definition names (each group level's code and name, the filters),
+// the reader takes:
+//   from the first section, the run's: nrwMeses, the month columns (1 to 12); nrwMes1...,
+//     "YYYY-MM" of each; nrwEmissao, "YYYY-MM-DD" or empty;
+//   from each line: nrwLinha, its kind, where its section has several (SectionLayout::roles);
+//     nrwNivel, the level of the group that a group line or subtotal is of (1 the outermost);
+//     on rows of figures nrwTipo (a whole number), nrwMedida ("contagem", "moeda" or
+//     "horas") and nrwV1... (each month's value as a plain decimal, '.' as the point, empty
+//     where blank).
+//
+// Texts are as printed, not cleaned: each renderer makes printable what it writes
+// (CleanText). They are views into the document (or into the lines' own store, where a
+// label and a value were joined), so the document must outlive the lines read from it.
 #pragma once
 
-#include <array>
+#include <cstddef>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "nrw/Report.h"
+#include "nrw/ReportDefinition.h"
 
 namespace nrw::render {
 
@@ -18,49 +37,77 @@ struct Month {
   int month = 0;  // 1..12
 };
 
-// What the run says about itself, from the first printed section.
-struct RunInfo {
-  std::string firstMonth, lastMonth;  // "YYYY-MM"
-  std::vector<Month> months;          // one per month column, in column order
-  std::string companyFilter, establishmentFilter, unitFilter;
-  std::string emission;  // "YYYY-MM-DD", or empty
-};
-
-enum class LineKind { Group, Total, Indicator, Detail };
+enum class LineKind { GroupOpening, GroupClosing, Detail, Breakdown, Subtotal, Rule };
 enum class Measure { Count, Money, Hours };
 
-struct GroupKey {
-  std::string company, companyName;
-  std::string establishment, establishmentName;
-  std::string unit, unitName;
+struct GroupPart {
+  std::string_view code, name;
+  bool operator==(const GroupPart&) const = default;
+};
 
-  // 1 company, 2 establishment, 3 unit: the innermost part that is set.
+// The group a line belongs to: its code and name at each level of the definition's
+// grouping, outermost first; the levels the run does not group by are empty.
+struct GroupKey {
+  std::vector<GroupPart> parts;
+
+  // The innermost level with a code: 1 the outermost.
   int Depth() const;
   bool operator==(const GroupKey&) const = default;
 };
 
-struct ReportLine {
-  LineKind kind = LineKind::Indicator;
-  int level = 0;  // Group and Total lines: 1 company, 2 establishment, 3 unit
-  GroupKey group;
-  std::string companyHeading;  // the page heading's company text when the line was printed
-  int type = 0;                // Indicator and Detail lines
-  std::string title;
-  Measure measure = Measure::Count;
-  // Month column k's value as a plain decimal ('.' as the point), "" where blank.
-  std::array<std::string, kMaxMonths> values;
-  std::array<double, kMaxMonths> numbers{};  // the same values as numbers, 0 where blank
+struct Cell {
+  std::string_view text;   // as printed, blanks around it removed; "" where blank
+  std::string_view plain;  // the value as a plain decimal; "" where blank
+  double number = 0;       // `plain` as a number, 0 where blank
+};
 
-  bool HasValues() const { return kind == LineKind::Indicator || kind == LineKind::Detail; }
+struct ReportLine {
+  LineKind kind = LineKind::Detail;
+  int level = 0;  // group lines and subtotals: the level of their group
+  int type = 0;   // rows of figures
+  Measure measure = Measure::Count;
+  std::string_view title;   // the first field as printed, trailing blanks removed
+  std::vector<Cell> cells;  // rows of figures: one per month column
+  size_t key = 0;           // index into ReportLines::keys
+  size_t heading = 0;       // index into ReportLines::headings
+  // Counts the outermost groups from 0: one ends with its closing line.
+  int block = 0;
+  bool pageEndBefore = false;  // the run asked for a new page before this line
+
+  bool HasFigures() const {
+    return kind == LineKind::Detail || kind == LineKind::Breakdown || kind == LineKind::Subtotal;
+  }
+  // A row of the report as data: one per group, line and month. Subtotals are sums of
+  // such rows, so they are none.
+  bool IsDataRow() const { return kind == LineKind::Detail || kind == LineKind::Breakdown; }
 };
 
 struct ReportLines {
-  RunInfo run;
+  std::string title;          // the column heading's first field, else the definition's title
+  std::vector<Month> months;  // one per month column
+  // As the column heading printed them, one per month column ("" without a heading).
+  std::vector<std::string_view> monthNames;
+  std::string period;                // the definition's period caption filled in, or ""
+  std::vector<std::string> filters;  // label and text of every filter the run has
+  std::string emission;              // "YYYY-MM-DD", or empty
+  std::vector<GroupKey> keys;        // the groups of the lines, in print order
+  // The page heading's texts (each field's label and value, not the page number), one entry
+  // per change along the document.
+  std::vector<std::vector<std::string>> headings;
   std::vector<ReportLine> lines;  // in print order
+  int blocks = 0;                 // outermost groups
+  std::deque<std::string> store;  // texts joined from a label and a value
+
+  const GroupKey& KeyOf(const ReportLine& line) const { return keys[line.key]; }
 };
 
-// Raises Exception when a line's named values break their contract (an unknown kind,
-// level or measure, a value that is not a plain number, a month that is not YYYY-MM).
-ReportLines ReadReportLines(const Document& document);
+// Raises Exception when the definition declares no detail lines or no groups, for a
+// printed section the definition lacks, and when a line's named values break their
+// contract (an unknown kind, a level out of range, a value that is not a plain number, a
+// month that is not YYYY-MM, a line without its outermost group's code).
+ReportLines ReadReportLines(const Document& document, const ReportDefinition& definition);
+
+// An optional minus, digits, then optionally a point and more digits.
+bool IsPlainDecimal(std::string_view text);
 
 }  // namespace nrw::render

@@ -9,7 +9,7 @@
 #include "nrw/NameCompare.h"
 #include "nrw/Render.h"
 #include "nrw/Utf8.h"
-#include "render/PrintedReport.h"
+#include "render/CleanText.h"
 
 namespace nrw {
 namespace {
@@ -46,7 +46,7 @@ std::string SectionLine(const PrintedSection& section, const SectionLayout& layo
     if (field.name == kPageNumberField)
       text += std::to_string(section.page);
     else
-      text += printed::CleanText(ValueOf(section, field.name));  // database text may hold any byte
+      text += render::CleanText(ValueOf(section, field.name));  // database text may hold any byte
     AppendPadded(line, text, field.width, field.align);
   }
   const size_t end = line.find_last_not_of(' ');

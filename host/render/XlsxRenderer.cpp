@@ -1,19 +1,21 @@
 // The report as an XLSX workbook, written with libxlsxwriter.
 //
-// "Relatório" is the report as printed: the title, period and emission on top, the month
-// names as column heads (frozen below them with the titles' column), then every report line
-// in print order. The page headings are not repeated; a company's rows open instead with a
-// bold line holding the company heading. Group opening lines are bold. Rows carry outline
-// levels by the group they belong to: an indicator row the depth of its group (1 company,
-// 2 establishment, 3 unit), an opening or closing line of a level-n group level n - 1, so
-// the spreadsheet's outline buttons, on the opening lines, fold a unit, an establishment or a
-// company. Values are number cells: money "#,##0.00", counts "0", hours as decimal hours
-// "#,##0.00 h" (43.5 is 43 h 30 min, so sums and averages work on them as they are); a
-// blank of the report stays an empty cell.
+// "Relatório" is the report as printed: the title, period, emission and filters on top, the
+// month names as column heads (frozen below them with the titles' column), then every report
+// line in print order. The page headings are not repeated; the rows of each outermost group
+// open instead with a bold line holding the page heading's first text. Group opening lines
+// and subtotals are bold. Rows carry outline levels by the group they belong to: a row of
+// figures the depth of its group (1 the outermost level), an opening or closing line or a
+// subtotal of a level-n group level n - 1, so the spreadsheet's outline buttons, on the
+// opening lines, fold a group at any level. Values are number cells: money "#,##0.00",
+// counts "0", hours as decimal hours "#,##0.00 h" (43.5 is 43 h 30 min, so sums and averages
+// work on them as they are); a blank of the report stays an empty cell.
 //
-// "Dados" holds one row per group, indicator line and month (company, establishment and unit
-// codes and names, type, title, the month as a date, the value, 0 where the report is
-// blank), as an Excel table with filters. "Parâmetros" lists the run's parameters.
+// "Dados" holds one row per group, detail or breakdown line and month (each group level's
+// code and name, type, title, the month as a date, the value, 0 where the report is blank),
+// as an Excel table with filters; a code written as a whole number is a number cell, any
+// other (such as "01.02" or "01") text. "Parâmetros" lists the run's parameters. Texts are
+// cleaned as in the other formats.
 #include <unistd.h>  // mkstemp, close
 #include <xlsxwriter.h>
 
@@ -32,12 +34,14 @@
 #include "nrw/DateTime.h"
 #include "nrw/Render.h"
 #include "nrw/Utf8.h"
+#include "render/CleanText.h"
 #include "render/DataColumns.h"
 #include "render/ReportLines.h"
 
 namespace nrw {
 namespace {
 
+using render::CleanText;
 using render::LineKind;
 using render::Measure;
 using render::ReportLine;
@@ -181,38 +185,32 @@ struct Formats {
   }
 };
 
-std::string TwoDigits(int number) {
-  return (number < 10 ? "0" : "") + std::to_string(number);
-}
-
-std::string MonthYear(const render::Month& month) {
-  return TwoDigits(month.month) + "/" + std::to_string(month.year);
-}
-
-// "YYYY-MM-DD" in the locale's short date form; the text itself when it is not such a date.
-std::string EmissionText(const std::string& iso, const LocaleSettings& locale) {
+// A "YYYY-MM-DD" that the reader checked, in the locale's short date form.
+std::string EmissionText(std::string_view iso, const LocaleSettings& locale) {
   TDateTime date = 0;
-  if (!TryParseIsoDate(iso, date))
-    return iso;
+  TryParseIsoDate(iso, date);
   return DateToStr(date, locale);
 }
 
-// Digits as a number cell, anything else as text.
-void WriteCode(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const std::string& code) {
-  if (code.empty())
-    return;
-  long long number = 0;
-  const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), number);
-  if (error == std::errc() && end == code.data() + code.size() && code.size() < 16)
-    Check(worksheet_write_number(sheet, row, column, static_cast<double>(number), nullptr));
-  else
-    Check(worksheet_write_string(sheet, row, column, code.c_str(), nullptr));
-}
-
-void WriteText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const std::string& text,
+// The text as written: cleaned.
+void WriteText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, std::string_view text,
                lxw_format* format = nullptr) {
   if (!text.empty())
-    Check(worksheet_write_string(sheet, row, column, text.c_str(), format));
+    Check(worksheet_write_string(sheet, row, column, CleanText(text).c_str(), format));
+}
+
+// A whole number as written (no leading zero, at most 15 digits) as a number cell, any
+// other code as text.
+void WriteCode(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, std::string_view code) {
+  long long number = 0;
+  const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), number);
+  const std::string_view digits = code.substr(code.starts_with('-') ? 1 : 0);
+  const bool whole = !digits.empty() && error == std::errc() && end == code.data() + code.size() &&
+                     digits.size() < 16 && (digits.size() == 1 || digits.front() != '0');
+  if (whole)
+    Check(worksheet_write_number(sheet, row, column, static_cast<double>(number), nullptr));
+  else
+    WriteText(sheet, row, column, code);
 }
 
 void SetOutline(lxw_worksheet* sheet, lxw_row_t row, int level) {
@@ -226,29 +224,23 @@ void SetOutline(lxw_worksheet* sheet, lxw_row_t row, int level) {
 void WriteReportSheet(lxw_worksheet* sheet, const Formats& formats,
                       const render::ReportLines& report, const ReportDefinition& definition,
                       const LocaleSettings& locale) {
-  const auto& months = report.run.months;
+  const auto& months = report.months;
   ColumnWidths widths(1 + months.size());
   lxw_row_t row = 0;
-  WriteText(sheet, row++, 0, definition.title, formats.title);
-  if (!months.empty()) {
+  WriteText(sheet, row++, 0, report.title, formats.title);
+  if (!report.period.empty())
+    WriteText(sheet, row++, 0, report.period);
+  if (!report.emission.empty())
     WriteText(sheet, row++, 0,
-              "Período: " + MonthYear(months.front()) + " a " + MonthYear(months.back()));
-  }
-  if (!report.run.emission.empty())
-    WriteText(sheet, row++, 0, "Emissão: " + EmissionText(report.run.emission, locale));
-  const std::pair<const char*, const std::string*> filters[] = {
-      {"Empresas: ", &report.run.companyFilter},
-      {"Filiais: ", &report.run.establishmentFilter},
-      {"Organogramas: ", &report.run.unitFilter}};
-  for (const auto& [label, filter] : filters) {
-    if (!filter->empty())
-      WriteText(sheet, row++, 0, label + *filter);
-  }
+              definition.captions.emission + EmissionText(report.emission, locale));
+  for (const std::string& filter : report.filters)
+    WriteText(sheet, row++, 0, filter);
   ++row;
 
   const lxw_row_t headRow = row++;
-  WriteText(sheet, headRow, 0, "Indicador", formats.head);
-  widths.Text(0, "Indicador");
+  const std::string& titleHead = definition.captions.titleColumn;
+  WriteText(sheet, headRow, 0, titleHead, formats.head);
+  widths.Text(0, titleHead);
   for (size_t column = 0; column < months.size(); ++column) {
     const std::string head =
         LongMonthName(months[column].month, locale) + " " + std::to_string(months[column].year);
@@ -258,97 +250,97 @@ void WriteReportSheet(lxw_worksheet* sheet, const Formats& formats,
   worksheet_freeze_panes(sheet, headRow + 1, 1);
   worksheet_outline_settings(sheet, LXW_TRUE, LXW_FALSE, LXW_TRUE, LXW_FALSE);
 
-  std::string company;
-  bool first = true;
+  const render::GroupPart* outermost = nullptr;
   for (const ReportLine& line : report.lines) {
-    if (first || line.group.company != company) {
-      first = false;
-      company = line.group.company;
-      const std::string heading = !line.companyHeading.empty()
-                                      ? line.companyHeading
-                                      : company + "-" + line.group.companyName;
-      WriteText(sheet, row, 0, heading, formats.bold);
-      widths.Text(0, heading);
+    if (line.kind == LineKind::Rule)
+      continue;
+    const render::GroupKey& key = report.KeyOf(line);
+    if (outermost == nullptr || key.parts.front() != *outermost) {
+      outermost = &key.parts.front();
+      const std::vector<std::string>& heading = report.headings[line.heading];
+      const std::string_view text = !heading.empty()           ? heading.front()
+                                    : !outermost->name.empty() ? outermost->name
+                                                               : outermost->code;
+      WriteText(sheet, row, 0, text, formats.bold);
+      widths.Text(0, text);
       ++row;
     }
-    SetOutline(sheet, row, line.HasValues() ? line.group.Depth() : line.level - 1);
-    switch (line.kind) {
-      case LineKind::Group:
-        WriteText(sheet, row, 0, line.title, formats.bold);
-        break;
-      case LineKind::Total:
-        WriteText(sheet, row, 0, line.title);
-        break;
-      case LineKind::Indicator:
-      case LineKind::Detail: {
-        WriteText(sheet, row, 0, line.title,
-                  line.kind == LineKind::Detail ? formats.detail : nullptr);
-        lxw_format* format = formats.Of(line.measure);
-        for (size_t column = 0; column < months.size(); ++column) {
-          if (line.values[column].empty())
-            continue;
-          Check(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(column + 1),
-                                       line.numbers[column], format));
-          widths.Number(column + 1, line.values[column]);
-        }
-        break;
+    const bool groupLine = line.kind == LineKind::GroupOpening ||
+                           line.kind == LineKind::GroupClosing || line.kind == LineKind::Subtotal;
+    SetOutline(sheet, row, groupLine ? line.level - 1 : key.Depth());
+    const bool bold = line.kind == LineKind::GroupOpening || line.kind == LineKind::Subtotal;
+    WriteText(sheet, row, 0, line.title,
+              bold                               ? formats.bold
+              : line.kind == LineKind::Breakdown ? formats.detail
+                                                 : nullptr);
+    widths.Text(0, line.title);
+    if (line.HasFigures()) {
+      lxw_format* format = formats.Of(line.measure);
+      for (size_t column = 0; column < months.size(); ++column) {
+        const render::Cell& cell = line.cells[column];
+        if (cell.plain.empty())
+          continue;
+        Check(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(column + 1), cell.number,
+                                     format));
+        widths.Number(column + 1, cell.plain);
       }
     }
-    widths.Text(0, line.title);
     ++row;
   }
   widths.Apply(sheet);
 }
 
-void WriteDataSheet(lxw_worksheet* sheet, const Formats& formats,
-                    const render::ReportLines& report) {
-  constexpr size_t kColumns = render::kDataColumns.size();
-  ColumnWidths widths(kColumns);
-  for (size_t column = 0; column < kColumns; ++column) {
-    WriteText(sheet, 0, static_cast<lxw_col_t>(column), std::string(render::kDataColumns[column]),
-              formats.bold);
-    widths.Text(column, render::kDataColumns[column]);
+void WriteDataSheet(lxw_worksheet* sheet, const Formats& formats, const render::ReportLines& report,
+                    const ReportDefinition& definition) {
+  // The table keeps its heads' texts: they must outlive the writing.
+  std::vector<std::string> heads;
+  for (const std::string_view column : render::DataColumns(definition))
+    heads.push_back(CleanText(column));
+  const size_t columns = heads.size();
+  const size_t groupColumns = 2 * definition.groups.size();
+  const auto typeColumn = static_cast<lxw_col_t>(groupColumns);
+  const lxw_col_t titleColumn = typeColumn + 1, monthColumn = typeColumn + 2,
+                  valueColumn = typeColumn + 3;
+  ColumnWidths widths(columns);
+  for (size_t column = 0; column < columns; ++column) {
+    WriteText(sheet, 0, static_cast<lxw_col_t>(column), heads[column], formats.bold);
+    widths.Text(column, heads[column]);
   }
   std::vector<lxw_datetime> months;
-  for (const render::Month& month : report.run.months)
+  for (const render::Month& month : report.months)
     months.push_back({month.year, month.month, 1, 0, 0, 0});
-  widths.Text(8, "0000-00");
+  widths.Text(monthColumn, "0000-00");
 
   lxw_row_t row = 1;
   for (const ReportLine& line : report.lines) {
-    if (!line.HasValues())
+    if (!line.IsDataRow())
       continue;
-    const render::GroupKey& group = line.group;
-    widths.Text(0, group.company);
-    widths.Text(1, group.companyName);
-    widths.Text(2, group.establishment);
-    widths.Text(3, group.establishmentName);
-    widths.Text(4, group.unit);
-    widths.Text(5, group.unitName);
-    widths.Text(7, line.title);
+    const std::vector<render::GroupPart>& parts = report.KeyOf(line).parts;
+    for (size_t level = 0; level < parts.size(); ++level) {
+      widths.Text(2 * level, parts[level].code);
+      widths.Text(2 * level + 1, parts[level].name);
+    }
+    widths.Text(titleColumn, line.title);
     lxw_format* format = formats.Of(line.measure);
     for (size_t column = 0; column < months.size(); ++column, ++row) {
-      WriteCode(sheet, row, 0, group.company);
-      WriteText(sheet, row, 1, group.companyName);
-      WriteCode(sheet, row, 2, group.establishment);
-      WriteText(sheet, row, 3, group.establishmentName);
-      WriteText(sheet, row, 4, group.unit);
-      WriteText(sheet, row, 5, group.unitName);
-      Check(worksheet_write_number(sheet, row, 6, line.type, nullptr));
-      WriteText(sheet, row, 7, line.title);
-      Check(worksheet_write_datetime(sheet, row, 8, &months[column], formats.month));
-      Check(worksheet_write_number(sheet, row, 9, line.numbers[column], format));
-      widths.Number(9, line.values[column]);
+      for (size_t level = 0; level < parts.size(); ++level) {
+        WriteCode(sheet, row, static_cast<lxw_col_t>(2 * level), parts[level].code);
+        WriteText(sheet, row, static_cast<lxw_col_t>(2 * level + 1), parts[level].name);
+      }
+      Check(worksheet_write_number(sheet, row, typeColumn, line.type, nullptr));
+      WriteText(sheet, row, titleColumn, line.title);
+      Check(worksheet_write_datetime(sheet, row, monthColumn, &months[column], formats.month));
+      Check(worksheet_write_number(sheet, row, valueColumn, line.cells[column].number, format));
+      widths.Number(valueColumn, line.cells[column].plain);
     }
   }
   // A table needs a row below its heads.
   if (row > 1) {
-    std::vector<lxw_table_column> columns(kColumns);
-    std::vector<std::string> heads(render::kDataColumns.begin(), render::kDataColumns.end());
+    std::vector<lxw_table_column> tableColumns(columns);
     std::vector<lxw_table_column*> columnList;
-    for (size_t column = 0; column < kColumns; ++column) {
-      columns[column].header = heads[column].data();
-      columnList.push_back(&columns[column]);
+    for (size_t column = 0; column < columns; ++column) {
+      tableColumns[column].header = heads[column].data();
+      columnList.push_back(&tableColumns[column]);
     }
     columnList.push_back(nullptr);
     lxw_table_options options{};
@@ -357,7 +349,7 @@ void WriteDataSheet(lxw_worksheet* sheet, const Formats& formats,
     options.style_type = LXW_TABLE_STYLE_TYPE_MEDIUM;
     options.style_type_number = 2;
     options.columns = columnList.data();
-    Check(worksheet_add_table(sheet, 0, 0, row - 1, kColumns - 1, &options));
+    Check(worksheet_add_table(sheet, 0, 0, row - 1, static_cast<lxw_col_t>(columns - 1), &options));
   }
   worksheet_freeze_panes(sheet, 1, 0);
   widths.Apply(sheet);
@@ -397,7 +389,7 @@ void WriteParameterSheet(lxw_worksheet* sheet, const Formats& formats,
 
 std::string RenderXlsx(const Document& document, const ReportDefinition& definition,
                        const XlsxOptions& options) {
-  const render::ReportLines report = render::ReadReportLines(document);
+  const render::ReportLines report = render::ReadReportLines(document, definition);
   TemporaryFile file;
   {
     Workbook workbook(file.Path());
@@ -408,14 +400,15 @@ std::string RenderXlsx(const Document& document, const ReportDefinition& definit
     if (reportSheet == nullptr || dataSheet == nullptr || parameterSheet == nullptr)
       throw Exception("xlsx: cannot add the worksheets");
     WriteReportSheet(reportSheet, formats, report, definition, options.locale);
-    WriteDataSheet(dataSheet, formats, report);
+    WriteDataSheet(dataSheet, formats, report, definition);
     WriteParameterSheet(parameterSheet, formats, definition, options);
 
-    std::string title = definition.title;
-    std::string author = "kvrIndicadores";
+    std::string title = CleanText(report.title);
+    std::string author = CleanText(definition.captions.author);
     lxw_doc_properties properties{};
     properties.title = title.data();
-    properties.author = author.data();
+    if (!author.empty())
+      properties.author = author.data();
     properties.created = options.created;
     Check(workbook_set_properties(workbook.Get(), &properties));
     workbook.Close();

@@ -26,7 +26,8 @@ LiveReports& Registry() {
 
 }  // namespace
 
-TnrwReport::TnrwReport(ReportDefinition definition) : definition_(std::move(definition)) {
+TnrwReport::TnrwReport(ReportDefinition definition)
+    : definition_(std::move(definition)), pageHeadingSection_(definition_.PageHeadingSection()) {
   for (const ParamDef& parameter : definition_.parameters)
     params_.AddItem(parameter);
   LiveReports& registry = Registry();
@@ -76,10 +77,10 @@ void TnrwReport::StartPage() {
   pageEndAsked_ = false;
   ++document_.pageCount;
   linesOnPage_ = 0;
-  Record(1);
+  Record(pageHeadingSection_);
   document_.sections.back().pageEndAsked = asked;
   if (sectionEvent_)
-    sectionEvent_(this, 1);
+    sectionEvent_(this, pageHeadingSection_);
 }
 
 void TnrwReport::PrintSection(int section) {

@@ -204,6 +204,56 @@ ParamDef ParseParameter(const json& node, const std::string& where, TDateTime to
   return parameter;
 }
 
+constexpr std::pair<std::string_view, SectionRole> kRoleNames[] = {
+    {"pageHeading", SectionRole::PageHeading},
+    {"columnHeading", SectionRole::ColumnHeading},
+    {"rule", SectionRole::Rule},
+    {"groupOpening", SectionRole::GroupOpening},
+    {"groupClosing", SectionRole::GroupClosing},
+    {"detail", SectionRole::Detail},
+    {"breakdown", SectionRole::Breakdown},
+    {"subtotal", SectionRole::Subtotal},
+};
+
+bool IsLineRole(SectionRole role) {
+  return role == SectionRole::GroupOpening || role == SectionRole::GroupClosing ||
+         role == SectionRole::Detail || role == SectionRole::Breakdown ||
+         role == SectionRole::Subtotal;
+}
+
+SectionRole RoleOf(const json& value, const std::string& where) {
+  if (value.is_string()) {
+    const std::string text = value.get<std::string>();
+    for (const auto& [name, role] : kRoleNames) {
+      if (text == name)
+        return role;
+    }
+    Fail(where, TrFormat("unknown role \"{}\" (pageHeading, columnHeading, rule, groupOpening, "
+                         "groupClosing, detail, breakdown, subtotal)",
+                         text));
+  }
+  Fail(where, Tr("a role must be a text"));
+}
+
+void ParseRoles(const json& node, const std::string& where, SectionLayout& section) {
+  if (const json* role = Member(node, "role"))
+    section.role = RoleOf(*role, where);
+  const json* roles = Member(node, "roles");
+  if (roles == nullptr)
+    return;
+  if (section.role != SectionRole::None)
+    Fail(where, Tr("a section has \"role\" or \"roles\", not both"));
+  if (!roles->is_object() || roles->empty())
+    Fail(where, Tr("\"roles\" must be an object of line kinds and their roles"));
+  for (const auto& [kind, value] : roles->items()) {
+    const SectionRole role = RoleOf(value, where);
+    if (!IsLineRole(role))
+      Fail(where,
+           TrFormat("\"roles\" holds line roles only, not \"{}\"", value.get<std::string>()));
+    section.roles.emplace_back(kind, role);
+  }
+}
+
 SectionLayout ParseSection(const json& node, const std::string& where) {
   if (!node.is_object())
     Fail(where, Tr("each section must be an object"));
@@ -212,8 +262,9 @@ SectionLayout ParseSection(const json& node, const std::string& where) {
   SectionLayout section;
   section.number = IntegerOf(node, "number", where, 0, 1);
   const std::string place = where + " " + std::to_string(section.number);
-  OnlyKeys(node, {"number", "height", "fields"}, place);
+  OnlyKeys(node, {"number", "height", "fields", "role", "roles"}, place);
   section.height = IntegerOf(node, "height", place, 1, 1);
+  ParseRoles(node, place, section);
   for (const json& field : ArrayOf(node, "fields", place)) {
     if (!field.is_object())
       Fail(place, Tr("each field must be an object"));
@@ -228,11 +279,73 @@ SectionLayout ParseSection(const json& node, const std::string& where) {
   return section;
 }
 
+const json& ObjectOf(const json& object, const char* key, const std::string& where) {
+  static const json empty = json::object();
+  const json* value = Member(object, key);
+  if (value == nullptr)
+    return empty;
+  if (!value->is_object())
+    Fail(where, TrFormat("\"{}\" must be an object", key));
+  return *value;
+}
+
+GroupLevel ParseGroup(const json& node, const std::string& where) {
+  if (!node.is_object())
+    Fail(where, Tr("each group must be an object"));
+  OnlyKeys(node, {"code", "name", "codeCaption", "nameCaption"}, where);
+  GroupLevel group;
+  group.codeValue = TextOf(node, "code", where, true);
+  group.nameValue = TextOf(node, "name", where, false);
+  group.codeCaption = TextOf(node, "codeCaption", where, false);
+  group.nameCaption = TextOf(node, "nameCaption", where, false);
+  if (group.codeValue.empty())
+    Fail(where, TrFormat("\"{}\" is missing", "code"));
+  return group;
+}
+
+ReportCaptions ParseCaptions(const json& node, const std::string& where) {
+  OnlyKeys(node, {"author", "period", "emission", "filters", "columns"}, where);
+  ReportCaptions captions;
+  captions.author = TextOf(node, "author", where, false);
+  captions.period = TextOf(node, "period", where, false);
+  captions.emission = TextOf(node, "emission", where, false);
+  for (const json& filter : ArrayOf(node, "filters", where)) {
+    if (!filter.is_object())
+      Fail(where, Tr("each filter must be an object"));
+    OnlyKeys(filter, {"value", "label"}, where);
+    captions.filters.push_back(
+        {TextOf(filter, "value", where, true), TextOf(filter, "label", where, false)});
+  }
+  const json& columns = ObjectOf(node, "columns", where);
+  OnlyKeys(columns, {"type", "title", "month", "value"}, where);
+  captions.typeColumn = TextOf(columns, "type", where, false);
+  captions.titleColumn = TextOf(columns, "title", where, false);
+  captions.monthColumn = TextOf(columns, "month", where, false);
+  captions.valueColumn = TextOf(columns, "value", where, false);
+  return captions;
+}
+
+// Roles that only one section may have, and the groups that line roles need.
+void CheckRoles(const ReportDefinition& definition) {
+  int pageHeadings = 0, columnHeadings = 0;
+  bool lines = false;
+  for (const auto& [number, section] : definition.sections) {
+    pageHeadings += section.role == SectionRole::PageHeading;
+    columnHeadings += section.role == SectionRole::ColumnHeading;
+    lines = lines || IsLineRole(section.role) || !section.roles.empty();
+  }
+  if (pageHeadings > 1 || columnHeadings > 1)
+    Fail(Tr("sections"), Tr("only one section may be the page heading, one the column heading"));
+  if (lines && definition.groups.empty())
+    Fail(Tr("sections"), Tr("sections of lines need the report's \"groups\""));
+}
+
 ReportDefinition Parse(const json& root, const std::string& stem, TDateTime today) {
   if (!root.is_object())
     Fail(Tr("root"), Tr("the file must hold a JSON object"));
   const std::string rootPlace = Tr("root");
-  OnlyKeys(root, {"name", "title", "pageHeight", "parameters", "sections"}, rootPlace);
+  OnlyKeys(root, {"name", "title", "pageHeight", "parameters", "sections", "groups", "captions"},
+           rootPlace);
   ReportDefinition definition;
   definition.name = TextOf(root, "name", rootPlace, false, stem);
   definition.title = TextOf(root, "title", rootPlace, false);
@@ -250,6 +363,12 @@ ReportDefinition Parse(const json& root, const std::string& stem, TDateTime toda
     if (!definition.sections.emplace(number, std::move(section)).second)
       Fail(TrFormat("section {}", number), Tr("repeated number"));
   }
+  for (const json& node : ArrayOf(root, "groups", rootPlace))
+    definition.groups.push_back(ParseGroup(node, Tr("group")));
+  if (definition.groups.size() > kMaxGroupLevels)
+    Fail(rootPlace, TrFormat("at most {} \"groups\"", kMaxGroupLevels));
+  definition.captions = ParseCaptions(ObjectOf(root, "captions", rootPlace), Tr("captions"));
+  CheckRoles(definition);
   return definition;
 }
 
@@ -279,6 +398,14 @@ const ParamDef* ReportDefinition::FindParameter(const std::string& name) const {
       return &parameter;
   }
   return nullptr;
+}
+
+int ReportDefinition::PageHeadingSection() const {
+  for (const auto& [number, section] : sections) {
+    if (section.role == SectionRole::PageHeading)
+      return number;
+  }
+  return 1;
 }
 
 const SectionLayout* ReportDefinition::FindSection(int number) const {

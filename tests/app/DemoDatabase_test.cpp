@@ -320,8 +320,9 @@ TEST_F(DemoDatabaseTest, EveryIndicatorStatementFindsDataIn2025) {
 }
 
 TEST_F(DemoDatabaseTest, HeadcountHasBothSexesAndUnknownCodes) {
+  // The headcount at the close of 2025 by sex and birth date.
   std::set<std::string> codes;
-  for (const auto& row : Run2025("FSQLSEXO"))
+  for (const auto& row : Run2025("FSQLSEXO", {{":pData", "2025-12-31 23:59:59.999"}}))
     codes.insert(row[1]);
   EXPECT_TRUE(codes.count("1")) << "male";
   EXPECT_TRUE(codes.count("2")) << "female";
@@ -339,7 +340,7 @@ TEST_F(DemoDatabaseTest, AgesSpreadFromYoungApprenticesToSeventyAndOverAndSomeUn
 
   // A few legacy records without a birth date fall in no age band.
   int withoutBirth = 0;
-  for (const auto& row : Run2025("FSQLIdade"))
+  for (const auto& row : Run2025("FSQLIdade", {{":pData", "2025-12-31 23:59:59.999"}}))
     withoutBirth += row[2] == "NULL";
   EXPECT_GT(withoutBirth, 0);
 }

@@ -1,10 +1,13 @@
 // nrw's outputs as a user meets them: devices, standard output, links and FIFOs written in
 // place and never replaced; failed writes reported with status 1 and their reason, leaving
 // nothing; two outputs that are one file refused; SIGINT and SIGTERM stopping a run and
-// demo-db with 130 / 143 and no file left. Device targets are tried in a private mount
+// demo-db with 130 / 143 and no file left, also a run stuck where it cannot notice (5 s
+// after the first signal, or at a second one). Device targets are tried in a private mount
 // namespace with a /dev of its own, so the machine's /dev is never at stake.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -192,6 +195,44 @@ TEST_F(OutputTargetsTest, SignalsStopCleanly) {
     EXPECT_EQ(result.out, std::to_string(c.status) + "\n");
     EXPECT_EQ(result.err, c.message);
     EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
+  }
+}
+
+// The trace goes to a FIFO nobody reads: opening it waits, past the signal, for a reader
+// that never comes, with the report's temporary file already written beside its target.
+TEST_F(OutputTargetsTest, ARunStuckAfterASignalEndsAfterItsGraceOrAtASecondSignal) {
+  const struct {
+    std::string signals;
+    std::set<int> statuses;  // two signals: either may be handled first
+    int minMs, maxMs;        // how long after the first signal the process ends
+  } cases[] = {
+      {"kill -INT $run", {130}, 4000, 15000},
+      {"kill -INT $run; kill -TERM $run", {130, 143}, 0, 2000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signals);
+    const ProcessResult result = RunShell(
+        "mkfifo trace.fifo\n" + Run() +
+            " -o r.txt --trace-sql trace.fifo 2>err.txt & run=$!\n"
+            "for _ in $(seq 1 400); do compgen -G '.r.txt.*' >/dev/null && break; sleep 0.05; "
+            "done\n"
+            "compgen -G '.r.txt.*' >/dev/null || echo 'no temporary file'\n"
+            "started=$(date +%s%N)\n" +
+            c.signals +
+            "\n"
+            "for _ in $(seq 1 400); do kill -0 $run 2>/dev/null || break; sleep 0.05; done\n"
+            "kill -KILL $run 2>/dev/null && echo 'still running after 20 s'\n"
+            "status=0; wait $run || status=$?\n"
+            "echo $status $((($(date +%s%N) - started) / 1000000))\n"
+            "rm trace.fifo; cat err.txt >&2; rm err.txt\n",
+        folder_.Path());
+    int status = -1, elapsedMs = -1;
+    ASSERT_EQ(std::sscanf(result.out.c_str(), "%d %d", &status, &elapsedMs), 2) << result.out;
+    EXPECT_EQ(c.statuses.count(status), 1u) << status << "\n" << result.err;
+    EXPECT_GE(elapsedMs, c.minMs);
+    EXPECT_LE(elapsedMs, c.maxMs);
+    EXPECT_NE(result.err.find("nrw: interrupted\n"), std::string::npos) << result.err;
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{}) << "the temporary file is left";
   }
 }
 

@@ -139,9 +139,13 @@ TEST_F(RunCommandTest, PostgresOptionsAreCheckedBeforeAnythingRuns) {
     int status;
     std::string message;
   } cases[] = {
-      {{"--db", "postgresql://report:s3cr3t-pw@localhost/payroll"}, 2, "PGPASSWORD"},
+      {{"--db", "postgresql://report:s3cr3t-pw@localhost/payroll"},
+       2,
+       "A cadeia de conexão PostgreSQL contém uma senha; informe-a por PGPASSWORD"},
       {{"--db", "host=localhost password=s3cr3t-pw"}, 2, "PGPASSWORD"},
-      {{"--db", "host=localhost nonsense=1"}, 2, "Invalid PostgreSQL connection string"},
+      {{"--db", "host=localhost nonsense=1"},
+       2,
+       "nrw: --db: Cadeia de conexão PostgreSQL inválida: "},
       {{"--db", "mysql://localhost/payroll"},
        2,
        "só há suporte a arquivos SQLite e a conexões postgresql://"},
@@ -153,7 +157,10 @@ TEST_F(RunCommandTest, PostgresOptionsAreCheckedBeforeAnythingRuns) {
       // Well formed, but no server there: a failed run.
       {{"--db", "host=/nonexistent-nrw-socket dbname=payroll", "--statement-timeout", "30s"},
        1,
-       "Cannot connect to the PostgreSQL server"},
+       "nrw: Não foi possível conectar ao servidor PostgreSQL: "},
+      {{"--db", "postgresql://report@127.0.0.1:1/payroll"},
+       1,
+       "nrw: Não foi possível conectar ao servidor PostgreSQL: "},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments{"run", "-o", folder_.File("report.txt"), "--trace-sql",

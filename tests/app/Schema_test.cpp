@@ -106,37 +106,45 @@ TEST(SchemaTest, KeepsIsoDatesAsText) {
 struct SubqueryPlanCase {
   int criterio;
   std::string statement;
-  std::string searchTerms;  // what the index search of the subquery must bind
+  // What the index search of each subquery must bind, in plan order.
+  std::vector<std::string> searchTerms;
+  int quebra = 1;  // the grouping level of the statement's text
 };
 
 const char* const kLatestBefore = "CodigoEmpresa=? AND CodigoFuncContr=? AND DataTransf<?";
+// The first location row of a contract.
+const char* const kFirst = "CodigoEmpresa=? AND CodigoFuncContr=?";
 
 const std::vector<SubqueryPlanCase> kSubqueryPlans = {
-    {kCriterioOriginal, "FSQLFUNCPRIM",
-     "CodigoEmpresa=? AND CodigoFuncContr=? AND TipoTransf=? AND DataTransf>?"},
-    {kCriterioOriginal, "FSQLFUNULT",
-     "CodigoEmpresa=? AND CodigoFuncContr=? AND TipoTransf=? AND DataTransf>?"},
-    {kCriterioOriginal, "FSQLDEM", kLatestBefore},
-    {kCriterioOriginal, "FSQLSEXO", kLatestBefore},
-    {kCriterioOriginal, "FSQLIdade", kLatestBefore},
-    {kCriterioOriginal, "FSQLFerias", kLatestBefore},
-    {kCriterioOriginal, "FSQLAfastamento", kLatestBefore},
-    // The corrected figures: the location in force on or before pData.
-    {kCriterioCorrigido, "FSQLFUNCPRIM", kLatestBefore},
-    {kCriterioCorrigido, "FSQLFUNULT", kLatestBefore},
-    {kCriterioCorrigido, "FSQLDEM", kLatestBefore},
-    {kCriterioCorrigido, "FSQLSEXO", kLatestBefore},
-    {kCriterioCorrigido, "FSQLIdade", kLatestBefore},
-    {kCriterioCorrigido, "FSQLFerias", kLatestBefore},
-    {kCriterioCorrigido, "FSQLAfastamento", kLatestBefore},
+    {kCriterioOriginal,
+     "FSQLFUNCPRIM",
+     {"CodigoEmpresa=? AND CodigoFuncContr=? AND TipoTransf=? AND DataTransf>?"}},
+    {kCriterioOriginal,
+     "FSQLFUNULT",
+     {"CodigoEmpresa=? AND CodigoFuncContr=? AND TipoTransf=? AND DataTransf>?"}},
+    {kCriterioOriginal, "FSQLDEM", {kLatestBefore}},
+    {kCriterioOriginal, "FSQLSEXO", {kLatestBefore}},
+    {kCriterioOriginal, "FSQLIdade", {kLatestBefore}},
+    {kCriterioOriginal, "FSQLFerias", {kLatestBefore}},
+    {kCriterioOriginal, "FSQLAfastamento", {kLatestBefore}},
+    // The corrected figures: the location on a day, the latest row on or before it or else
+    // the first one; and the row before a transfer.
+    {kCriterioCorrigido, "FSQLFUNCPRIM", {kLatestBefore, kFirst}},
+    {kCriterioCorrigido, "FSQLFUNULT", {kLatestBefore, kFirst}},
+    {kCriterioCorrigido, "FSQLADM", {kLatestBefore, kFirst}},
+    {kCriterioCorrigido, "FSQLDEM", {kLatestBefore, kFirst}},
+    {kCriterioCorrigido, "FSQLSEXO", {kLatestBefore, kFirst}},
+    {kCriterioCorrigido, "FSQLIdade", {kLatestBefore, kFirst}},
+    {kCriterioCorrigido, "FSQLFerias", {kLatestBefore, kFirst}},
+    {kCriterioCorrigido, "FSQLAfastamento", {kLatestBefore, kFirst}},
+    {kCriterioCorrigido, "FSQLTransfRecebidas", {kLatestBefore}, 3},
+    {kCriterioCorrigido, "FSQLTransfCedidas", {kLatestBefore}, 3},
 };
 
 // Checks that every correlated subquery of the statement is one covering-index search.
 void ExpectSubqueriesSearchAnIndex(const PayrollSqlite& db, const std::string& where) {
-  const std::vector<ReportStatement> texts[] = {ReportStatements(kCriterioCorrigido),
-                                                ReportStatements(kCriterioOriginal)};
   for (const SubqueryPlanCase& c : kSubqueryPlans) {
-    const auto& statements = texts[c.criterio == kCriterioCorrigido ? 0 : 1];
+    const std::vector<ReportStatement> statements = ReportStatements(c.criterio, c.quebra);
     const auto statement = std::find_if(statements.begin(), statements.end(),
                                         [&](const auto& s) { return s.name == c.statement; });
     ASSERT_NE(statement, statements.end()) << c.statement;
@@ -144,10 +152,12 @@ void ExpectSubqueriesSearchAnIndex(const PayrollSqlite& db, const std::string& w
     std::string planText;
     for (const auto& step : plan)
       planText += std::to_string(step.parent) + " " + step.detail + "\n";
-    int subqueries = 0;
+    size_t subqueries = 0;
     for (const auto& step : plan) {
       if (step.detail.rfind("CORRELATED SCALAR SUBQUERY", 0) != 0)
         continue;
+      const std::string terms =
+          subqueries < c.searchTerms.size() ? c.searchTerms[subqueries] : std::string("?");
       ++subqueries;
       int children = 0;
       for (const auto& child : plan) {
@@ -156,13 +166,14 @@ void ExpectSubqueriesSearchAnIndex(const PayrollSqlite& db, const std::string& w
         ++children;
         EXPECT_TRUE(child.detail.rfind("SEARCH ", 0) == 0 &&
                     child.detail.find(" USING COVERING INDEX ") != std::string::npos &&
-                    child.detail.find("(" + c.searchTerms + ")") != std::string::npos)
+                    child.detail.find("(" + terms + ")") != std::string::npos)
             << where << ", " << c.statement << " (" << c.criterio << "):\n"
             << planText;
       }
       EXPECT_EQ(children, 1) << where << ", " << c.statement << ":\n" << planText;
     }
-    EXPECT_EQ(subqueries, 1) << where << ", " << c.statement << ":\n" << planText;
+    EXPECT_EQ(subqueries, c.searchTerms.size()) << where << ", " << c.statement << ":\n"
+                                                << planText;
   }
 }
 

@@ -43,9 +43,11 @@ for criterion in "${criteria[@]}"; do
     done
   done
 done
-# The trace records the statements as sent: numbered parameters with the values bound.
+# The trace records the statements as sent: numbered parameters with the values bound (the
+# first is the headcount's, at the close of the month before the period).
 "$nrw" run "${period[@]}" --db "$NRW_TEST_PG" -o "$scratch/pg.txt" --trace-sql "$scratch/trace.jsonl"
 # shellcheck disable=SC2016  # a literal $1
-grep -q '"params":{"\$1":"2025-01-01"}' "$scratch/trace.jsonl" || fail "no \$1 value in the trace"
+grep -q '"params":{"\$1":"2024-12-31 23:59:59.999"}' "$scratch/trace.jsonl" ||
+  fail "no \$1 value in the trace"
 grep -q ':pData' "$scratch/trace.jsonl" && fail "the trace holds a :name the server never saw"
 echo "$compared reports equal on both engines (criteria: ${criteria[*]:-the form has none})"

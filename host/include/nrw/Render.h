@@ -25,6 +25,14 @@ struct PrintOptions {
   // Left out of the file when empty.
   std::string created;
 };
+// The renderers below lay the report out by its structure: what each printed section is
+// (page heading, group opening or closing, detail, breakdown, subtotal) and what to call
+// the columns, the period, the filters and the author come from the report definition;
+// what each line says comes from the machine values the run sets beside it (nrwLinha,
+// nrwNivel, nrwTipo, nrwMedida, nrwV1..., the groups' codes and names), never from display
+// texts. All four read them strictly and raise Exception when the definition declares no
+// detail lines or a value breaks its contract (see render/ReportLines.h).
+
 // A4 landscape PDF: page heading, title, period, filters and month heading on every page,
 // the report's lines as a table. Raises Exception when the stream fails.
 void RenderPdf(const Document& document, const ReportDefinition& definition,
@@ -34,10 +42,6 @@ void RenderPdf(const Document& document, const ReportDefinition& definition,
 void RenderHtml(const Document& document, const ReportDefinition& definition,
                 const PrintOptions& options, std::ostream& out);
 
-// The report as data. Both read the machine values the run sets on every report line
-// (nrwLinha, nrwEmpresa, nrwTipo, nrwMedida, nrwV1.., nrwMes1..), never the display texts,
-// and raise Exception when those values break their contract.
-
 struct XlsxOptions {
   // The run's parameters, name and value as the form holds them, in form order.
   std::vector<std::pair<std::string, std::string>> parameters;
@@ -45,7 +49,7 @@ struct XlsxOptions {
   LocaleSettings locale;    // month names and dates of the report sheet's heading
 };
 // An XLSX workbook: "Relatório" (the report as printed, grouped into outline levels),
-// "Dados" (one row per group, indicator line and month, as an Excel table) and
+// "Dados" (one row per group, line of figures and month, as an Excel table) and
 // "Parâmetros". Raises Exception when the workbook cannot be written.
 std::string RenderXlsx(const Document& document, const ReportDefinition& definition,
                        const XlsxOptions& options);
@@ -58,8 +62,9 @@ struct CsvOptions {
   // (pt-BR), "," and "." elsewhere.
   static CsvOptions ForLocale(const LocaleSettings& locale);
 };
-// The "Dados" rows as CSV (RFC 4180). Raises Exception for a separator that is empty, a
-// quote or a line break.
-std::string RenderCsv(const Document& document, const CsvOptions& options);
+// The "Dados" rows as CSV (RFC 4180), written to `out` as they are made. Raises Exception
+// for a separator that is empty, a quote or a line break, and when the stream fails.
+void RenderCsv(const Document& document, const ReportDefinition& definition,
+               const CsvOptions& options, std::ostream& out);
 
 }  // namespace nrw

@@ -175,10 +175,11 @@ struct Document {
 // Pages: the document is laid out as sections are printed, each taking its height from
 // the definition's layout (one line for a section the layout lacks). A section starts a
 // new page when it is the first one, when EndOfPage(true) was asked since the last
-// section, or when it does not fit on the rest of the page. A new page first records
-// section 1 (the page heading band) and raises the section event with 1; sections printed
-// from that handler are recorded on the new page, before the section that started it, and
-// never start a page themselves. The section that started a page follows its heading
+// section, or when it does not fit on the rest of the page. A new page first records the
+// page heading band (ReportDefinition::PageHeadingSection, section 1 unless the definition
+// says otherwise) and raises the section event with its number; sections printed from that
+// handler are recorded on the new page, before the section that started it, and never
+// start a page themselves. The section that started a page follows its heading
 // whatever its height, so no page holds only a heading.
 class TnrwReport {
  public:
@@ -227,6 +228,7 @@ class TnrwReport {
   int HeightOf(int section) const;
 
   ReportDefinition definition_;
+  int pageHeadingSection_;
   TnpqPowerParam params_;
   SectionEvent sectionEvent_;
   ProgressCallback progress_;

@@ -37,11 +37,37 @@
 // A field names the value it shows. Two names are the layout's own rather than values:
 // kPageNumberField shows the number of the page the section is on, kRuleField fills its
 // width with '-'.
+//
+// The renderers that lay the report out by its structure (pdf, html, xlsx, csv) read from
+// the definition what each section is and what to call what they show:
+//
+//     "sections": [
+//       {"number": 1, "role": "pageHeading", ...},
+//       {"number": 10, "roles": {"grupo": "groupOpening", "total": "groupClosing"}, ...},
+//       ...
+//     ],
+//     "groups": [
+//       {"code": "nrwEmpresa", "name": "nrwEmpresaNome",
+//        "codeCaption": "Empresa", "nameCaption": "Nome da Empresa"}, ...
+//     ],
+//     "captions": {
+//       "author": "kvrIndicadores", "period": "Competência: {first} a {last}",
+//       "emission": "Emissão: ",
+//       "filters": [{"value": "nrwFiltroEmpresa", "label": "Empresas: "}, ...],
+//       "columns": {"type": "Tipo", "title": "Indicador", "month": "Mês", "value": "Valor"}
+//     }
+//
+// "role" gives a section one role (SectionRole); "roles" gives a section that prints lines
+// of several roles the role of each text its lines' nrwLinha value may hold. "groups" lists
+// the levels of the report's grouping, outermost first: the named values holding a group's
+// code and name on every line, and the captions of their data columns. Every key of
+// "captions" may be left out.
 #pragma once
 
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "nrw/DateTime.h"
@@ -76,11 +102,58 @@ struct FieldLayout {
   std::string label;  // fixed text printed before the value, if any
 };
 
+// What a section's lines are to the renderers that lay the report out by its structure.
+enum class SectionRole {
+  None,           // laid out by the text renderer only
+  PageHeading,    // printed by the host at the top of every page; its fields are the heading
+  ColumnHeading,  // the report's title in its first field, a month's name in each other
+  Rule,
+  // A group's opening or closing line: its text in the first field, the group's level
+  // (1 the outermost) in nrwNivel.
+  GroupOpening,
+  GroupClosing,
+  // A row of figures: its title in the first field and one month in each other field, the
+  // month values as plain numbers in nrwV1..., their kind in nrwTipo and nrwMedida. A
+  // breakdown details the detail line before it; a subtotal totals the group of nrwNivel.
+  Detail,
+  Breakdown,
+  Subtotal,
+};
+
 struct SectionLayout {
   int number = 0;
   int height = 1;  // lines
   std::vector<FieldLayout> fields;
+  SectionRole role = SectionRole::None;
+  // A section of several roles: the role of each nrwLinha text (role is None then).
+  std::vector<std::pair<std::string, SectionRole>> roles;
 };
+
+// One level of the report's grouping: the named values that hold a group's code and name
+// on every line, and the captions of their data columns.
+struct GroupLevel {
+  std::string codeValue, nameValue;
+  std::string codeCaption, nameCaption;
+};
+
+// A run's filter shown above the report when it is set: the label, then the named value.
+struct FilterCaption {
+  std::string value;
+  std::string label;
+};
+
+// The texts the renderers print beside the report's own lines.
+struct ReportCaptions {
+  std::string author;    // of the document
+  std::string period;    // "{first}" and "{last}" stand for the first and last month, MM/YYYY
+  std::string emission;  // before the emission date
+  std::vector<FilterCaption> filters;
+  // The data columns after the groups' codes and names.
+  std::string typeColumn, titleColumn, monthColumn, valueColumn;
+};
+
+// Levels of grouping a definition may declare: a spreadsheet folds rows at most 7 deep.
+inline constexpr size_t kMaxGroupLevels = 6;
 
 struct ReportDefinition {
   std::string name;
@@ -88,12 +161,17 @@ struct ReportDefinition {
   int pageHeight = 60;  // lines per page
   std::vector<ParamDef> parameters;
   std::map<int, SectionLayout> sections;
+  std::vector<GroupLevel> groups;  // outermost first
+  ReportCaptions captions;
 
   // Reads a definition; `today` resolves the date defaults. Raises Exception naming the
   // file and the problem for a missing, unreadable or malformed file.
   static ReportDefinition Load(const std::string& path, TDateTime today);
   const ParamDef* FindParameter(const std::string& name) const;  // case ignored
   const SectionLayout* FindSection(int number) const;            // nullptr when absent
+  // The section the host prints at the top of every page: the one whose role is
+  // PageHeading, or 1 when no section says.
+  int PageHeadingSection() const;
 };
 
 }  // namespace nrw

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "frame/EstruturasDeTributos.h"
+
 namespace agregacao {
 namespace {
 
@@ -17,11 +19,6 @@ const std::string kIRRF = "IRRF";
 const std::string kFGTS = "FGTS";
 const std::string kPIS = "PIS";
 const std::string kOutros = "Outros ";
-
-constexpr std::array<std::string_view, 6> kEstruturasINSS = {"98.02.01", "98.02.02", "98.02.03",
-                                                             "98.02.04", "98.02.05", "98.02.06"};
-constexpr std::array<std::string_view, 6> kEstruturasIRRF = {"98.03.01", "98.03.02", "98.03.03",
-                                                             "98.03.04", "98.03.05", "98.03.06"};
 
 template <size_t N>
 bool Contem(const std::array<std::string_view, N>& codigos, std::string_view codigo) {
@@ -50,9 +47,9 @@ const std::string& LinhaDeCusto(int codigoEvento, std::string_view codigoEstrut,
   }
   if (codigoProced == 18)
     linha = &kSalarioFamilia;
-  if (Contem(kEstruturasINSS, codigoEstrut))
+  if (Contem(kvrEstruturas::kINSS, codigoEstrut))
     linha = &kINSS;
-  else if (Contem(kEstruturasIRRF, codigoEstrut))
+  else if (Contem(kvrEstruturas::kIRRF, codigoEstrut))
     linha = &kIRRF;
   if (codigoProced == 82)
     linha = &kFGTS;

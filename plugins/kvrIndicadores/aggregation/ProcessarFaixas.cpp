@@ -1,16 +1,24 @@
-// ProcessarFaixas: the headcount by age band (type 6, FSQLIdade into cdsFaixasid) and by
-// salary band (type 9, FSQLFaixaSalarial into cdsFaixasSal). Every result row (one employee
-// in one competence) is placed in the first band of its kind that holds it, or in no band
-// (the empty key), counted per group, band and calendar month in a scratch month-row table,
-// and copied into one band-table row per group and band key.
+// ProcessarFaixas: the headcount by age band (type 6, FSQLIdade into cdsFaixasid; the
+// original figures only, the corrected ones are ProcessarQuadro's) and by salary band (type
+// 9, FSQLFaixaSalarial into cdsFaixasSal). Every result row (one employee in one
+// competence) is placed in the first band of its kind that holds it, or in no band (the
+// empty key), counted per group, band and calendar month in a scratch month-row table, and
+// copied into one band-table row per group and band key.
+//
+// A salary is counted in minimum wages: the original figures divide every salary by the
+// minimum wage of the first row's company and competence; the corrected ones each by the
+// one of its own company and competence (or the company's latest earlier one).
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "aggregation/CopiarMesesParaColunas.h"
 #include "aggregation/LimitesFaixas.h"
+#include "aggregation/SalariosMinimos.h"
 #include "aggregation/SomarNaLinha.h"
 #include "frame/kvrIndicadores.h"
 #include "nrw/DataHelpers.h"
+#include "nrw/Exception.h"
 #include "nrw/Locale.h"
 #include "statements/Statements.h"
 
@@ -31,6 +39,14 @@ double BuscarValorEvento(int AEmpresa, nrw::TDateTime ACompet) {
 
 void TkvrIndicadores::ProcessarFaixas(std::unique_ptr<nrw::TnClientDataSet>& ATabela, int ATipo) {
   const bool porIdade = ATipo == 6;
+  const bool original = FCriterio == kCriterioOriginal;
+  if (porIdade && !original)
+    throw nrw::Exception("Com o critério corrigido as faixas etárias vêm de ProcessarQuadro.");
+  std::optional<agregacao::SalariosMinimos> minimos;
+  if (!porIdade && !original) {
+    nrw::TnQueryPtr salarios = nrw::ExecutarSQL(FSQLSalarioMinimo, true, false);
+    minimos.emplace(*salarios);
+  }
   nrw::TnQueryPtr resultado =
       nrw::ExecutarSQL(porIdade ? FSQLIdade : FSQLFaixaSalarial, true, false);
 
@@ -47,11 +63,9 @@ void TkvrIndicadores::ProcessarFaixas(std::unique_ptr<nrw::TnClientDataSet>& ATa
     const agregacao::PosicoesChave chaveD = agregacao::LocalizarChave(*resultado, FQuebra);
     const int ixCompet = resultado->FieldIndex("Compet");
     const int ixDataNasc = porIdade ? resultado->FieldIndex("DataNasc") : -1;
-    // A salary row is one employee in one competence. An age row is, with the corrected
-    // figures, Valor employees who share an admission and a birth date; the original figures
-    // count it as one.
-    const bool contaValor = !porIdade || FCriterio != kCriterioOriginal;
-    const int ixValor = contaValor ? resultado->FieldIndex("Valor") : -1;
+    // A row counts one: a salary row is one employee in one competence, and the original
+    // figures count an age row as one whatever its Valor.
+    const int ixValor = porIdade ? -1 : resultado->FieldIndex("Valor");
 
     agregacao::LimitesFaixas faixas(porIdade ? "pFaixaId" : "pFaixaSal",
                                     [this](std::string_view nome) { return RepParam(nome); });
@@ -75,6 +89,13 @@ void TkvrIndicadores::ProcessarFaixas(std::unique_ptr<nrw::TnClientDataSet>& ATa
         const int idade = nrw::TimeStampDiff(nrw::TnSQLTimeStampInterval::Year,
                                              resultado->AsDateTime(ixDataNasc), emissao);
         faixa = faixas.ClassificarIdade(idade);
+      } else if (minimos) {
+        const int empresa =
+            chaveD.quebra != 0 ? static_cast<int>(resultado->AsInteger(chaveD.empresa)) : 0;
+        const double minimo = minimos->Vigente(empresa, compet);
+        // Without a minimum wage the ratio means nothing: such rows are counted in no band.
+        if (minimo != 0)
+          faixa = faixas.Classificar(resultado->AsFloat(ixValor) / minimo);
       } else {
         if (!referenciaLida) {
           const int empresa =
@@ -92,8 +113,7 @@ void TkvrIndicadores::ProcessarFaixas(std::unique_ptr<nrw::TnClientDataSet>& ATa
       chave.emplace_back(faixa >= 0 ? faixas.Chave(faixa) : semFaixa);
       chave.emplace_back(mes);
       chave.emplace_back(ATipo);
-      agregacao::SomarNaLinha(*rascunho, chave, posicoesIndice, linhas.valor,
-                              porIdade && contaValor ? resultado->AsFloat(ixValor) : 1.0);
+      agregacao::SomarNaLinha(*rascunho, chave, posicoesIndice, linhas.valor, 1.0);
     }
   }
 

@@ -3,11 +3,13 @@
 // table (AcumularIndicador), and appends one cdsPrincipal record per group and type with the
 // sums in the month columns. Types 7 and 20 also write the derived types 8 and 19.
 //
-// The figures of a moment (the day headcounts, and with the corrected figures the open
-// leaves) come from a statement that takes that moment as pData. With the corrected figures
-// it is executed once per month of the period, and each execution's rows fill that month's
-// column; with the original figures the day headcounts run once, on the period's first
-// month, and place their rows by admission month.
+// The figures of a moment come from a statement that takes that moment as pData. With the
+// original figures those are the day headcounts, executed once, on the period's first
+// month, their rows placed by admission month. With the corrected figures they are the open
+// leaves, executed at every month's close, each execution's rows filling that month's
+// column and told apart by their situation's kind; the corrected day headcounts are
+// ProcessarQuadro's. The corrected transfer lines (21 and 22) go to cdsTransferencias.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "frame/kvrIndicadores.h"
 #include "nrw/DataHelpers.h"
 #include "nrw/Exception.h"
+#include "printing/CatalogoDeLinhas.h"
 
 namespace {
 
@@ -26,11 +29,15 @@ enum class Momento { Nenhum, Inicio, Fim };
 // What one indicator type reads from its statement.
 struct LeituraDoTipo {
   const std::string* sql = nullptr;
-  const char* data = nullptr;   // column whose calendar month places the value
+  const char* data = nullptr;   // column whose calendar month places the value (nullptr: the
+                                // month of the execution)
   const char* valor = nullptr;  // column accumulated under the type
   int tipoDerivado = 0;         // 8 for type 7, 19 for type 20
   Momento momento = Momento::Nenhum;
   bool porMes = false;  // one execution per month of the period
+  // The rows count under the type by their situation's kind (TipoSit): a kind of the sick
+  // leaves and work accidents for type 14, any other for type 15.
+  bool porSituacao = false;
 };
 
 }  // namespace
@@ -41,6 +48,9 @@ void TkvrIndicadores::ProcessarIndicador(int ATipo) {
   switch (ATipo) {
     case 1:
     case 4:
+      if (!original)
+        throw nrw::Exception("Com o critério corrigido o indicador " + std::to_string(ATipo) +
+                             " vem de ProcessarQuadro.");
       leitura = {ATipo == 1 ? &FSQLFUNCPRIM : &FSQLFUNULT,    "DataAdm", "Valor", 0,
                  ATipo == 1 ? Momento::Inicio : Momento::Fim, !original};
       break;
@@ -49,6 +59,12 @@ void TkvrIndicadores::ProcessarIndicador(int ATipo) {
       break;
     case 3:
       leitura = {&FSQLDEM, "DataDem", "Valor"};
+      break;
+    case kvrCatalogo::kTipoTransferenciasRecebidas:
+      leitura = {&FSQLTransfRecebidas, "DataTransf", "Valor"};
+      break;
+    case kvrCatalogo::kTipoTransferenciasCedidas:
+      leitura = {&FSQLTransfCedidas, "DataTransf", "Valor"};
       break;
     case 7:
       leitura = {&FSQLSalarios, "Compet", "Valor", 8};
@@ -69,9 +85,13 @@ void TkvrIndicadores::ProcessarIndicador(int ATipo) {
       break;
     case 14:
     case 15:
-      leitura = {
-          &FSQLAfastamento, "DataAfast", "CountFunc", 0, original ? Momento::Nenhum : Momento::Fim,
-          !original};
+      leitura = {&FSQLAfastamento,
+                 original ? "DataAfast" : nullptr,
+                 "CountFunc",
+                 0,
+                 original ? Momento::Nenhum : Momento::Fim,
+                 !original,
+                 !original};
       break;
     case 16:
       leitura = {&FSQLHoraExtras, "Compet", "Horas"};
@@ -85,8 +105,14 @@ void TkvrIndicadores::ProcessarIndicador(int ATipo) {
     default:
       throw nrw::Exception("Indicador " + std::to_string(ATipo) + " não tem consulta própria.");
   }
-  if (!cdsPrincipal)
-    throw nrw::Exception("A tabela principal não foi criada.");
+  const bool transferencia = ATipo == kvrCatalogo::kTipoTransferenciasRecebidas ||
+                             ATipo == kvrCatalogo::kTipoTransferenciasCedidas;
+  if (original && transferencia)
+    throw nrw::Exception("Indicador " + std::to_string(ATipo) + " não tem consulta própria.");
+  nrw::TnClientDataSet* destino = transferencia ? cdsTransferencias.get() : cdsPrincipal.get();
+  if (destino == nullptr)
+    throw nrw::Exception(transferencia ? "A tabela das transferências não foi criada."
+                                       : "A tabela principal não foi criada.");
 
   std::unique_ptr<nrw::TnClientDataSet> rascunho;
   CriarTabela(rascunho, ";Tipo;Mes", 2);
@@ -102,10 +128,17 @@ void TkvrIndicadores::ProcessarIndicador(int ATipo) {
     if (resultado.Eof())
       return;
     posicoes.resultado = agregacao::LocalizarChave(resultado, FQuebra);
-    const int ixData = resultado.FieldIndex(leitura.data);
+    const int ixData = leitura.data != nullptr ? resultado.FieldIndex(leitura.data) : -1;
+    const int ixTipoSit = leitura.porSituacao ? resultado.FieldIndex("TipoSit") : -1;
     const int ixValor = resultado.FieldIndex(leitura.valor);
     const int ixFuncs = leitura.tipoDerivado != 0 ? resultado.FieldIndex("Funcs") : -1;
     for (; !resultado.Eof(); resultado.Next()) {
+      if (leitura.porSituacao) {
+        const bool auxilio = std::find(FTiposSitAuxilio.begin(), FTiposSitAuxilio.end(),
+                                       resultado.AsString(ixTipoSit)) != FTiposSitAuxilio.end();
+        if (auxilio != (ATipo == 14))
+          continue;
+      }
       const int mes = AMesFixo != 0 ? AMesFixo : nrw::MonthOf(resultado.AsDateTime(ixData));
       const double valor = resultado.AsFloat(ixValor);
       AcumularIndicador(*rascunho, resultado, posicoes, ATipo, mes, valor);
@@ -139,9 +172,9 @@ void TkvrIndicadores::ProcessarIndicador(int ATipo) {
   }
 
   const agregacao::PosicoesColunasMes colunas =
-      agregacao::LocalizarColunasMes(*cdsPrincipal, FQuebra, nullptr);
-  agregacao::CopiarMesesParaColunas(*rascunho, linhas, *cdsPrincipal, colunas);
-  cdsPrincipal->First();
+      agregacao::LocalizarColunasMes(*destino, FQuebra, nullptr);
+  agregacao::CopiarMesesParaColunas(*rascunho, linhas, *destino, colunas);
+  destino->First();
 }
 
 void TkvrIndicadores::AcumularIndicador(nrw::TnClientDataSet& AScratch, const nrw::TnQuery& AResult,

@@ -1,22 +1,18 @@
-// ProcessarSexo: the headcount by sex (type 5). It sums the rows of FSQLSEXO per group, type,
-// sex and calendar month in a scratch month-row table, then builds cdsSexo with one record
-// per group and sex (lower sex code first), which the sex breakdown prints. With the corrected
-// figures the codes other than 1 (male) and 2 (female) make one row, code 0.
+// ProcessarSexo: the original figures' headcount by sex (type 5). It sums the rows of
+// FSQLSEXO per group, type, sex and calendar month in a scratch month-row table, then builds
+// cdsSexo with one record per group and sex (lower sex code first), which the sex breakdown
+// prints. The corrected figures' sex rows are ProcessarQuadro's.
 #include <vector>
 
 #include "aggregation/CopiarMesesParaColunas.h"
 #include "aggregation/SomarNaLinha.h"
 #include "frame/kvrIndicadores.h"
 #include "nrw/DataHelpers.h"
-
-namespace {
-
-constexpr int kSexoNaoInformado = 0, kSexoMasculino = 1, kSexoFeminino = 2;
-
-}  // namespace
+#include "nrw/Exception.h"
 
 void TkvrIndicadores::ProcessarSexo(int ATipo) {
-  const bool original = FCriterio == kCriterioOriginal;
+  if (FCriterio != kCriterioOriginal)
+    throw nrw::Exception("Com o critério corrigido as linhas por sexo vêm de ProcessarQuadro.");
   cdsSexo.reset();
   nrw::TnQueryPtr resultado = nrw::ExecutarSQL(FSQLSEXO, false, true);
 
@@ -43,10 +39,7 @@ void TkvrIndicadores::ProcessarSexo(int ATipo) {
     for (; !resultado->Eof(); resultado->Next()) {
       const int mes = nrw::MonthOf(resultado->AsDateTime(ixCompet));
       // Through the variant, so that a code stored as text that is not a whole number fails.
-      int sexo = static_cast<int>(resultado->AsVariant(ixSexo).AsInteger());
-      // The corrected figures gather every code but 1 and 2, and none, in one row.
-      if (!original && sexo != kSexoMasculino && sexo != kSexoFeminino)
-        sexo = kSexoNaoInformado;
+      const int sexo = static_cast<int>(resultado->AsVariant(ixSexo).AsInteger());
       chave.clear();
       agregacao::AcrescentarChave(chave, *resultado, chaveD);
       chave.emplace_back(ATipo);

@@ -1,12 +1,14 @@
 // Validation as the focus leaves a form item: the age and salary bands must not be negative
-// and must be in order (checked on leaving their last item), and the period must run forward
-// over at most twelve calendar months (checked on leaving its final date). Values are read from the
-// editors, not from the stored parameters.
+// and must be in order (checked on leaving their last item), the period must run forward
+// over at most twelve calendar months (checked on leaving its final date), and the situation
+// kinds of the sick leaves must be two-character codes separated by ';' (checked on leaving
+// that item). Values are read from the editors, not from the stored parameters.
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "frame/Periodo.h"
+#include "frame/SituacoesAuxilio.h"
 #include "frame/kvrIndicadores.h"
 #include "nrw/DateTime.h"
 #include "nrw/Exception.h"
@@ -86,4 +88,9 @@ void TkvrIndicadores::DoParamExit(void*, nrw::TnpqParamItem* AParam) {
     VerificarFaixas(GetParams(), kFaixaSalarial);
   if (nrw::SameName(nome, "pDataFinal"))
     VerificarPeriodo(GetParams());
+  if (nrw::SameName(nome, kvrSituacoes::kItem)) {
+    const nrw::TnFraControle* frame = GetParams().EdFindFieldControl(kvrSituacoes::kItem);
+    if (frame != nullptr)
+      kvrSituacoes::LerTiposSit(GetParams(), frame->Text());
+  }
 }

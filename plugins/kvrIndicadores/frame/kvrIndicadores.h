@@ -54,6 +54,10 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
                    int AEstrutura);
   bool ProximoMudouQuebra(nrw::TnClientDataSet& ATabela);
   void ProcessarIndicador(int ATipo);
+  // The corrected figures' headcounts: types 1 and 4 into cdsPrincipal, the sex rows (type 5)
+  // into cdsSexo and the age bands (type 6) into cdsFaixasid, from one execution of the
+  // headcount statement at each month's close.
+  void ProcessarQuadro();
   void AcumularIndicador(nrw::TnClientDataSet& AScratch, const nrw::TnQuery& AResult,
                          const agregacao::PosicoesAcumulacao& APosicoes, int ATipo, int AMes,
                          double AValor);
@@ -73,6 +77,7 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
   void ImprimirFaixaEtaria();
   void ImprimirFaixaSalarial();
   void ImprimirCustos();
+  void ImprimirTransferencias();
 
  private:
   friend struct TkvrIndicadoresTestPeer;
@@ -85,6 +90,9 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
   // With the corrected figures and a period: the costs statement of each month of the
   // period, in month order, FSQLEventoCustos with that month's competence restriction.
   std::vector<std::string> FSQLEventoCustosMeses;
+  // The corrected figures' own: the transfers received and ceded (levels 2 and 3), and the
+  // minimum wages of the salary bands. Empty where the run does not execute them.
+  std::string FSQLTransfRecebidas, FSQLTransfCedidas, FSQLSalarioMinimo;
 
   // Cached field positions: P cdsPrincipal, Q grouping list; ixJan..ixDez the month columns
   // of cdsPrincipal.
@@ -101,6 +109,12 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
   nrw::TDateTime ADataFinal = 0;
 
   std::unique_ptr<nrw::TnClientDataSet> cdsPrincipal, cdsFaixasSal, cdsFaixasid, cdsSexo, cdsCustos;
+  // The corrected figures' transfer lines (types 21 and 22), month-column rows as those of
+  // cdsPrincipal; printed after type 3, so kept apart from the rows printed in type order.
+  std::unique_ptr<nrw::TnClientDataSet> cdsTransferencias;
+  // The corrected figures' situation kinds (Situacao.TipoSit) of the sick leaves and work
+  // accidents (type 14), from 'pSituacoesAuxilio'; every other kind but '99' is type 15.
+  std::vector<std::string> FTiposSitAuxilio;
 
   // State of the print pass, shared by the driver and the breakdown printers.
   int FGrupoEmpresa = 0;
@@ -108,7 +122,10 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
   std::string FGrupoClassifOrgan;
   bool FNovoGrupo = true;
   bool FImprimiuSexo = false, FImprimiuFaixaEtaria = false, FImprimiuFaixaSalarial = false,
-       FImprimiuCustos = false;
+       FImprimiuCustos = false, FImprimiuTransferencias = false;
+  // With the corrected figures at level 3: the establishment of the group being printed has
+  // had its opening line, which its later units do not repeat.
+  bool FFilialAberta = false;
   int FQuebraPagina = 0;
   nrw::TnQueryPtr FListaQuebra;
   // Names of the group being printed, from its row of the grouping list.
@@ -119,11 +136,14 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
   // Steps of the print pass.
   void LerParametros(std::string& ACodigoEmpresa, std::string& ACodigoEstab,
                      std::string& AClassifOrgan);
+  // cdsPrincipal, and with the corrected figures cdsTransferencias, created empty.
+  void CriarTabelasDaExecucao();
   void Agregar();
   void LocalizarColunas();
   void AbrirGrupo();
-  // `ANovaPagina`: a group of the page-break level ends here.
-  void FecharGrupo(bool ANovaPagina);
+  // `ANovaPagina`: a group of the page-break level ends here. `AFimDaFilial`,
+  // `AFimDaEmpresa`: the group is the last of its establishment, of its company.
+  void FecharGrupo(bool ANovaPagina, bool AFimDaFilial, bool AFimDaEmpresa);
   void ImprimirDetalhamentosDevidos(int ATipo);
   // Fills C2 onward, one column per month of the period, with the printed text of each
   // month's value, and FValoresSimples with its plain text.
@@ -131,9 +151,11 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
                       const std::function<std::string(double AValor)>& ATexto,
                       const std::function<std::string(double AValor)>& ASimples);
   using TRotulo = std::function<std::string(const nrw::TnField& ACampo)>;
+  // Prints the group's rows of `ATabela` as lines of kind `ALinha` ("detalhe" for the
+  // breakdowns, "indicador" for the transfer lines).
   void ImprimirDetalhamento(nrw::TnClientDataSet* ATabela, const std::string& ACampoRotulo,
                             const TRotulo& ARotulo, const char* AMascara,
-                            const char* AMascaraSimples, bool& AImprimiu);
+                            const char* AMascaraSimples, const char* ALinha, bool& AImprimiu);
 
   // Named values (nrw...) that tell a renderer what the run and each printed line are, so
   // that none has to read display text. The run's are set once, before anything prints.

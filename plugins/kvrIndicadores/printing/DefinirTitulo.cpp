@@ -1,61 +1,53 @@
-// The indicator catalogue as the printed rows see it: the title of each type and how one
-// month value of a main row is written.
-#include <array>
+// The title of each printed row and how one month value of a main row is written, from the
+// line catalogue.
 #include <cmath>
+#include <cstdlib>
 
 #include "frame/kvrIndicadores.h"
 #include "nrw/Format.h"
+#include "printing/CatalogoDeLinhas.h"
 #include "printing/TextoSimples.h"
 
 namespace {
 
-// Titles by type 1..20; type 9 has none (its rows carry band labels only).
-constexpr std::array<const char*, 21> kTitulos = {
-    nullptr,
-    "Funcionários no Primeiro Dia do Mês",
-    "Admissões no Mês",
-    "Demitidos no Mês",
-    "Funcionários no Ultimo dia do Mês",
-    "Funcionários por Sexo",
-    "Funcionários por Faixa Etária",
-    "Salário Nominal - Func. Ativos",
-    "Salário Médio - por Func. Ativos",
-    nullptr,
-    "Horas Faltas no Mês",
-    "Valor das horas Faltas no Mês",
-    "Funcionários em Férias (Horas)",
-    "Dispêndio com Pagamento de Férias",
-    "Func. em Auxílio Doença/Ac Trabalho",
-    "Func. Afastados s/ Ônus para Empresa",
-    "Horas Extras no Mês",
-    "Valor das Horas Extras no Mês",
-    "Custos e Encargos",
-    "Sócios Ativos",
-    "Pró-Labore",
-};
-
-// With the corrected figures type 12 counts employees on holiday; the original figures put
-// the holiday money under it and wrote it as hours.
-constexpr const char* kTituloFeriasCorrigido = "Funcionários em Férias";
+constexpr int kMinutosPorHora = 60;
 
 bool EhTipoDeHoras(int tipo, bool original) {
-  return tipo == 10 || (tipo == 12 && original) || tipo == 16;
+  return kvrCatalogo::Medida(tipo, original) == kvrCatalogo::TMedida::Horas;
+}
+
+// Decimal hours as hours and minutes, the minutes rounded from the fraction: 72,16 h is
+// "72:10", 117,65 h "117:39", -1,5 h "-01:30".
+std::string HorasEMinutos(double horas) {
+  const long long minutos = std::llround(std::fabs(horas) * kMinutosPorHora);
+  const std::string texto = nrw::FormatFloat("00", static_cast<double>(minutos / kMinutosPorHora)) +
+                            ":" +
+                            nrw::FormatFloat("00", static_cast<double>(minutos % kMinutosPorHora));
+  return horas < 0 && minutos != 0 ? "-" + texto : texto;
 }
 
 }  // namespace
 
 void TkvrIndicadores::DefinirTitulo(int ATipo) {
-  if (ATipo < 1 || ATipo > 20 || kTitulos[ATipo] == nullptr)
-    return;
   const bool original = FCriterio == kCriterioOriginal;
-  GetParams().SetValues("C1", ATipo == 12 && !original ? kTituloFeriasCorrigido : kTitulos[ATipo]);
+  // The types of earlier versions end at 20.
+  if (original && ATipo > 20)
+    return;
+  const char* titulo = kvrCatalogo::Titulo(ATipo, original);
+  if (titulo != nullptr)
+    GetParams().SetValues("C1", titulo);
 }
 
 std::string TkvrIndicadores::ValorDoMes(int ATipo, double AValor) const {
   if (AValor == 0)
     return {};
-  if (EhTipoDeHoras(ATipo, FCriterio == kCriterioOriginal))
-    return nrw::FormatTime(std::llround(AValor), "00", "0");
+  const bool original = FCriterio == kCriterioOriginal;
+  if (EhTipoDeHoras(ATipo, original)) {
+    // Earlier versions dropped the minutes.
+    if (original)
+      return nrw::FormatTime(std::llround(AValor), "00", "0");
+    return HorasEMinutos(AValor);
+  }
   return nrw::FormatFloat("##0.00", AValor);
 }
 

@@ -1,6 +1,7 @@
-// The breakdown rows: headcount by sex, by age band and by salary band, and the cost lines.
-// The four printers share one shape: find the group's first row in the breakdown's table,
-// print each of its rows as an indicator row, stop at the next group.
+// The breakdown rows: headcount by sex, by age band and by salary band, and the cost lines;
+// and the corrected figures' transfer lines, which print from a table of their own after
+// "Demitidos no Mês". The printers share one shape: find the group's first row in the
+// table, print each of its rows as a row of section 11, stop at the next group.
 #include <array>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "aggregation/LimitesFaixas.h"
 #include "frame/kvrIndicadores.h"
 #include "nrw/Format.h"
+#include "printing/CatalogoDeLinhas.h"
 #include "printing/TextoSimples.h"
 
 namespace {
@@ -53,28 +55,39 @@ void TkvrIndicadores::ImprimirSexo() {
   ImprimirDetalhamento(
       cdsSexo.get(), "Sexo",
       [original](const nrw::TnField& campo) { return RotuloSexo(campo, original); }, "00", "0",
-      FImprimiuSexo);
+      "detalhe", FImprimiuSexo);
 }
 
 void TkvrIndicadores::ImprimirFaixaEtaria() {
-  ImprimirDetalhamento(cdsFaixasid.get(), "Faixa", &RotuloFaixaEtaria, "00", "0",
+  ImprimirDetalhamento(cdsFaixasid.get(), "Faixa", &RotuloFaixaEtaria, "00", "0", "detalhe",
                        FImprimiuFaixaEtaria);
 }
 
 void TkvrIndicadores::ImprimirFaixaSalarial() {
-  ImprimirDetalhamento(cdsFaixasSal.get(), "Faixa", &RotuloFaixaSalarial, "00", "0",
+  ImprimirDetalhamento(cdsFaixasSal.get(), "Faixa", &RotuloFaixaSalarial, "00", "0", "detalhe",
                        FImprimiuFaixaSalarial);
 }
 
 void TkvrIndicadores::ImprimirCustos() {
   ImprimirDetalhamento(cdsCustos.get(), "Desc", &RotuloCusto, "##,###,###,##0.00", "0.00",
-                       FImprimiuCustos);
+                       "detalhe", FImprimiuCustos);
+}
+
+// Each transfer line is an indicator row of its type, its values written as a main row's.
+void TkvrIndicadores::ImprimirTransferencias() {
+  ImprimirDetalhamento(
+      cdsTransferencias.get(), "Tipo",
+      [](const nrw::TnField& campo) {
+        const char* titulo = kvrCatalogo::Titulo(static_cast<int>(campo.AsInteger()), false);
+        return std::string(titulo != nullptr ? titulo : "");
+      },
+      "##0.00", "0.00", "indicador", FImprimiuTransferencias);
 }
 
 void TkvrIndicadores::ImprimirDetalhamento(nrw::TnClientDataSet* ATabela,
                                            const std::string& ACampoRotulo, const TRotulo& ARotulo,
                                            const char* AMascara, const char* AMascaraSimples,
-                                           bool& AImprimiu) {
+                                           const char* ALinha, bool& AImprimiu) {
   std::vector<nrw::Variant> chave{FGrupoEmpresa};
   if (FQuebra >= 2)
     chave.emplace_back(FGrupoEstab);
@@ -97,7 +110,7 @@ void TkvrIndicadores::ImprimirDetalhamento(nrw::TnClientDataSet* ATabela,
                        return valor == 0 ? std::string() : nrw::FormatFloat(AMascara, valor);
                      },
                      [&](double valor) { return TextoSimples(AMascaraSimples, valor); });
-      ImprimirLinha(11, "detalhe", 0, ATabela->Fields(ixTipo).AsInteger());
+      ImprimirLinha(11, ALinha, 0, ATabela->Fields(ixTipo).AsInteger());
       if (ProximoMudouQuebra(*ATabela))
         break;
     }

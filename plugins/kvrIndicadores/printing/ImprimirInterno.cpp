@@ -1,6 +1,9 @@
 // One complete report run: read the parameters, build the statements, aggregate every
 // indicator into the work tables, then print group by group: opening lines, one row per
 // indicator type with the breakdowns in their places, closing lines, optional page end.
+// With the corrected figures a group's opening lines are those of the levels that begin
+// with it and its closing lines those of the levels that end with it; the original figures
+// open and close every level at every group.
 #include <absl/cleanup/cleanup.h>
 
 #include <algorithm>
@@ -10,14 +13,16 @@
 
 #include "aggregation/ColunasMes.h"
 #include "frame/Periodo.h"
+#include "frame/SituacoesAuxilio.h"
 #include "frame/kvrIndicadores.h"
 #include "nrw/DataHelpers.h"
 #include "nrw/Format.h"
 #include "nrw/Locale.h"
+#include "printing/CatalogoDeLinhas.h"
 
 namespace {
 
-// Above every indicator type: every breakdown is due.
+// Above every type of cdsPrincipal: every breakdown is due.
 constexpr int kAlemDoUltimoTipo = 21;
 
 std::string Codigo(int codigo) {
@@ -40,11 +45,11 @@ void TkvrIndicadores::ImprimirInterno() {
   if (FQuebraPagina > FQuebra)
     FQuebraPagina = FQuebra;
 
-  CriarTabela(cdsPrincipal, ";Tipo", 1);
-  cdsPrincipal->CreateDataSet();
+  CriarTabelasDaExecucao();
   // Runs when the run's scope ends, however it ends.
   const absl::Cleanup limpeza = [this] {
     cdsPrincipal.reset();
+    cdsTransferencias.reset();
     nrw::DestruirSQL(FListaQuebra);
     cdsFaixasid.reset();
     cdsFaixasSal.reset();
@@ -60,7 +65,9 @@ void TkvrIndicadores::ImprimirInterno() {
   const int total = cdsPrincipal->RecordCount();
   int posicao = 0;
   FNovoGrupo = true;
-  FImprimiuSexo = FImprimiuFaixaEtaria = FImprimiuFaixaSalarial = FImprimiuCustos = false;
+  FImprimiuSexo = FImprimiuFaixaEtaria = FImprimiuFaixaSalarial = FImprimiuCustos =
+      FImprimiuTransferencias = false;
+  FFilialAberta = false;
   FGrupoEmpresa = 0;
   FGrupoEstab = 0;
   FGrupoClassifOrgan.clear();
@@ -101,13 +108,19 @@ void TkvrIndicadores::ImprimirInterno() {
         (FQuebra >= 2 && cdsPrincipal->Fields(ixPCodigoEstab).AsInteger() != FGrupoEstab) ||
         (FQuebra >= 3 && cdsPrincipal->Fields(ixPClassifOrgan).AsString() != FGrupoClassifOrgan);
     if (FNovoGrupo || cdsPrincipal->Eof()) {
+      const bool fimDaEmpresa = cdsPrincipal->Eof() ||
+                                cdsPrincipal->Fields(ixPCodigoEmpresa).AsInteger() != FGrupoEmpresa;
+      const bool fimDaFilial =
+          fimDaEmpresa ||
+          (FQuebra >= 2 && cdsPrincipal->Fields(ixPCodigoEstab).AsInteger() != FGrupoEstab);
       // The original figures end a page only when the page-break level is the grouping
       // level; the corrected ones after every group of the page-break level.
       const bool mudouPagina =
-          cdsPrincipal->Eof() || FQuebraPagina == FQuebra ||
-          cdsPrincipal->Fields(ixPCodigoEmpresa).AsInteger() != FGrupoEmpresa ||
-          (FQuebraPagina >= 2 && cdsPrincipal->Fields(ixPCodigoEstab).AsInteger() != FGrupoEstab);
-      FecharGrupo(FCriterio == kCriterioOriginal ? FQuebra == FQuebraPagina : mudouPagina);
+          FQuebraPagina == FQuebra || fimDaEmpresa || (FQuebraPagina >= 2 && fimDaFilial);
+      if (FCriterio == kCriterioOriginal)
+        FecharGrupo(FQuebra == FQuebraPagina, true, true);
+      else
+        FecharGrupo(mudouPagina, fimDaFilial, fimDaEmpresa);
     }
 
     params.SetValues("C14", "");
@@ -129,6 +142,15 @@ void TkvrIndicadores::LerParametros(std::string& ACodigoEmpresa, std::string& AC
       nrw::StrToIntDef(params.GetValues("pCriterio"), kCriterioCorrigido) == kCriterioOriginal
           ? kCriterioOriginal
           : kCriterioCorrigido;
+  FTiposSitAuxilio.clear();
+  if (FCriterio == kCriterioCorrigido) {
+    FTiposSitAuxilio = kvrSituacoes::LerTiposSit(
+        params, params.Param(kvrSituacoes::kItem) != nullptr ? params.GetValues(kvrSituacoes::kItem)
+                                                             : kvrSituacoes::kPadrao);
+  } else if (params.Param(kvrSituacoes::kItem) != nullptr) {
+    // Earlier versions had no such item: their runs echo none, as they did.
+    params.SetValues(kvrSituacoes::kItem, "");
+  }
   ADataFinal = nrw::EndOfTheMonth(ADataFinal);
   // The dates are competences: with the corrected figures every statement covers whole
   // months.
@@ -141,11 +163,31 @@ void TkvrIndicadores::LerParametros(std::string& ACodigoEmpresa, std::string& AC
   kvrPeriodo::VerificarPeriodo(params, ADataInicial, ADataFinal);
 }
 
+void TkvrIndicadores::CriarTabelasDaExecucao() {
+  CriarTabela(cdsPrincipal, ";Tipo", 1);
+  cdsPrincipal->CreateDataSet();
+  cdsTransferencias.reset();
+  if (FCriterio == kCriterioCorrigido) {
+    CriarTabela(cdsTransferencias, ";Tipo", 1);
+    cdsTransferencias->CreateDataSet();
+  }
+}
+
 void TkvrIndicadores::Agregar() {
-  for (int tipo = 1; tipo <= 4; ++tipo)
-    ProcessarIndicador(tipo);
-  ProcessarSexo(5);
-  ProcessarFaixas(cdsFaixasid, 6);
+  if (FCriterio == kCriterioOriginal) {
+    for (int tipo = 1; tipo <= 4; ++tipo)
+      ProcessarIndicador(tipo);
+    ProcessarSexo(5);
+    ProcessarFaixas(cdsFaixasid, 6);
+  } else {
+    ProcessarQuadro();
+    ProcessarIndicador(2);
+    ProcessarIndicador(3);
+    if (FQuebra >= 2) {
+      ProcessarIndicador(kvrCatalogo::kTipoTransferenciasRecebidas);
+      ProcessarIndicador(kvrCatalogo::kTipoTransferenciasCedidas);
+    }
+  }
   ProcessarIndicador(7);
   ProcessarFaixas(cdsFaixasSal, 9);
   for (int tipo = 10; tipo <= 17; ++tipo)
@@ -199,10 +241,12 @@ void TkvrIndicadores::AbrirGrupo() {
 
   nrw::TnpqPowerParam& params = GetParams();
   params.SetValues("pEmpresaCabecalho", CabecalhoEmpresa());
-  if (FQuebra >= 2) {
+  const bool abreFilial = FCriterio == kCriterioOriginal || FQuebra < 3 || !FFilialAberta;
+  if (FQuebra >= 2 && abreFilial) {
     params.SetValues("C14", "    Filial: " + Codigo(FGrupoEstab) + "-" + FNomeEstab);
     ImprimirLinha(10, "grupo", 2, 0);
   }
+  FFilialAberta = true;
   if (FQuebra >= 3) {
     params.SetValues("C14", "       Organograma: " + FGrupoClassifOrgan + "-" + FDescrOrgan);
     ImprimirLinha(10, "grupo", 3, 0);
@@ -211,7 +255,7 @@ void TkvrIndicadores::AbrirGrupo() {
     RepPrintSection(9);
 }
 
-void TkvrIndicadores::FecharGrupo(bool ANovaPagina) {
+void TkvrIndicadores::FecharGrupo(bool ANovaPagina, bool AFimDaFilial, bool AFimDaEmpresa) {
   ImprimirDetalhamentosDevidos(kAlemDoUltimoTipo);
   RepPrintSection(9);
 
@@ -221,21 +265,27 @@ void TkvrIndicadores::FecharGrupo(bool ANovaPagina) {
                      "        Total do Organograma: " + FGrupoClassifOrgan + "-" + FDescrOrgan);
     ImprimirLinha(10, "total", 3, 0);
   }
-  if (FQuebra >= 2) {
+  if (FQuebra >= 2 && AFimDaFilial) {
     params.SetValues("C14", "    Total da Filial: " + Codigo(FGrupoEstab) + "-" + FNomeEstab);
     ImprimirLinha(10, "total", 2, 0);
+    FFilialAberta = false;
   }
-  params.SetValues("C14", "Total da Empresa: " + Codigo(FGrupoEmpresa) + "-" + FNomeEmpresa);
-  params.SetValues("pEmpresaCabecalho", CabecalhoEmpresa());
-  ImprimirLinha(10, "total", 1, 0);
+  if (AFimDaEmpresa) {
+    params.SetValues("C14", "Total da Empresa: " + Codigo(FGrupoEmpresa) + "-" + FNomeEmpresa);
+    params.SetValues("pEmpresaCabecalho", CabecalhoEmpresa());
+    ImprimirLinha(10, "total", 1, 0);
+  }
   RepPrintSection(9);
 
   if (ANovaPagina)
     RepEndOfPage(true);
-  FImprimiuSexo = FImprimiuFaixaEtaria = FImprimiuFaixaSalarial = FImprimiuCustos = false;
+  FImprimiuSexo = FImprimiuFaixaEtaria = FImprimiuFaixaSalarial = FImprimiuCustos =
+      FImprimiuTransferencias = false;
 }
 
 void TkvrIndicadores::ImprimirDetalhamentosDevidos(int ATipo) {
+  if (ATipo > 3 && !FImprimiuTransferencias)
+    ImprimirTransferencias();
   if (ATipo > 4 && !FImprimiuSexo)
     ImprimirSexo();
   if (ATipo > 5 && !FImprimiuFaixaEtaria)

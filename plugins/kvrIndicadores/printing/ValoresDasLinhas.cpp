@@ -15,6 +15,7 @@
 #include "frame/kvrIndicadores.h"
 #include "nrw/Format.h"
 #include "nrw/Locale.h"
+#include "printing/CatalogoDeLinhas.h"
 #include "printing/TextoSimples.h"
 
 namespace {
@@ -45,26 +46,16 @@ std::string Competencia(nrw::TDateTime data) {
   return nrw::FormatIsoDate(data).substr(0, 7);
 }
 
-// With the corrected figures type 12 counts employees; the original figures hold money
-// written as hours there.
 const char* Medida(int tipo, bool original) {
-  if (tipo == 12)
-    return original ? "horas" : "contagem";
-  switch (tipo) {
-    case 10:
-    case 16:
-      return "horas";
-    case 7:
-    case 8:
-    case 11:
-    case 13:
-    case 17:
-    case 18:
-    case 20:
+  switch (kvrCatalogo::Medida(tipo, original)) {
+    case kvrCatalogo::TMedida::Moeda:
       return "moeda";
-    default:
-      return "contagem";
+    case kvrCatalogo::TMedida::Horas:
+      return "horas";
+    case kvrCatalogo::TMedida::Contagem:
+      break;
   }
+  return "contagem";
 }
 
 std::string SemBrancosAoFim(std::string texto) {

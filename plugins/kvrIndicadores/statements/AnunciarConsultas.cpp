@@ -1,7 +1,9 @@
 // AnunciarConsultas: tells the host, once the texts are built, every statement the run will
 // execute through ExecutarSQL, in the order the aggregation steps and the print pass
 // execute them, with the same values, so that the host can start them ahead. The
-// minimum-wage lookup of the salary bands depends on the rows read and is not announced.
+// original figures' minimum-wage lookup of the salary bands depends on the rows read and is
+// not announced.
+#include <algorithm>
 #include <vector>
 
 #include "frame/Periodo.h"
@@ -10,31 +12,42 @@
 
 void TkvrIndicadores::AnunciarConsultas() {
   const bool corrigido = FCriterio == kCriterioCorrigido;
+  const int meses =
+      std::min(kvrPeriodo::MesesDoPeriodo(ADataInicial, ADataFinal), kvrPeriodo::kMaximoDeMeses);
   std::vector<nrw::SQLAnunciado> consultas;
   const auto plain = [&](const std::string& ASQL) { consultas.push_back({ASQL, {}}); };
-  // A statement of a moment (pData): with the corrected figures once per month of the
-  // period, otherwise once, for the period's first month (ProcessarIndicador).
-  const auto doMomento = [&](const std::string& ASQL, bool AFimDoMes) {
-    const auto momento = [&](nrw::TDateTime inicio) {
-      return nrw::Variant::FromDateTime(AFimDoMes ? nrw::EndOfTheMonth(inicio) : inicio);
-    };
-    if (!corrigido) {
-      consultas.push_back({ASQL, {momento(nrw::StartOfTheMonth(ADataInicial))}});
-      return;
-    }
-    const int meses = kvrPeriodo::MesesDoPeriodo(ADataInicial, ADataFinal);
-    for (int k = 0; k < meses && k < kvrPeriodo::kMaximoDeMeses; ++k)
-      consultas.push_back({ASQL, {momento(kvrPeriodo::InicioDoMes(ADataInicial, k))}});
+  const auto noMomento = [&](const std::string& ASQL, nrw::TDateTime AMomento) {
+    consultas.push_back({ASQL, {nrw::Variant::FromDateTime(AMomento)}});
+  };
+  // A statement of each month's close (pData), from the month `ADesde` of the period on
+  // (-1: the month before it).
+  const auto nosFechamentos = [&](const std::string& ASQL, int ADesde) {
+    for (int k = ADesde; k < meses; ++k)
+      noMomento(ASQL, nrw::EndOfTheMonth(kvrPeriodo::InicioDoMes(ADataInicial, k)));
   };
 
-  // Agregar's order: types 1 to 4, 5, 6, 7, 9, 10 to 17, 18, 20; then the grouping list.
-  doMomento(FSQLFUNCPRIM, false);
-  plain(FSQLADM);
-  plain(FSQLDEM);
-  doMomento(FSQLFUNULT, true);
-  plain(FSQLSEXO);
-  plain(FSQLIdade);
+  // Agregar's order; then the grouping list.
+  if (corrigido) {
+    nosFechamentos(FSQLFUNULT, -1);  // types 1, 4, 5 and 6
+    plain(FSQLADM);
+    plain(FSQLDEM);
+    if (FQuebra >= 2) {
+      plain(FSQLTransfRecebidas);
+      plain(FSQLTransfCedidas);
+    }
+  } else {
+    // The day headcounts at the first and the last moment of the period's first month.
+    const nrw::TDateTime inicio = nrw::StartOfTheMonth(ADataInicial);
+    noMomento(FSQLFUNCPRIM, inicio);
+    plain(FSQLADM);
+    plain(FSQLDEM);
+    noMomento(FSQLFUNULT, nrw::EndOfTheMonth(inicio));
+    plain(FSQLSEXO);
+    plain(FSQLIdade);
+  }
   plain(FSQLSalarios);
+  if (corrigido)
+    plain(FSQLSalarioMinimo);
   plain(FSQLFaixaSalarial);
   plain(FSQLHoraFaltas);
   plain(FSQLHoraFaltas);
@@ -42,7 +55,7 @@ void TkvrIndicadores::AnunciarConsultas() {
   plain(FSQLFerias);
   for (int tipo = 14; tipo <= 15; ++tipo) {
     if (corrigido)
-      doMomento(FSQLAfastamento, true);
+      nosFechamentos(FSQLAfastamento, 0);
     else
       plain(FSQLAfastamento);
   }

@@ -1,9 +1,11 @@
-// The fourteen indicator statements. Each gives its own parts in the order of the skeleton
+// The indicator statements. Each gives its own parts in the order of the skeleton
 // (TPartesSQL::Montar): own columns and body, period restriction, own grouping columns.
 // Where the corrected figures (the default) and the original ones differ, both texts are
-// here, side by side.
+// here, side by side; the transfers and the minimum wages of the salary bands are the
+// corrected figures' own.
 #include <string>
 
+#include "frame/EstruturasDeTributos.h"
 #include "nrw/Variant.h"
 #include "statements/SharedBlocks.h"
 #include "statements/Statements.h"
@@ -24,29 +26,54 @@ std::string CalculoComEvento(std::string_view AModelo) {
 
 }  // namespace
 
-// With the corrected figures pData also bounds the admission date, whatever the period: the
-// statement counts the employees in force at pData.
+// With the corrected figures the headcount at a month's close (pData), by location, sex and
+// birth date: types 1 and 4 and their breakdowns by sex and age read this one statement.
+std::string SQLQuadro(const TPartesSQL& p) {
+  return p.Montar({.ColunasECorpo = ColunasECorpoQuadro(), .Agrupamento = " f.Sexo, f.DataNasc "});
+}
+
 std::string SQLFUNCPRIM(const TPartesSQL& p) {
-  if (!p.Original) {
-    return p.Montar({.ColunasECorpo = ColunasECorpoEfetivoDia(p),
-                     .RestricaoPeriodo = " and f.dataadm <= :pData ",
-                     .Agrupamento = " f.DataAdm ",
-                     .PeriodoSempre = true});
-  }
-  return p.Montar({.ColunasECorpo = ColunasECorpoEfetivoDia(p),
+  if (!p.Original)
+    return SQLQuadro(p);
+  return p.Montar({.ColunasECorpo = ColunasECorpoEfetivoDia(),
                    .RestricaoPeriodo = p.Texto(" and f.dataadm <= {DataInicial} "),
                    .Agrupamento = " f.DataAdm "});
 }
 
 std::string SQLFUNULT(const TPartesSQL& p) {
   if (!p.Original)
-    return SQLFUNCPRIM(p);
-  return p.Montar({.ColunasECorpo = ColunasECorpoEfetivoDia(p),
+    return SQLQuadro(p);
+  return p.Montar({.ColunasECorpo = ColunasECorpoEfetivoDia(),
                    .RestricaoPeriodo = p.Texto(" and f.dataadm <= {DataFinal}"),
                    .Agrupamento = " f.DataAdm "});
 }
 
+// The corrected figures' admissions and dismissals: the counted contracts whose date
+// `AData` (f.DataAdm, f.DataDem) falls in the period, each by its location on that day.
+std::string ContadosNaData(const TPartesSQL& p, std::string_view AData) {
+  return p.Montar({
+      .ColunasECorpo =
+          Sql(R"(
+          {Data}, Count(*) Valor
+          from Funcionario f, FuncLocal fl, TipoContrato tp
+          where fl.CodigoEmpresa = f.CodigoEmpresa
+            and fl.CodigoFuncContr = f.CodigoFuncContr
+            and {Local}
+            {Contado}
+          )",
+              {{"Data", AData}, {"Local", LocalNoDia("f", AData)}, {"Contado", ContratoContado()}}),
+      .RestricaoPeriodo =
+          Sql(" and {Data} between {DataInicial} and {DataFinal} ",
+              {{"Data", AData}, {"DataInicial", p.DataInicial}, {"DataFinal", p.DataFinal}}),
+      .Agrupamento = Sql(" {Data} ", {{"Data", AData}}),
+  });
+}
+
+// The corrected figures count the contracts of the headcounts, each by its location on the
+// admission day.
 std::string SQLADM(const TPartesSQL& p) {
+  if (!p.Original)
+    return ContadosNaData(p, "f.DataAdm");
   return p.Montar({
       .ColunasECorpo = Sql(R"(
           f.DataAdm, Count(fl.CodigoFuncContr) Valor
@@ -60,11 +87,12 @@ std::string SQLADM(const TPartesSQL& p) {
   });
 }
 
-// The original figures count only employees both admitted and dismissed within the period.
+// The original figures count only employees both admitted and dismissed within the period,
+// each by the latest location row before the final date; the corrected ones the contracts
+// of the headcounts, each by its location on the dismissal day.
 std::string SQLDEM(const TPartesSQL& p) {
-  std::string periodo = p.Texto(" and f.DataDem between {DataInicial} and {DataFinal} ");
-  if (p.Original)
-    periodo += p.Texto(" and f.dataadm between {DataInicial} and {DataFinal} ");
+  if (!p.Original)
+    return ContadosNaData(p, "f.DataDem");
   return p.Montar({
       .ColunasECorpo = p.Texto(R"(
           f.DataDem, count(FL.CodigoFuncContr) Valor
@@ -76,41 +104,90 @@ std::string SQLDEM(const TPartesSQL& p) {
                                  where B.CodigoEmpresa = FL.CodigoEmpresa
                                    and B.CodigoFuncContr = FL.CodigoFuncContr
                                    and B.DataTransf < {DataFinal}))"),
-      .RestricaoPeriodo = periodo,
+      .RestricaoPeriodo = p.Texto(" and f.DataDem between {DataInicial} and {DataFinal} ") +
+                          p.Texto(" and f.dataadm between {DataInicial} and {DataFinal} "),
       .Agrupamento = " f.DataDem ",
   });
 }
 
-// The corrected figures count each employee once per competence, also when the competence
-// has several calculation periods.
+// A location row of a counted contract dated after its admission day, and not after its
+// dismissal day, whose group at the level differs from that of the row before it: one
+// transfer out of the earlier row's group and one into the row's. The statement of the
+// received transfers groups by the row (fl), that of the ceded ones by the row before it
+// (fl there, the row being "nova"). At level 1 a contract never changes company.
+std::string SQLTransferencias(const TPartesSQL& p, bool ARecebidas) {
+  if (p.Original || p.Quebra < 2)
+    return {};
+  const std::string_view nova = ARecebidas ? "fl" : "nova";
+  const std::string_view anterior = ARecebidas ? "ant" : "fl";
+  const std::string mudouDeGrupo = Sql(
+      p.Quebra >= 3 ? "({A}.CodigoEstab <> {N}.CodigoEstab or {A}.ClassifOrgan <> {N}.ClassifOrgan)"
+                    : "{A}.CodigoEstab <> {N}.CodigoEstab",
+      {{"A", anterior}, {"N", nova}});
+  const std::string corpo = Sql(R"(
+      {N}.DataTransf, Count(*) Valor
+      from FuncLocal {N}, FuncLocal {A}, Funcionario f, TipoContrato tp
+      where f.CodigoEmpresa = {N}.CodigoEmpresa
+        and f.CodigoFuncContr = {N}.CodigoFuncContr
+        and {A}.CodigoEmpresa = {N}.CodigoEmpresa
+        and {A}.CodigoFuncContr = {N}.CodigoFuncContr
+        and {A}.DataTransf = (select max(b.DataTransf)
+                              from FuncLocal b
+                              where b.CodigoEmpresa = {N}.CodigoEmpresa
+                                and b.CodigoFuncContr = {N}.CodigoFuncContr
+                                and b.DataTransf < {N}.DataTransf)
+        and {MudouDeGrupo}
+        and {N}.DataTransf > f.DataAdm
+        and ({N}.DataTransf <= f.DataDem or f.DataDem is null)
+        {Contado}
+      )",
+                                {{"N", nova},
+                                 {"A", anterior},
+                                 {"MudouDeGrupo", mudouDeGrupo},
+                                 {"Contado", ContratoContado()}});
+  return p.Montar({
+      .ColunasECorpo = corpo,
+      .RestricaoPeriodo =
+          Sql(" and {N}.DataTransf between {DataInicial} and {DataFinal} ",
+              {{"N", nova}, {"DataInicial", p.DataInicial}, {"DataFinal", p.DataFinal}}),
+      .Agrupamento = Sql(" {N}.DataTransf ", {{"N", nova}}),
+  });
+}
+
+std::string SQLTransfRecebidas(const TPartesSQL& p) {
+  return SQLTransferencias(p, true);
+}
+
+std::string SQLTransfCedidas(const TPartesSQL& p) {
+  return SQLTransferencias(p, false);
+}
+
+// The original figures count employee and calculation-period pairs, each by the latest
+// location row before the final date; the corrected ones break the last day's headcount down.
 std::string SQLSEXO(const TPartesSQL& p) {
+  if (!p.Original)
+    return SQLQuadro(p);
   return p.Montar({
       .ColunasECorpo = Sql(R"(
-          f.Sexo, pc.Compet, {Contagem} Valor
+          f.Sexo, pc.Compet, count(f.CodigoFuncContr) Valor
           {Corpo})",
-                           {{"Contagem", p.Original ? "count(f.CodigoFuncContr)"
-                                                    : "count(distinct f.CodigoFuncContr)"},
-                            {"Corpo", CorpoEfetivoPeriodo(p)}}),
+                           {{"Corpo", CorpoEfetivoPeriodo(p)}}),
       .RestricaoPeriodo = p.Texto(" and (f.DataDem >={DataInicial} or f.DataDem is null) ") +
                           RestricaoCompetencia(p),
       .Agrupamento = " f.sexo, pc.Compet ",
   });
 }
 
-// The original figures take the final date in the dismissal condition; the corrected ones
-// the initial date, as the sex statement does, so that the age rows add up to the sex rows.
 std::string SQLIdade(const TPartesSQL& p) {
+  if (!p.Original)
+    return SQLQuadro(p);
   return p.Montar({
       .ColunasECorpo = Sql(R"(
-          f.DataAdm, f.DataNasc, pc.Compet, {Contagem} Valor
+          f.DataAdm, f.DataNasc, pc.Compet, count(f.CodigoFuncContr) Valor
           {Corpo})",
-                           {{"Contagem", p.Original ? "count(f.CodigoFuncContr)"
-                                                    : "count(distinct f.CodigoFuncContr)"},
-                            {"Corpo", CorpoEfetivoPeriodo(p)}}),
+                           {{"Corpo", CorpoEfetivoPeriodo(p)}}),
       .RestricaoPeriodo =
-          p.Texto(p.Original ? " and (f.DataDem >={DataFinal} or f.DataDem is null) "
-                             : " and (f.DataDem >={DataInicial} or f.DataDem is null) ") +
-          RestricaoCompetencia(p),
+          p.Texto(" and (f.DataDem >={DataFinal} or f.DataDem is null) ") + RestricaoCompetencia(p),
       .Agrupamento = " f.DataAdm, f.DataNasc, pc.Compet ",
   });
 }
@@ -206,12 +283,53 @@ std::string SQLEventoCustos(const TPartesSQL& p) {
   });
 }
 
-// The original figures count event rows as CountFunc; the corrected ones the employees
-// whose holidays start on the date.
+// The corrected figures' holiday pay leaves out the receipt's two totals and the INSS and
+// IRRF withheld on it: "('97.07.01', ..., '98.03.06')".
+std::string EstruturasForaDasFerias() {
+  std::string lista;
+  const auto acrescentar = [&](const auto& codigos) {
+    for (std::string_view codigo : codigos) {
+      lista += lista.empty() ? "(" : ", ";
+      lista += nrw::ValorParaSQL(nrw::Variant(std::string(codigo)));
+    }
+  };
+  acrescentar(kvrEstruturas::kTotaisDeFerias);
+  acrescentar(kvrEstruturas::kINSS);
+  acrescentar(kvrEstruturas::kIRRF);
+  return lista + ")";
+}
+
+// The original figures count event rows as CountFunc and sum every event but the totals,
+// each employee by the latest location row before the final date; the corrected ones count
+// the employees whose holidays start on the date and sum their holiday pay, each by the
+// location on the holidays' first day.
 std::string SQLFerias(const TPartesSQL& p) {
+  if (!p.Original) {
+    return p.Montar({
+        .ColunasECorpo = Sql(R"(
+            FE.DataInicialFerias, count(distinct RF.CodigoFuncContr) CountFunc,
+            sum(case when E.CodigoEstrut in {Fora} then 0 else FE.ValorEvento end) Valor
+            from FeriasEvento FE, ReciboFerias RF, FuncLocal fl, Evento E
+            where FE.CodigoEvento = E.CodigoEvento
+              and FE.CodigoEmpresa = RF.CodigoEmpresa
+              and FE.CodigoFuncContr = RF.CodigoFuncContr
+              and FE.DataInicial = RF.DataInicial
+              and FE.DataInicialFerias = RF.DataInicialFerias
+              and RF.TipoRecibo <> 3
+              and fl.CodigoEmpresa = RF.CodigoEmpresa
+              and fl.CodigoFuncContr = RF.CodigoFuncContr
+              and {Local}
+            )",
+                             {{"Fora", EstruturasForaDasFerias()},
+                              {"Local", LocalNoDia("RF", "RF.DataInicialFerias")}}),
+        .RestricaoPeriodo =
+            p.Texto(" and FE.DataInicialFerias between {DataInicial} and {DataHoraFinal}"),
+        .Agrupamento = " FE.DataInicialFerias ",
+    });
+  }
   return p.Montar({
       .ColunasECorpo = Sql(R"(
-          FE.DataInicialFerias, {Contagem} CountFunc, sum(FE.ValorEvento) Valor
+          FE.DataInicialFerias, count(RF.CodigoFuncContr) CountFunc, sum(FE.ValorEvento) Valor
           from FeriasEvento FE, ReciboFerias RF, FuncLocal FL, Evento E
           where FE.CodigoEvento = E.CodigoEvento
             and FE.CodigoEmpresa = RF.CodigoEmpresa
@@ -227,22 +345,38 @@ std::string SQLFerias(const TPartesSQL& p) {
                                  where FL2.CodigoEmpresa = RF.CodigoEmpresa
                                    and FL2.CodigoFuncContr = RF.CodigoFuncContr
                                    and FL2.Datatransf < {DataHoraFinal}))",
-                           {{"Contagem", p.Original ? "count(RF.CodigoFuncContr)"
-                                                    : "count(distinct RF.CodigoFuncContr)"},
-                            {"DataHoraFinal", p.DataHoraFinal}}),
+                           {{"DataHoraFinal", p.DataHoraFinal}}),
       .RestricaoPeriodo =
           p.Texto(" and FE.DataInicialFerias between {DataInicial} and {DataHoraFinal}"),
       .Agrupamento = " FE.DataInicialFerias ",
   });
 }
 
-// The leaves open at a moment: with the original figures the final date, the location row
-// dated within the period; with the corrected ones the parameter pData, one execution per
-// month. Ordered by its first two columns at every level.
+// The leaves open at a moment. The original figures: at the final date, by start date, each
+// employee by the latest location row before the final date when that row is dated within
+// the period, ordered by the first two columns at every level. The corrected ones: at
+// pData, a month's close, one execution per month, by the kind of situation (TipoSit) and
+// the location then; the run tells the two lines' kinds apart.
 std::string SQLAfastamento(const TPartesSQL& p) {
-  const std::string momento = p.Original ? p.DataFinal : ":pData";
+  if (!p.Original) {
+    return p.Montar({
+        .ColunasECorpo = Sql(R"(
+            s.TipoSit, count(*) CountFunc
+            from Afastamento a, FuncLocal fl, Situacao s
+            where a.CodigoSit = s.CodigoSit
+              and fl.CodigoEmpresa = a.CodigoEmpresa
+              and fl.CodigoFuncContr = a.CodigoFuncContr
+              and {Local}
+              and a.DataAfast <= :pData
+              and (a.DataTermino > :pData or a.DataTermino is null)
+              and s.TipoSit <> '99'
+            )",
+                             {{"Local", LocalNoDia("a", ":pData")}}),
+        .Agrupamento = " s.TipoSit ",
+    });
+  }
   return p.Montar({
-      .ColunasECorpo = Sql(R"(
+      .ColunasECorpo = p.Texto(R"(
           a.DataAfast, count(f.CodigoFuncContr) CountFunc
           from Afastamento a, Funcionario f, FuncLocal fl, Situacao s
           where a.CodigoSit = s.CodigoSit
@@ -254,15 +388,33 @@ std::string SQLAfastamento(const TPartesSQL& p) {
                                  from FuncLocal fl2
                                  where fl2.CodigoEmpresa = f.CodigoEmpresa
                                    and fl2.CodigoFuncContr = f.CodigoFuncContr
-                                   and fl2.DataTransf < {Momento})and a.DataAfast <= {Momento}
-            and (a.DataTermino > {Momento} or a.DataTermino is null)
-            and s.TipoSit <> '99')",
-                           {{"Momento", momento}}),
-      .RestricaoPeriodo =
-          p.Original ? p.Texto(" and fl.DataTransf between {DataInicial} and {DataFinal} ") : "",
+                                   and fl2.DataTransf < {DataFinal})and a.DataAfast <= {DataFinal}
+            and (a.DataTermino > {DataFinal} or a.DataTermino is null)
+            and s.TipoSit <> '99')"),
+      .RestricaoPeriodo = p.Texto(" and fl.DataTransf between {DataInicial} and {DataFinal} "),
       .Agrupamento = " a.DataAfast ",
       .Ordem = "order by 1,2 ",
   });
+}
+
+// The minimum wage (event 5015) of every company in every competence up to the final date,
+// one value for each (the highest, where several calculation periods carry one); a value
+// of zero is none. The salary bands of the corrected figures divide by the one of their
+// company and competence, or by its latest earlier one.
+std::string SQLSalarioMinimo(const TPartesSQL& p) {
+  if (p.Original)
+    return {};
+  return Sql(R"(
+      select pc.CodigoEmpresa, pc.Compet, max(ce.ValorEvento) ValorEvento
+      from CalculoEvento ce
+      join PeriodoCalculo pc
+        on pc.CodigoEmpresa = ce.CodigoEmpresa and pc.CodigoPerCalculo = ce.CodigoPerCalculo
+      where ce.CodigoEvento = {Evento} and ce.ValorEvento > 0 and pc.Compet <= {DataHoraFinal}
+      group by pc.CodigoEmpresa, pc.Compet
+      order by 1, 2
+      )",
+             {{"Evento", nrw::ValorParaSQL(nrw::Variant(kEventoSalarioMinimo))},
+              {"DataHoraFinal", p.DataHoraFinal}});
 }
 
 std::string SQLValorEvento() {

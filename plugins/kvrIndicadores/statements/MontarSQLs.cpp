@@ -26,6 +26,7 @@ void TkvrIndicadores::MontarSQLs(const std::string& ACodigoEmpresa, const std::s
   };
 
   kvrSQL::TPartesSQL p;
+  p.Quebra = FQuebra;
   p.Filtros =
       filtro("pCodigoEmpresa", "fl.CodigoEmpresa", ACodigoEmpresa, TnpqTypeInclusionEx::Codigo) +
       filtro("pCodigoEstab", "fl.CodigoEstab", ACodigoEstab, TnpqTypeInclusionEx::Codigo) +
@@ -40,12 +41,15 @@ void TkvrIndicadores::MontarSQLs(const std::string& ACodigoEmpresa, const std::s
 
   std::string adm = kvrSQL::SQLADM(p);
   std::string dem = kvrSQL::SQLDEM(p);
+  std::string transfRecebidas = kvrSQL::SQLTransfRecebidas(p);
+  std::string transfCedidas = kvrSQL::SQLTransfCedidas(p);
   std::string funcPrim = kvrSQL::SQLFUNCPRIM(p);
   std::string funUlt = kvrSQL::SQLFUNULT(p);
   std::string sexo = kvrSQL::SQLSEXO(p);
   std::string idade = kvrSQL::SQLIdade(p);
   std::string salarios = kvrSQL::SQLSalarios(p);
   std::string faixaSalarial = kvrSQL::SQLFaixaSalarial(p);
+  std::string salarioMinimo = kvrSQL::SQLSalarioMinimo(p);
   std::string horaFaltas = kvrSQL::SQLHoraFaltas(p);
   std::string horaExtras = kvrSQL::SQLHoraExtras(p);
   std::string socios = kvrSQL::SQLSocios(p);
@@ -75,12 +79,15 @@ void TkvrIndicadores::MontarSQLs(const std::string& ACodigoEmpresa, const std::s
 
   FSQLADM = std::move(adm);
   FSQLDEM = std::move(dem);
+  FSQLTransfRecebidas = std::move(transfRecebidas);
+  FSQLTransfCedidas = std::move(transfCedidas);
   FSQLFUNCPRIM = std::move(funcPrim);
   FSQLFUNULT = std::move(funUlt);
   FSQLSEXO = std::move(sexo);
   FSQLIdade = std::move(idade);
   FSQLSalarios = std::move(salarios);
   FSQLFaixaSalarial = std::move(faixaSalarial);
+  FSQLSalarioMinimo = std::move(salarioMinimo);
   FSQLHoraFaltas = std::move(horaFaltas);
   FSQLHoraExtras = std::move(horaExtras);
   FSQLSocios = std::move(socios);

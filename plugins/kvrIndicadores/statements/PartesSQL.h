@@ -69,6 +69,8 @@ struct TTextoIndicador {
 };
 
 struct TPartesSQL {
+  // The grouping level, 1 to 3.
+  int Quebra = 1;
   TCabecalhosQuebra Cabecalhos;
   // The unit filters that apply, joined in the order company, establishment, unit.
   std::string Filtros;

@@ -36,10 +36,7 @@ std::string CorpoEfetivoPeriodo(const TPartesSQL& APartes) {
                                and FuncLocal.DataTransf < {DataFinal}))");
 }
 
-std::string ColunasECorpoEfetivoDia(const TPartesSQL& APartes) {
-  const std::string localizacao =
-      APartes.Original ? "and FuncLocal.TipoTransf = 1 and FuncLocal.DataTransf > :pData"
-                       : "and FuncLocal.DataTransf <= :pData";
+std::string ColunasECorpoEfetivoDia() {
   return Sql(R"(
       f.DataAdm, Count(*) Valor
       from Funcionario f, FuncLocal fl, TipoContrato tp
@@ -49,12 +46,43 @@ std::string ColunasECorpoEfetivoDia(const TPartesSQL& APartes) {
                              from FuncLocal
                              where FuncLocal.CodigoEmpresa = f.CodigoEmpresa
                                and FuncLocal.CodigoFuncContr = f.CodigoFuncContr
-                               {Localizacao})
+                               and FuncLocal.TipoTransf = 1
+                               and FuncLocal.DataTransf > :pData)
         and (f.DataDem >= :pData or f.DataDem is null)
         and f.CodigoTipoContr = tp.CodigoTipoContr
         and tp.ConstaCaged = 1
+      )");
+}
+
+std::string LocalNoDia(std::string_view AContrato, std::string_view ADia) {
+  return Sql(R"(fl.DataTransf = coalesce((select max(l.DataTransf)
+                                         from FuncLocal l
+                                         where l.CodigoEmpresa = {C}.CodigoEmpresa
+                                           and l.CodigoFuncContr = {C}.CodigoFuncContr
+                                           and l.DataTransf <= {Dia}),
+                                        (select min(l.DataTransf)
+                                         from FuncLocal l
+                                         where l.CodigoEmpresa = {C}.CodigoEmpresa
+                                           and l.CodigoFuncContr = {C}.CodigoFuncContr)))",
+             {{"C", AContrato}, {"Dia", ADia}});
+}
+
+std::string ContratoContado() {
+  return "and f.CodigoTipoContr = tp.CodigoTipoContr and tp.ConstaCaged = 1";
+}
+
+std::string ColunasECorpoQuadro() {
+  return Sql(R"(
+      f.Sexo, f.DataNasc, Count(*) Valor
+      from Funcionario f, FuncLocal fl, TipoContrato tp
+      where fl.CodigoEmpresa = f.CodigoEmpresa
+        and fl.CodigoFuncContr = f.CodigoFuncContr
+        and {Local}
+        and f.DataAdm <= :pData
+        and (f.DataDem > :pData or f.DataDem is null)
+        {Contado}
       )",
-             {{"Localizacao", localizacao}});
+             {{"Local", LocalNoDia("f", ":pData")}, {"Contado", ContratoContado()}});
 }
 
 std::string RestricaoCompetencia(const TPartesSQL& APartes) {

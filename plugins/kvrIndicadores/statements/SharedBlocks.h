@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "statements/PartesSQL.h"
 
@@ -18,11 +19,27 @@ std::string JuncaoCalculo();
 // calculation period that used that location row.
 std::string CorpoEfetivoPeriodo(const TPartesSQL& APartes);
 
-// Headcount on one day, the parameter pData, of the contract types that enter the CAGED
-// counts, not dismissed before pData. The location row: with the original figures the latest
-// one of transfer kind 1 dated after pData; otherwise the one in force at pData (the latest
-// of any kind dated on or before it). pData occurs several times; one bound value serves all.
-std::string ColunasECorpoEfetivoDia(const TPartesSQL& APartes);
+// The original figures' headcount on one day, the parameter pData, of the contract types
+// that enter the CAGED counts, not dismissed before pData, each by its latest location row
+// of transfer kind 1 dated after pData. pData occurs several times; one bound value serves
+// all.
+std::string ColunasECorpoEfetivoDia();
+
+// The corrected figures' location of a contract on a day: the condition that makes `fl` its
+// latest location row dated on or before `ADia` (a column or a parameter), or, for a contract
+// whose first row comes later, that first row. `AContrato` is the alias of a table holding
+// CodigoEmpresa and CodigoFuncContr of the contract.
+std::string LocalNoDia(std::string_view AContrato, std::string_view ADia);
+
+// The corrected figures' contracts that the headcounts count: Funcionario f of a contract
+// type TipoContrato tp with ConstaCaged = 1. Begins with "and".
+std::string ContratoContado();
+
+// The corrected figures' headcount at the moment pData, a month's close: the counted
+// contracts admitted on or before it and not dismissed by then, by their location then, sex
+// and birth date, so that one execution gives the headcount and its breakdowns by sex and
+// by age.
+std::string ColunasECorpoQuadro();
 
 // Restriction of the calculation join to the competences of the period.
 std::string RestricaoCompetencia(const TPartesSQL& APartes);

@@ -1,5 +1,6 @@
-// Builders of the statement texts of a run: the fourteen indicator statements, each from the
-// pieces `p` of the run, and the grouping list.
+// Builders of the statement texts of a run: the indicator statements, each from the pieces
+// `p` of the run, and the grouping list. A statement that the run does not execute (a
+// corrected figures' own one with the original figures, the transfers at level 1) is empty.
 #pragma once
 
 #include <string>
@@ -12,6 +13,8 @@ std::string SQLFUNCPRIM(const TPartesSQL& p);
 std::string SQLFUNULT(const TPartesSQL& p);
 std::string SQLADM(const TPartesSQL& p);
 std::string SQLDEM(const TPartesSQL& p);
+std::string SQLTransfRecebidas(const TPartesSQL& p);
+std::string SQLTransfCedidas(const TPartesSQL& p);
 std::string SQLSEXO(const TPartesSQL& p);
 std::string SQLIdade(const TPartesSQL& p);
 std::string SQLSalarios(const TPartesSQL& p);
@@ -22,6 +25,8 @@ std::string SQLSocios(const TPartesSQL& p);
 std::string SQLEventoCustos(const TPartesSQL& p);
 std::string SQLFerias(const TPartesSQL& p);
 std::string SQLAfastamento(const TPartesSQL& p);
+
+std::string SQLSalarioMinimo(const TPartesSQL& p);
 
 // The minimum wage of a company in a competence, the parameters :pCompet and
 // :pCodigoEmpresa: the value of event 5015. It has no order: when several calculation

@@ -23,7 +23,9 @@ import openpyxl
 
 NRW = None
 RUN = ["-p", "pDataInicial=2025-01-01", "-p", "pDataFinal=2025-12-31", "--today", "2026-01-15"]
-AVERAGES = {8}  # the average salary is no sum over units; counts, money and hours are
+# The average salary is no sum over units, and the transfers between units of an
+# establishment are none at its level; counts, money and hours add up.
+NOT_ADDED = {8, 21, 22}
 FORMATS = {"contagem": "0", "moeda": "#,##0.00", "horas": '#,##0.00" h"'}
 
 
@@ -127,7 +129,8 @@ class TraceAgreesWithPrint(unittest.TestCase):
                     self.assertEqual(printed == "", machine == "", (line, k))
                     if not printed:
                         continue
-                    tolerance = 1 if line["nrwMedida"] == "horas" else 0.005
+                    # Hours print as hours and minutes, the minutes rounded.
+                    tolerance = 1 / 120 + 1e-9 if line["nrwMedida"] == "horas" else 0.005
                     self.assertAlmostEqual(printed_number(printed, line["nrwMedida"]),
                                            float(machine), delta=tolerance, msg=(line, k))
 
@@ -265,7 +268,7 @@ class UnitsAddUpToEstablishments(unittest.TestCase):
         def sums(run):
             total = collections.defaultdict(float)
             for line in run.value_lines():
-                if int(line["nrwTipo"]) in AVERAGES:
+                if int(line["nrwTipo"]) in NOT_ADDED:
                     continue
                 for k, month in enumerate(run.months, start=1):
                     key = (line["nrwEmpresa"], line["nrwEstab"], line["nrwTipo"],

@@ -14,11 +14,15 @@ using Values = std::vector<std::pair<std::string, std::string>>;
 
 ReportDefinition TinyDefinition() {
   ReportDefinition definition;
-  definition.sections[1] = {
-      1, 2, {{"pEmpresaCabecalho", 12, Align::Left, ""}, {"#page", 10, Align::Right, "Página: "}}};
-  definition.sections[9] = {9, 1, {{"#rule", 20, Align::Left, ""}}};
-  definition.sections[10] = {10, 1, {{"C14", 10, Align::Center, ""}}};
-  definition.sections[11] = {11, 1, {{"C1", 8, Align::Left, ""}, {"C2", 7, Align::Right, ""}}};
+  // The text renderer lays out sections by their fields alone: no role is needed.
+  const auto section = [&](int number, int height, std::vector<FieldLayout> fields) {
+    definition.sections[number] = {number, height, std::move(fields), SectionRole::None, {}};
+  };
+  section(1, 2,
+          {{"pEmpresaCabecalho", 12, Align::Left, ""}, {"#page", 10, Align::Right, "Página: "}});
+  section(9, 1, {{"#rule", 20, Align::Left, ""}});
+  section(10, 1, {{"C14", 10, Align::Center, ""}});
+  section(11, 1, {{"C1", 8, Align::Left, ""}, {"C2", 7, Align::Right, ""}});
   return definition;
 }
 

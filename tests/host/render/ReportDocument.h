@@ -1,5 +1,8 @@
-// A small printed document carrying the run's machine values, as the report plug-in prints
-// it: a two-month run at the establishment level with one establishment of one company.
+// Small printed documents as the report plug-in prints them, with the display texts the
+// bundled definition lays out (C1..C14, R1..R13, the page heading's values) and the machine
+// values the run sets beside them (nrwLinha, nrwV1, ...): a two-month run at the
+// establishment level with one establishment of one company, and a run of two companies'
+// groups over two pages.
 #pragma once
 
 #include <string>
@@ -12,8 +15,28 @@ namespace nrw::testing {
 
 using Values = std::vector<std::pair<std::string, std::string>>;
 
+inline Values Joined(Values values, const Values& more) {
+  values.insert(values.end(), more.begin(), more.end());
+  return values;
+}
+
+// `section` with each of `changes` in place of the value of that name, or added.
+inline PrintedSection Changed(PrintedSection section, const Values& changes) {
+  for (const auto& [name, value] : changes) {
+    auto found = section.values.begin();
+    while (found != section.values.end() && found->first != name)
+      ++found;
+    if (found != section.values.end())
+      found->second = value;
+    else
+      section.values.emplace_back(name, value);
+  }
+  return section;
+}
+
 inline Values RunValues() {
   return {{"pQuebra", "2"},
+          {"pDataEmissao", "15/02/2026"},
           {"nrwPeriodoInicial", "2025-12"},
           {"nrwPeriodoFinal", "2026-01"},
           {"nrwMeses", "2"},
@@ -23,62 +46,127 @@ inline Values RunValues() {
           {"nrwFiltroEstab", "2"}};
 }
 
-inline Values Joined(Values values, const Values& more) {
-  values.insert(values.end(), more.begin(), more.end());
-  return values;
-}
-
 // The group part of a line: company 1 "Ação; "Norte"", establishment 2.
 inline Values GroupValues() {
   return {{"pEmpresaCabecalho", "0001-Ação; \"Norte\""},
           {"nrwEmpresa", "1"},
           {"nrwEmpresaNome", "Ação; \"Norte\""},
           {"nrwEstab", "2"},
-          {"nrwEstabNome", "Filial Sul"},
-          {"nrwUnidade", ""},
-          {"nrwUnidadeNome", ""}};
+          {"nrwEstabNome", "Filial Sul"}};
 }
 
 inline PrintedSection Line(int section, const Values& line) {
   return {1, section, Joined(Joined(RunValues(), GroupValues()), line)};
 }
 
+inline PrintedSection Heading(int section, const Values& values) {
+  PrintedSection heading = Line(section, values);
+  heading.pageHeading = true;
+  return heading;
+}
+
 inline Document SmallReport() {
-  const Values indicator = {
-      {"nrwLinha", "indicador"}, {"nrwTipo", "1"},
-      {"nrwMedida", "contagem"}, {"nrwTitulo", "Funcionários no Primeiro Dia do Mês"},
-      {"nrwV1", "69"},           {"nrwV2", ""}};
+  const Values indicator = {{"C1", "Funcionários no Primeiro Dia do Mês"},
+                            {"C2", "69,00"},
+                            {"nrwLinha", "indicador"},
+                            {"nrwTipo", "1"},
+                            {"nrwMedida", "contagem"},
+                            {"nrwV1", "69"},
+                            {"nrwV2", ""}};
   Document document;
   document.pageCount = 1;
   document.sections = {
       // The page heading repeats the line about to print; it is not a line of its own.
-      Line(1, indicator),
-      {1, 8, Joined(RunValues(), {{"R1", "Indicadores Econômicos e Sociais"}})},
-      {1, 9, RunValues()},
-      Line(10, {{"nrwLinha", "grupo"},
-                {"nrwNivel", "2"},
-                {"nrwTitulo", "    Filial: 0002-Filial Sul"},
-                {"C14", "    Filial: 0002-Filial Sul"}}),
+      Heading(1, indicator),
+      Heading(8,
+              {{"R1", "Indicadores Econômicos e Sociais"}, {"R2", "dezembro"}, {"R3", "janeiro"}}),
+      Heading(9, {}),
+      Line(10, {{"C14", "    Filial: 0002-Filial Sul"}, {"nrwLinha", "grupo"}, {"nrwNivel", "2"}}),
       Line(11, indicator),
-      Line(11, {{"nrwLinha", "detalhe"},
+      Line(11, {{"C1", "INSS, \"empresa\"   "},
+                {"C2", "1.287.974,64"},
+                {"C3", "-0,50"},
+                {"nrwLinha", "detalhe"},
                 {"nrwTipo", "18"},
                 {"nrwMedida", "moeda"},
-                {"nrwTitulo", "INSS, \"empresa\"   "},
                 {"nrwV1", "1287974.64"},
                 {"nrwV2", "-0.50"}}),
-      Line(11, {{"nrwLinha", "indicador"},
+      Line(11, {{"C1", "Horas Faltas no Mês"},
+                {"C3", "43:30"},
+                {"nrwLinha", "indicador"},
                 {"nrwTipo", "10"},
                 {"nrwMedida", "horas"},
-                {"nrwTitulo", "Horas Faltas no Mês"},
                 {"nrwV1", ""},
                 {"nrwV2", "43.5"}}),
-      Line(10, {{"nrwLinha", "total"},
-                {"nrwNivel", "2"},
-                {"nrwTitulo", "    Total da Filial: 0002-Filial Sul"}}),
-      Line(
-          10,
-          {{"nrwLinha", "total"}, {"nrwNivel", "1"}, {"nrwTitulo", "Total da Empresa: 0001-Ação"}}),
-      {1, 9, Joined(RunValues(), {{"nrwLinha", ""}})},
+      Line(10, {{"C14", "    Total da Filial: 0002-Filial Sul"},
+                {"nrwLinha", "total"},
+                {"nrwNivel", "2"}}),
+      Line(10, {{"C14", "Total da Empresa: 0001-Ação"}, {"nrwLinha", "total"}, {"nrwNivel", "1"}}),
+      Line(9, {}),
+  };
+  return document;
+}
+
+// The values of every section of PagedReport: two months, a company filter, company 1 and
+// the establishment `estab`.
+inline Values PagedValues(const char* estab, Values more) {
+  return Joined({{"pEmpresaCabecalho", "0001-Alfa"},
+                 {"pDataEmissao", "15/01/2026"},
+                 {"nrwMeses", "2"},
+                 {"nrwMes1", "2024-12"},
+                 {"nrwMes2", "2025-01"},
+                 {"nrwFiltroEmpresa", "1-3"},
+                 {"nrwEmpresa", "1"},
+                 {"nrwEmpresaNome", "Alfa"},
+                 {"nrwEstab", estab}},
+                more);
+}
+
+inline PrintedSection PagedHeading(int page, bool asked, int section = 1) {
+  PrintedSection s{page, section, PagedValues("1", {}), asked, true};
+  if (section == 8)
+    s.values = PagedValues("1", {{"R1", "Indicadores"}, {"R2", "dezembro"}, {"R3", "janeiro"}});
+  return s;
+}
+
+inline PrintedSection PagedGroup(int page, const char* estab, const char* linha, const char* nivel,
+                                 const char* text) {
+  return {page, 10, PagedValues(estab, {{"C14", text}, {"nrwLinha", linha}, {"nrwNivel", nivel}})};
+}
+
+inline PrintedSection PagedRow(int page, const char* estab, const char* linha, const char* title,
+                               const char* c2, const char* v1) {
+  return {page, 11,
+          PagedValues(estab, {{"C1", title},
+                              {"C2", c2},
+                              {"nrwLinha", linha},
+                              {"nrwV1", v1},
+                              {"nrwTipo", "2"},
+                              {"nrwMedida", "contagem"}})};
+}
+
+// Two groups at level 2; the second begins on a page the run asked for.
+inline Document PagedReport() {
+  Document document;
+  document.pageCount = 2;
+  document.sections = {
+      PagedHeading(1, false),
+      PagedHeading(1, false, 8),
+      PagedHeading(1, false, 9),
+      PagedGroup(1, "1", "grupo", "2", "    Filial: 0001-Matriz"),
+      {1, 9, PagedValues("1", {})},
+      PagedRow(1, "1", "indicador", "Admissões no Mês", "1,00", "1.00"),
+      PagedRow(1, "1", "detalhe", "Sexo - Feminino  ", "02", "2"),
+      {1, 9, PagedValues("1", {})},
+      PagedGroup(1, "1", "total", "2", "    Total da Filial: 0001-Matriz"),
+      PagedGroup(1, "1", "total", "1", "Total da Empresa: 0001-Alfa"),
+      {1, 9, PagedValues("1", {})},
+      PagedHeading(2, true),
+      PagedHeading(2, true, 8),
+      PagedHeading(2, true, 9),
+      PagedGroup(2, "2", "grupo", "2", "    Filial: 0002-Norte <b>&\"'"),
+      PagedRow(2, "2", "indicador", "Admissões no Mês", "", ""),
+      PagedGroup(2, "2", "total", "1", "Total da Empresa: 0001-Alfa"),
   };
   return document;
 }

@@ -1,132 +1,251 @@
-// Reading report lines from the machine values of a printed document.
+// Reading the report lines of a printed document: roles from the definition, the line's
+// meaning from its machine values, and the refusals of what breaks either.
 #include "render/ReportLines.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "host/render/ReportDocument.h"
+#include "support/ReportFixture.h"
 
 namespace nrw::render {
 namespace {
 
+using nrw::testing::Changed;
 using nrw::testing::Line;
+using nrw::testing::PagedReport;
 using nrw::testing::SmallReport;
 using nrw::testing::Values;
 
-TEST(ReportLines, ReadsTheRunAndEveryLineInPrintOrder) {
-  const ReportLines report = ReadReportLines(SmallReport());
-  EXPECT_EQ(report.run.firstMonth, "2025-12");
-  EXPECT_EQ(report.run.lastMonth, "2026-01");
-  ASSERT_EQ(report.run.months.size(), 2u);
-  EXPECT_EQ(report.run.months[0].year, 2025);
-  EXPECT_EQ(report.run.months[0].month, 12);
-  EXPECT_EQ(report.run.months[1].year, 2026);
-  EXPECT_EQ(report.run.months[1].month, 1);
-  EXPECT_EQ(report.run.emission, "2026-02-15");
-  EXPECT_EQ(report.run.establishmentFilter, "2");
-  EXPECT_EQ(report.run.companyFilter, "");
+std::vector<std::string_view> Texts(const std::vector<Cell>& cells, bool plain) {
+  std::vector<std::string_view> texts;
+  for (const Cell& cell : cells)
+    texts.push_back(plain ? cell.plain : cell.text);
+  return texts;
+}
 
-  ASSERT_EQ(report.lines.size(), 6u);  // the page heading and the rules are no lines
+TEST(ReportLines, ReadsTheRunAndEveryLineInPrintOrder) {
+  const Document document = SmallReport();  // the lines' texts are views into it
+  const ReportLines report = ReadReportLines(document, nrwtest::BundledDefinition());
+  ASSERT_EQ(report.months.size(), 2u);
+  EXPECT_EQ(report.months[0].year, 2025);
+  EXPECT_EQ(report.months[0].month, 12);
+  EXPECT_EQ(report.months[1].year, 2026);
+  EXPECT_EQ(report.months[1].month, 1);
+  EXPECT_EQ(report.monthNames, (std::vector<std::string_view>{"dezembro", "janeiro"}));
+  EXPECT_EQ(report.title, "Indicadores Econômicos e Sociais");
+  EXPECT_EQ(report.emission, "2026-02-15");
+  EXPECT_EQ(report.period, "Competência: 12/2025 a 01/2026");
+  EXPECT_EQ(report.filters, (std::vector<std::string>{"Filiais: 2"}));
+
+  // The page heading and what it printed are no lines; rules are.
+  ASSERT_EQ(report.lines.size(), 7u);
+  ASSERT_EQ(report.keys.size(), 1u);  // every line of the one establishment shares its group
+  const GroupKey& key = report.keys[0];
+  EXPECT_EQ(key.parts, (std::vector<GroupPart>{{"1", "Ação; \"Norte\""}, {"2", "Filial Sul"}, {}}));
+  EXPECT_EQ(key.Depth(), 2);
+  ASSERT_EQ(report.headings.size(), 1u);
+  EXPECT_EQ(report.headings[0],
+            (std::vector<std::string>{"0001-Ação; \"Norte\"", "Emissão: 15/02/2026"}));
+
   const ReportLine& group = report.lines[0];
-  EXPECT_EQ(group.kind, LineKind::Group);
+  EXPECT_EQ(group.kind, LineKind::GroupOpening);
   EXPECT_EQ(group.level, 2);
-  EXPECT_EQ(group.group.Depth(), 2);
   EXPECT_EQ(group.title, "    Filial: 0002-Filial Sul");
-  EXPECT_EQ(group.companyHeading, "0001-Ação; \"Norte\"");
+  EXPECT_TRUE(group.cells.empty());
 
   const ReportLine& count = report.lines[1];
-  EXPECT_EQ(count.kind, LineKind::Indicator);
+  EXPECT_EQ(count.kind, LineKind::Detail);
   EXPECT_EQ(count.type, 1);
   EXPECT_EQ(count.measure, Measure::Count);
-  EXPECT_EQ(count.values[0], "69");
-  EXPECT_EQ(count.numbers[0], 69);
-  EXPECT_EQ(count.values[1], "");
-  EXPECT_EQ(count.numbers[1], 0);
+  EXPECT_EQ(Texts(count.cells, false), (std::vector<std::string_view>{"69,00", ""}));
+  EXPECT_EQ(Texts(count.cells, true), (std::vector<std::string_view>{"69", ""}));
+  EXPECT_EQ(count.cells[0].number, 69);
+  EXPECT_EQ(count.cells[1].number, 0);
 
   const ReportLine& cost = report.lines[2];
-  EXPECT_EQ(cost.kind, LineKind::Detail);
+  EXPECT_EQ(cost.kind, LineKind::Breakdown);
   EXPECT_EQ(cost.type, 18);
   EXPECT_EQ(cost.measure, Measure::Money);
   EXPECT_EQ(cost.title, "INSS, \"empresa\"");  // trailing blanks dropped
-  EXPECT_DOUBLE_EQ(cost.numbers[0], 1287974.64);
-  EXPECT_DOUBLE_EQ(cost.numbers[1], -0.5);
+  EXPECT_DOUBLE_EQ(cost.cells[0].number, 1287974.64);
+  EXPECT_DOUBLE_EQ(cost.cells[1].number, -0.5);
 
   EXPECT_EQ(report.lines[3].measure, Measure::Hours);
-  EXPECT_DOUBLE_EQ(report.lines[3].numbers[1], 43.5);
-  EXPECT_EQ(report.lines[4].kind, LineKind::Total);
+  EXPECT_DOUBLE_EQ(report.lines[3].cells[1].number, 43.5);
+  EXPECT_EQ(report.lines[4].kind, LineKind::GroupClosing);
   EXPECT_EQ(report.lines[4].level, 2);
   EXPECT_EQ(report.lines[5].level, 1);
-  EXPECT_EQ(report.lines[5].group.company, "1");
-  EXPECT_EQ(report.lines[5].group.establishmentName, "Filial Sul");
+  EXPECT_EQ(report.lines[6].kind, LineKind::Rule);
+  EXPECT_EQ(report.blocks, 1);
+}
+
+TEST(ReportLines, CountsGroupsAndKeepsHeadingsAndAskedPageEnds) {
+  const Document document = PagedReport();
+  const ReportLines report = ReadReportLines(document, nrwtest::BundledDefinition());
+  EXPECT_EQ(report.title, "Indicadores");
+  EXPECT_EQ(report.blocks, 2);
+  EXPECT_EQ(report.keys.size(), 2u);  // establishment 1, then 2
+  struct Expected {
+    LineKind kind;
+    int level;
+    const char* title;
+    int block;
+    bool pageEndBefore;
+  };
+  const Expected expected[] = {
+      {LineKind::GroupOpening, 2, "    Filial: 0001-Matriz", 0, false},
+      {LineKind::Rule, 0, "", 0, false},
+      {LineKind::Detail, 0, "Admissões no Mês", 0, false},
+      {LineKind::Breakdown, 0, "Sexo - Feminino", 0, false},
+      {LineKind::Rule, 0, "", 0, false},
+      {LineKind::GroupClosing, 2, "    Total da Filial: 0001-Matriz", 0, false},
+      {LineKind::GroupClosing, 1, "Total da Empresa: 0001-Alfa", 0, false},
+      {LineKind::Rule, 0, "", 0, false},  // the rule after a company closes stays with it
+      {LineKind::GroupOpening, 2, "    Filial: 0002-Norte <b>&\"'", 1, true},
+      {LineKind::Detail, 0, "Admissões no Mês", 1, false},
+      {LineKind::GroupClosing, 1, "Total da Empresa: 0001-Alfa", 1, false},
+  };
+  ASSERT_EQ(report.lines.size(), std::size(expected));
+  for (size_t i = 0; i < report.lines.size(); ++i) {
+    const ReportLine& line = report.lines[i];
+    SCOPED_TRACE("line " + std::to_string(i));
+    EXPECT_EQ(line.kind, expected[i].kind);
+    EXPECT_EQ(line.level, expected[i].level);
+    EXPECT_EQ(line.title, expected[i].title);
+    EXPECT_EQ(line.block, expected[i].block);
+    EXPECT_EQ(line.pageEndBefore, expected[i].pageEndBefore);
+    EXPECT_EQ(report.headings.at(line.heading),
+              (std::vector<std::string>{"0001-Alfa", "Emissão: 15/01/2026"}));
+  }
+  EXPECT_EQ(report.KeyOf(report.lines[9]).parts[1].code, "2");
+  EXPECT_EQ(report.headings.size(), 1u);  // one company heading all along
+  EXPECT_EQ(report.filters, (std::vector<std::string>{"Empresas: 1-3"}));
 }
 
 TEST(ReportLines, NamesMatchIgnoringCase) {
   Document document;
-  document.sections = {Line(
-      11,
-      {{"NRWLINHA", "indicador"}, {"nrwtipo", "7"}, {"NrwMedida", "moeda"}, {"nrwv2", "10.25"}})};
-  const ReportLines report = ReadReportLines(document);
+  document.sections = {Line(11, {{"NRWLINHA", "indicador"},
+                                 {"nrwtipo", "7"},
+                                 {"NrwMedida", "moeda"},
+                                 {"nrwv2", "10.25"},
+                                 {"c3", "10,25"}})};
+  const ReportLines report = ReadReportLines(document, nrwtest::BundledDefinition());
   ASSERT_EQ(report.lines.size(), 1u);
   EXPECT_EQ(report.lines[0].type, 7);
-  EXPECT_DOUBLE_EQ(report.lines[0].numbers[1], 10.25);
+  EXPECT_DOUBLE_EQ(report.lines[0].cells[1].number, 10.25);
+  EXPECT_EQ(report.lines[0].cells[1].text, "10,25");
 }
 
-TEST(ReportLines, AnEmptyDocumentHasNoLinesAndNoMonths) {
-  const ReportLines report = ReadReportLines(Document{});
+TEST(ReportLines, AnEmptyDocumentHasTheDefinitionsTitleAndNoLines) {
+  const ReportLines report = ReadReportLines(Document{}, nrwtest::BundledDefinition());
+  EXPECT_EQ(report.title, "Indicadores Econômicos e Sociais");
   EXPECT_TRUE(report.lines.empty());
-  EXPECT_TRUE(report.run.months.empty());
+  EXPECT_TRUE(report.months.empty());
+  EXPECT_EQ(report.blocks, 0);
 }
 
 // A renderer must not guess: a value that breaks its contract stops the rendering, naming
 // the value and where it was printed.
 TEST(ReportLines, RefusesValuesThatBreakTheirContract) {
   const Values indicator = {{"nrwLinha", "indicador"}, {"nrwTipo", "1"}, {"nrwMedida", "contagem"}};
+  const Values opening = {{"nrwLinha", "grupo"}, {"nrwNivel", "2"}};
   struct Case {
+    int section;
     Values change;
     const char* named;
   } const cases[] = {
-      {{{"nrwV1", "1.234,50"}}, "nrwV1 '1.234,50'"},
-      {{{"nrwV2", "1e3"}}, "nrwV2 '1e3'"},
-      {{{"nrwV1", "12."}}, "nrwV1 '12.'"},
-      {{{"nrwV1", "-"}}, "nrwV1 '-'"},
-      {{{"nrwV1", "43:00"}}, "nrwV1 '43:00'"},
-      {{{"nrwMedida", "percent"}}, "nrwMedida 'percent'"},
-      {{{"nrwTipo", "x"}}, "nrwTipo 'x'"},
-      {{{"nrwLinha", "cabecalho"}}, "nrwLinha 'cabecalho'"},
-      {{{"nrwEmpresa", ""}}, "nrwEmpresa ''"},
-      {{{"nrwMeses", "13"}}, "nrwMeses '13'"},
-      {{{"nrwMes2", "2026-13"}}, "nrwMes2 '2026-13'"},
-      {{{"nrwMes1", "12/2025"}}, "nrwMes1 '12/2025'"},
+      {11, {{"nrwV1", "1.234,50"}}, "nrwV1 '1.234,50'"},
+      {11, {{"nrwV2", "1e3"}}, "nrwV2 '1e3'"},
+      {11, {{"nrwV1", "12."}}, "nrwV1 '12.'"},
+      {11, {{"nrwV1", "-"}}, "nrwV1 '-'"},
+      {11, {{"nrwV1", "43:00"}}, "nrwV1 '43:00'"},
+      {11, {{"nrwMedida", "percent"}}, "nrwMedida 'percent'"},
+      {11, {{"nrwTipo", "x"}}, "nrwTipo 'x'"},
+      {11, {{"nrwTipo", "-1"}}, "nrwTipo '-1'"},
+      {11, {{"nrwLinha", "cabecalho"}}, "nrwLinha 'cabecalho'"},
+      {11, {{"nrwLinha", "grupo"}}, "nrwLinha 'grupo'"},  // a kind of another section
+      {11, {{"nrwEmpresa", ""}}, "nrwEmpresa ''"},
+      {11, {{"nrwMeses", "13"}}, "nrwMeses '13'"},
+      {11, {{"nrwMeses", ""}}, "nrwMeses ''"},
+      {11, {{"nrwMes2", "2026-13"}}, "nrwMes2 '2026-13'"},
+      {11, {{"nrwMes1", "12/2025"}}, "nrwMes1 '12/2025'"},
+      {11, {{"nrwEmissao", "15/02/2026"}}, "nrwEmissao '15/02/2026'"},
+      {10, {{"nrwNivel", "4"}}, "nrwNivel '4'"},
+      {10, {{"nrwNivel", "0"}}, "nrwNivel '0'"},
+      {10, {{"nrwNivel", "3"}}, "nrwNivel '3'"},  // deeper than the line's group
+      {10, {{"nrwNivel", ""}}, "nrwNivel ''"},
+      {10, {{"nrwLinha", ""}}, "nrwLinha ''"},
   };
+  const ReportDefinition definition = nrwtest::BundledDefinition();
   for (const Case& test : cases) {
     SCOPED_TRACE(test.named);
-    PrintedSection section = Line(11, indicator);
-    for (const auto& [name, value] : test.change) {
-      const auto same = [&](const auto& entry) { return entry.first == name; };
-      const auto found = std::find_if(section.values.begin(), section.values.end(), same);
-      if (found != section.values.end())
-        found->second = value;
-      else
-        section.values.emplace_back(name, value);
-    }
     Document document;
-    document.sections = {section};
+    document.sections = {
+        Changed(Line(test.section, test.section == 11 ? indicator : opening), test.change)};
     try {
-      ReadReportLines(document);
+      ReadReportLines(document, definition);
       ADD_FAILURE() << "no error";
     } catch (const Exception& error) {
-      EXPECT_EQ(std::string(error.what()),
-                std::string("page 1, section 11: ") + test.named + " is not valid");
+      EXPECT_EQ(std::string(error.what()), "page 1, section " + std::to_string(test.section) +
+                                               ": " + test.named + " is not valid");
     }
   }
 }
 
-// A group or closing line has no values to check; its level is what the outline needs.
-TEST(ReportLines, AGroupLineNeedsItsLevel) {
+TEST(ReportLines, RefusesWhatTheDefinitionDoesNotDeclare) {
   Document document;
-  document.sections = {Line(10, {{"nrwLinha", "total"}, {"nrwNivel", "4"}})};
-  EXPECT_THROW(ReadReportLines(document), Exception);
+  document.sections = {Line(42, {{"nrwLinha", "indicador"}})};
+  try {
+    ReadReportLines(document, nrwtest::BundledDefinition());
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "page 1, section 42: the report definition kvrIndicadores has no such section");
+  }
+
+  // A definition whose sections have no roles cannot be laid out by its structure.
+  ReportDefinition bare = nrwtest::BundledDefinition();
+  for (auto& [number, section] : bare.sections) {
+    section.role = SectionRole::None;
+    section.roles.clear();
+  }
+  EXPECT_THROW(ReadReportLines(Document{}, bare), Exception);
+  ReportDefinition noGroups = nrwtest::BundledDefinition();
+  noGroups.groups.clear();
+  EXPECT_THROW(ReadReportLines(Document{}, noGroups), Exception);
+}
+
+// A section of one role needs no kind value; a section without a role is skipped; a
+// subtotal has a level and figures.
+TEST(ReportLines, ASectionsRoleComesFromTheDefinition) {
+  ReportDefinition definition = nrwtest::BundledDefinition();
+  definition.sections[10].roles.clear();
+  definition.sections[10].role = SectionRole::Subtotal;
+  definition.sections[9].role = SectionRole::None;
+  Document document;
+  document.sections = {Line(10, {{"nrwNivel", "2"},
+                                 {"nrwTipo", "3"},
+                                 {"nrwMedida", "moeda"},
+                                 {"C14", "Subtotal"},
+                                 {"nrwV1", "2.5"}}),
+                       Line(9, {})};
+  const ReportLines report = ReadReportLines(document, definition);
+  ASSERT_EQ(report.lines.size(), 1u);
+  const ReportLine& line = report.lines[0];
+  EXPECT_EQ(line.kind, LineKind::Subtotal);
+  EXPECT_EQ(line.level, 2);
+  EXPECT_TRUE(line.HasFigures());
+  EXPECT_FALSE(line.IsDataRow());
+  EXPECT_EQ(line.title, "Subtotal");
+  EXPECT_DOUBLE_EQ(line.cells[0].number, 2.5);
+  EXPECT_EQ(line.cells[0].text, "");  // the section lays out no month
+}
+
+TEST(ReportLines, PlainDecimals) {
+  for (const char* plain : {"0", "69", "-0.50", "1287974.64"})
+    EXPECT_TRUE(IsPlainDecimal(plain)) << plain;
+  for (const char* other : {"", "-", "1.", ".5", "1e3", "+1", "1,5", " 1", "0x1"})
+    EXPECT_FALSE(IsPlainDecimal(other)) << other;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// The XLSX workbook as a real reader sees it: openpyxl (through xlsx_facts.py) reads the
-// workbook of a hand-built document, and the tests check cell types, number formats,
-// outline levels, frozen panes, the data table and the document properties.
+// The XLSX workbook as a reader sees it: the workbook of a hand-built document, read back
+// by the C++ reader of support/XlsxFacts.h (host_tests, so also under the sanitizers) or by
+// openpyxl through xlsx_facts.py (reader_tests, built with NRW_PYTHON), and the tests check
+// cell types, number formats, outline levels, frozen panes, the data table and the document
+// properties.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -12,13 +14,16 @@
 
 #include "host/render/ReportDocument.h"
 #include "nrw/Render.h"
+#include "support/ReportFixture.h"
 #include "support/TemporaryFolder.h"
+#include "support/XlsxFacts.h"
 
 namespace nrw {
 namespace {
 
 using nlohmann::json;
 
+#ifdef NRW_PYTHON
 // What openpyxl reads in the workbook.
 json ReadWorkbook(const std::string& bytes) {
   const nrwtest::TemporaryFolder folder;
@@ -35,6 +40,11 @@ json ReadWorkbook(const std::string& bytes) {
     out.append(buffer, read);
   return json::parse(out);
 }
+#else
+json ReadWorkbook(const std::string& bytes) {
+  return nrwtest::ReadXlsxFacts(bytes);
+}
+#endif
 
 const json& Sheet(const json& book, const std::string& name) {
   for (const json& sheet : book["sheets"]) {
@@ -56,16 +66,13 @@ const json& RowTitled(const json& sheet, const std::string& title) {
 class XlsxRenderer : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ReportDefinition definition;
-    definition.title = "Indicadores Econômicos e Sociais";
-    definition.parameters = {
-        {"pQuebra", "Quebra", EditorKind::Choice, "1", {{"1", "Empresa"}, {"2", "Filial"}}, 0},
-        {"pDataInicial", "Competência Inicial", EditorKind::Date, "", {}, 0}};
     XlsxOptions options;
-    options.parameters = {{"pQuebra", "2"}, {"pDataInicial", "01/12/2025"}, {"pCodigoEmpresa", ""}};
+    options.parameters = {
+        {"pQuebra", "2"}, {"pDataInicial", "01/12/2025"}, {"pCodigoEmpresa", ""}, {"pOutro", "x"}};
     options.created = 1767225600;  // 2026-01-01 00:00 UTC
     options.locale = LocaleSettings::FromTag("pt-BR");
-    book_ = new json(ReadWorkbook(RenderXlsx(testing::SmallReport(), definition, options)));
+    book_ = new json(
+        ReadWorkbook(RenderXlsx(testing::SmallReport(), nrwtest::BundledDefinition(), options)));
   }
   static void TearDownTestSuite() {
     delete book_;
@@ -93,7 +100,7 @@ TEST_F(XlsxRenderer, ReportSheetHasTheHeadingAndMonthHeadsFrozenBelowThem) {
   const json& sheet = Sheet(Book(), "Relatório");
   const json& rows = sheet["rows"];
   EXPECT_EQ(rows[0]["cells"][0][2], "Indicadores Econômicos e Sociais");
-  EXPECT_EQ(rows[1]["cells"][0][2], "Período: 12/2025 a 01/2026");
+  EXPECT_EQ(rows[1]["cells"][0][2], "Competência: 12/2025 a 01/2026");
   EXPECT_EQ(rows[2]["cells"][0][2], "Emissão: 15/02/2026");
   EXPECT_EQ(rows[3]["cells"][0][2], "Filiais: 2");
   const json& heads = RowTitled(sheet, "Indicador");
@@ -195,12 +202,35 @@ TEST_F(XlsxRenderer, ColumnWidthsFitTheirContents) {
 
 TEST_F(XlsxRenderer, ParameterSheetListsEveryParameterWithItsCaptionAndChoice) {
   const json& rows = Sheet(Book(), "Parâmetros")["rows"];
-  ASSERT_EQ(rows.size(), 4u);
+  ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[1]["cells"], json::parse(R"([[1,"s","pQuebra","General",false],
       [2,"s","Quebra","General",false],[3,"s","2","General",false],
       [4,"s","Filial","General",false]])"));
   EXPECT_EQ(rows[2]["cells"][2][2], "01/12/2025");
-  EXPECT_EQ(rows[3]["cells"], json::parse(R"([[1,"s","pCodigoEmpresa","General",false]])"));
+  EXPECT_EQ(rows[3]["cells"], json::parse(R"([[1,"s","pCodigoEmpresa","General",false],
+      [2,"s","Empresas","General",false]])"));
+  // A value the definition does not know has no caption.
+  EXPECT_EQ(rows[4]["cells"], json::parse(R"([[1,"s","pOutro","General",false],
+      [3,"s","x","General",false]])"));
+}
+
+// Names from the database may hold any byte; a workbook is XML, which holds neither control
+// characters nor bytes that are not UTF-8: they show as U+FFFD, as in the other formats.
+TEST(XlsxRendererText, ControlCharactersAndBytesThatAreNotUtf8ShowAsReplacements) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  Document document;
+  document.sections = {testing::Changed(testing::Line(11, {{"C1", "Sal\xE1rio\x07"},
+                                                           {"nrwLinha", "indicador"},
+                                                           {"nrwTipo", "7"},
+                                                           {"nrwMedida", "moeda"},
+                                                           {"nrwV1", "10"}}),
+                                        {{"nrwEstabNome", "S\xE3o\x1b[2J Paulo"}})};
+  const json book = ReadWorkbook(RenderXlsx(document, nrwtest::BundledDefinition(), XlsxOptions{}));
+  const json& report = Sheet(book, "Relatório");
+  EXPECT_EQ(RowTitled(report, "Sal" + fffd + "rio" + fffd)["cells"][1][2], 10);
+  const json& data = Sheet(book, "Dados")["rows"];
+  ASSERT_GE(data.size(), 2u);
+  EXPECT_EQ(data[1]["cells"][3][2], "S" + fffd + "o" + fffd + "[2J Paulo");
 }
 
 }  // namespace

@@ -240,11 +240,11 @@ def check_html(run):
               "markup from the database became elements")
         rows = driver.execute_script("""
             return Array.from(document.querySelectorAll('tbody tr')).map(tr => [
-              tr.classList.contains('grupo') || tr.classList.contains('total') ? 'group' : 'row',
+              tr.classList.contains('opening') || tr.classList.contains('closing') ? 'group' : 'row',
               tr.querySelector('th').textContent,
               Array.from(tr.querySelectorAll('td:not(.tendencia)')).map(td => td.textContent),
               tr.querySelectorAll('td.tendencia svg').length,
-              tr.classList.contains('indicador')]);""")
+              tr.classList.contains('detail')]);""")
         got = [(kind, title, cells) for kind, title, cells, _, _ in rows]
         check(got == [tuple(line) for line in expected],
               "DOM rows differ from the text output; first difference at %d" %

@@ -81,6 +81,8 @@ TEST(BundledDefinition, DeclaresEveryParameterWithEditorCaptionAndDefault) {
     expected.push_back({names[i].c_str(), EditorKind::Integer, captions[i].c_str(),
                         i < 8 ? ages[i] : salaries[i - 8]});
   expected.push_back({"pCriterio", EditorKind::Choice, "Critério", "1"});
+  expected.push_back(
+      {"pSituacoesAuxilio", EditorKind::Text, "Situações de Auxílio Doença/Acidente", "01;03"});
 
   ASSERT_EQ(definition.parameters.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -137,6 +139,21 @@ TEST(BundledDefinition, LaysOutTheSectionsThePluginPrints) {
   EXPECT_EQ(namesOf(9), (std::vector<std::string>{"#rule"}));
   EXPECT_EQ(namesOf(10), (std::vector<std::string>{"C14"}));
   EXPECT_EQ(namesOf(11), run('C'));
+  // What each section is to the renderers, and the groups and captions they print.
+  EXPECT_EQ(definition.FindSection(1)->role, SectionRole::PageHeading);
+  EXPECT_EQ(definition.PageHeadingSection(), 1);
+  EXPECT_EQ(definition.FindSection(8)->role, SectionRole::ColumnHeading);
+  EXPECT_EQ(definition.FindSection(9)->role, SectionRole::Rule);
+  using Roles = std::vector<std::pair<std::string, SectionRole>>;
+  EXPECT_EQ(definition.FindSection(10)->roles,
+            (Roles{{"grupo", SectionRole::GroupOpening}, {"total", SectionRole::GroupClosing}}));
+  EXPECT_EQ(definition.FindSection(11)->roles,
+            (Roles{{"detalhe", SectionRole::Breakdown}, {"indicador", SectionRole::Detail}}));
+  ASSERT_EQ(definition.groups.size(), 3u);
+  EXPECT_EQ(definition.groups[0].codeValue, "nrwEmpresa");
+  EXPECT_EQ(definition.groups[2].nameCaption, "Descrição do Organograma");
+  EXPECT_EQ(definition.captions.author, "kvrIndicadores");
+  EXPECT_EQ(definition.captions.filters.size(), 3u);
   // Month columns hold "1.234.567,89".
   for (int number : {8, 11}) {
     const auto& fields = definition.FindSection(number)->fields;
@@ -200,6 +217,41 @@ TEST(DefinitionLoading, TakesDefaultsOfOtherEditorsAsWritten) {
   EXPECT_EQ(definition.FindSection(3), nullptr);
 }
 
+TEST(DefinitionLoading, ReadsRolesGroupsAndCaptions) {
+  const DefinitionFile file(R"({
+    "sections": [
+      {"number": 3, "role": "pageHeading"},
+      {"number": 4, "roles": {"a": "detail", "b": "subtotal"}},
+      {"number": 5}
+    ],
+    "groups": [{"code": "xCode", "name": "xName", "codeCaption": "Code", "nameCaption": "Name"},
+               {"code": "yCode"}],
+    "captions": {"author": "Me", "period": "{first}-{last}", "emission": "On ",
+                 "filters": [{"value": "xFilter", "label": "Only "}],
+                 "columns": {"type": "T", "title": "L", "month": "M", "value": "V"}}
+  })");
+  const ReportDefinition definition = ReportDefinition::Load(file.Path(), 0.0);
+  EXPECT_EQ(definition.PageHeadingSection(), 3);
+  EXPECT_EQ(definition.FindSection(4)->role, SectionRole::None);
+  EXPECT_EQ(definition.FindSection(4)->roles,
+            (std::vector<std::pair<std::string, SectionRole>>{{"a", SectionRole::Detail},
+                                                              {"b", SectionRole::Subtotal}}));
+  EXPECT_EQ(definition.FindSection(5)->role, SectionRole::None);
+  ASSERT_EQ(definition.groups.size(), 2u);
+  EXPECT_EQ(definition.groups[0].nameCaption, "Name");
+  EXPECT_EQ(definition.groups[1].codeValue, "yCode");
+  EXPECT_EQ(definition.groups[1].nameValue, "");
+  EXPECT_EQ(definition.captions.period, "{first}-{last}");
+  EXPECT_EQ(definition.captions.emission, "On ");
+  ASSERT_EQ(definition.captions.filters.size(), 1u);
+  EXPECT_EQ(definition.captions.filters[0].label, "Only ");
+  EXPECT_EQ(definition.captions.valueColumn, "V");
+
+  // Without a declared page heading, the host's is section 1.
+  const DefinitionFile plain(R"({"sections": [{"number": 2}]})");
+  EXPECT_EQ(ReportDefinition::Load(plain.Path(), 0.0).PageHeadingSection(), 1);
+}
+
 TEST(DefinitionLoading, NameDefaultsToTheFileStem) {
   const DefinitionFile file("{}");
   const ReportDefinition definition = ReportDefinition::Load(file.Path(), 0.0);
@@ -241,6 +293,27 @@ TEST(DefinitionLoading, AMalformedFileIsReportedWithItsNameAndTheProblem) {
       {R"({"sections": [{"number": 1}, {"number": 1}]})", "número repetido"},
       {R"({"sections": [{"number": 1, "fields": [{"name": "C1", "align": "middle"}]}]})",
        "alinhamento desconhecido \"middle\""},
+      {R"({"sections": [{"number": 1, "role": "heading"}]})", "papel desconhecido \"heading\""},
+      {R"({"sections": [{"number": 1, "role": 3}]})", "um papel deve ser um texto"},
+      {R"({"sections": [{"number": 1, "role": "detail", "roles": {"a": "detail"}}]})",
+       "\"role\" ou \"roles\""},
+      {R"({"sections": [{"number": 1, "roles": {"a": "rule"}}]})", "não \"rule\""},
+      {R"({"sections": [{"number": 1, "roles": {}}]})", "\"roles\" deve ser um objeto"},
+      {R"({"sections": [{"number": 1, "roles": ["detail"]}]})", "\"roles\" deve ser um objeto"},
+      {R"({"sections": [{"number": 1, "role": "pageHeading"}, {"number": 2, "role": "pageHeading"}]})",
+       "só uma seção"},
+      {R"({"sections": [{"number": 1, "role": "detail"}]})", "precisam dos \"groups\""},
+      {R"({"groups": [{"name": "x"}]})", "falta \"code\""},
+      {R"({"groups": [{"code": ""}]})", "falta \"code\""},
+      {R"({"groups": [{"code": "x", "caption": "X"}]})", "chave desconhecida \"caption\""},
+      {R"({"groups": [{"code": "a"}, {"code": "b"}, {"code": "c"}, {"code": "d"}, {"code": "e"},
+                      {"code": "f"}, {"code": "g"}]})",
+       "no máximo 6 \"groups\""},
+      {R"({"captions": {"autor": "x"}})", "chave desconhecida \"autor\""},
+      {R"({"captions": {"columns": {"tipo": "x"}}})", "chave desconhecida \"tipo\""},
+      {R"({"captions": {"columns": ["x"]}})", "\"columns\" deve ser um objeto"},
+      {R"({"captions": {"filters": ["x"]}})", "cada filtro deve ser um objeto"},
+      {R"({"captions": {"filters": [{"label": "x"}]}})", "falta \"value\""},
   };
   for (const Case& c : cases) {
     const DefinitionFile file(c.text);

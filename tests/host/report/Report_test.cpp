@@ -26,8 +26,8 @@ ReportDefinition PagedDefinition(int pageHeight) {
   }
   for (const auto& [number, height] :
        std::vector<std::pair<int, int>>{{1, 2}, {8, 1}, {9, 1}, {10, 1}, {11, 1}, {12, 2}})
-    definition.sections[number] = {number, height, {}};
-  definition.sections[20] = {20, 30, {}};  // taller than any page here
+    definition.sections[number] = {number, height, {}, SectionRole::None, {}};
+  definition.sections[20] = {20, 30, {}, SectionRole::None, {}};  // taller than any page here
   return definition;
 }
 

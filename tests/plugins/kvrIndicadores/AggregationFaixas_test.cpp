@@ -1,5 +1,6 @@
 // ProcessarFaixas: age bands against the emission date, salary bands in multiples of the
-// first row's minimum wage, band keys, both limits included, limits read lazily and strictly,
+// first row's minimum wage (the original figures) or of each company's and competence's
+// (the corrected ones), band keys, both limits included, limits read lazily and strictly,
 // and one band-table row per group and band key.
 #include <gtest/gtest.h>
 
@@ -146,6 +147,7 @@ TEST_F(FaixasSalariais, RatioUsesTheFirstRowsMinimumWageForEveryRow) {
                  "2, '2024-03-01', 4, 3000"});
   nrw::Connection& conexao = db.Open();
   Peer::FQuebra(relatorio) = 1;
+  Peer::FCriterio(relatorio) = kCriterioOriginal;
   std::vector<nrw::StatementTrace> executadas;
   conexao.SetTrace([&](const nrw::StatementTrace& s) { executadas.push_back(s); });
   Peer::FSQLFaixaSalarial(relatorio) = "select * from fs";
@@ -192,12 +194,33 @@ TEST_F(FaixasSalariais, WithoutMinimumWageEveryRowIsInNoBand) {
     base.Exec("insert into fs values (1, '2024-03-01', 1500), (1, '2024-04-01', 900)");
     base.Open();
     Peer::FQuebra(relatorio) = 1;
+    Peer::FCriterio(relatorio) = kCriterioOriginal;
     Peer::FSQLFaixaSalarial(relatorio) = "select * from fs";
     // Not whole numbers: never read, since no row is classified.
     Limites("pFaixaSal", {"x", "1", "2", "3", "4", "5", "6", "7"});
     relatorio.ProcessarFaixas(Peer::cdsFaixasSal(relatorio), 9);
     EXPECT_EQ(Salario(), (Linhas_t{"1 Faixa= T9 Mar=100 Abr=100"}));
   }
+}
+
+TEST_F(FaixasSalariais, CorrectedRatioUsesItsCompanysMinimumWageOfItsCompetenceOrTheLatestBefore) {
+  // Company 1's minimum wage is 1000 in March and 5000 in May, none in April; company 2's is
+  // 2000 from March; company 3 has none.
+  Tabela("sm", "CodigoEmpresa, Compet, ValorEvento",
+         {"1, '2024-03-01', 1000", "1, '2024-05-01', 5000", "2, '2024-03-01', 2000"});
+  Tabela("fs", "CodigoEmpresa, Compet, CodigoFuncContr, Valor",
+         {"1, '2024-03-01', 1, 2500", "1, '2024-04-01', 1, 2500", "1, '2024-05-01', 1, 2500",
+          "2, '2024-03-01', 2, 2500", "2, '2024-06-01', 2, 5000", "3, '2024-03-01', 3, 2500"});
+  Abrir(1, kCriterioCorrigido);
+  Peer::FSQLSalarioMinimo(relatorio) = "select * from sm order by 1, 2";
+  Peer::FSQLFaixaSalarial(relatorio) = "select * from fs";
+  Limites("pFaixaSal", {"0", "1", "2", "3", "4", "10", "11", "20"});
+  relatorio.ProcessarFaixas(Peer::cdsFaixasSal(relatorio), 9);
+  // 2.5 minimum wages in March and, by March's wage, in April; 0.5 in May. Company 2: 1.25
+  // in March, 2.5 in June by March's wage. Company 3 has no minimum wage: no band.
+  EXPECT_EQ(Salario(),
+            (Linhas_t{"1 Faixa=00-01 T9 Mai=100", "1 Faixa=02-03 T9 Mar=100 Abr=100",
+                      "2 Faixa= T9 Mar=100", "2 Faixa=02-03 T9 Jun=100", "3 Faixa= T9 Mar=100"}));
 }
 
 TEST_F(Faixas, NoRowsLeavesTheBandTableCreatedAndEmpty) {

@@ -1,7 +1,7 @@
 // The statements a run announces after building its texts are the statements it then
-// executes, in the same order and with the same values, but for the minimum-wage lookups,
-// which depend on the rows read; under both criteria, at every level and for periods that
-// start mid-month.
+// executes, in the same order and with the same values, but for the original figures'
+// minimum-wage lookups, which depend on the rows read; under both criteria, at every level and
+// for periods that start mid-month.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,13 +31,13 @@ std::string Described(const std::string& sql,
 // was executed.
 class RecordingConnection final : public nrw::Connection {
  public:
-  explicit RecordingConnection(nrw::Connection& database) : database_(database) {}
+  explicit RecordingConnection(nrw::Connection& database)
+      : nrw::Connection(database.Stop()), database_(database) {}
 
   void Announce(const std::vector<nrw::BoundStatement>& statements) override {
     for (const nrw::BoundStatement& statement : statements)
       announced.push_back(Described(statement.sql, statement.params));
   }
-  void Interrupt() noexcept override { database_.Interrupt(); }
   std::string DateLiteral(nrw::TDateTime value) const override {
     return database_.DateLiteral(value);
   }
@@ -95,7 +95,7 @@ TEST(AnunciarConsultas, AnnouncesEveryStatementTheRunExecutesInOrder) {
 
     std::vector<std::string> executed;
     for (const std::string& statement : recorder.executed) {
-      if (statement.find("ce.CodigoEvento = 5015") == std::string::npos)
+      if (statement.find("p.Compet = :pCompet") == std::string::npos)
         executed.push_back(statement);
     }
     ASSERT_GE(executed.size(), 19u);

@@ -55,28 +55,61 @@ class Criterio : public ::testing::Test {
     return valor == nullptr ? "NULL" : fmt::format("'{}'", valor);
   }
 
-  // Builds the statements for `criterio` at `quebra` over the months from `inicial` to
-  // `final` (both "YYYY-MM"), the dates as the driver passes them.
-  void Montar(int criterio, int quebra, int anoInicial, int mesInicial, int anoFinal,
-              int mesFinal) {
+  // Reads the run's parameters for `criterio` at `quebra` over the months from `inicial`
+  // to `final` (as typed, "dd/mm/yyyy"), and builds its tables and statements as a run does.
+  // `situacoes`: the kinds of the sick leaves (a run of the original figures empties them).
+  void Montar(int criterio, int quebra, const char* inicial, const char* final,
+              const char* situacoes = "01;03") {
     if (!aberto_) {
       db.Open();
       aberto_ = true;
     }
-    Peer::FCriterio(relatorio) = criterio;
-    Peer::FQuebra(relatorio) = quebra;
-    Peer::ADataInicial(relatorio) = nrw::EncodeDate(anoInicial, mesInicial, 1);
-    const nrw::TDateTime final = nrw::EndOfTheMonth(nrw::EncodeDate(anoFinal, mesFinal, 1));
-    Peer::ADataFinal(relatorio) = final;
-    relatorio.MontarSQLs("", "", "", Peer::ADataInicial(relatorio), final);
-    relatorio.CriarTabela(Peer::cdsPrincipal(relatorio), ";Tipo", 1);
-    Peer::cdsPrincipal(relatorio)->CreateDataSet();
+    nrw::TnpqPowerParam& params = host->GetParams();
+    params.SetValues("pCriterio", std::to_string(criterio));
+    params.SetValues("pQuebra", std::to_string(quebra));
+    params.SetValues("pDataInicial", inicial);
+    params.SetValues("pDataFinal", final);
+    params.SetValues("pSituacoesAuxilio", situacoes);
+    Peer::Preparar(relatorio);
   }
 
+  // cdsPrincipal after the steps of `tipos`; with the corrected figures types 1 and 4 are the
+  // headcount step's, and the transfer lines follow.
   Linhas_t Principal(const std::vector<int>& tipos) {
-    for (int tipo : tipos)
-      relatorio.ProcessarIndicador(tipo);
-    return Linhas(*Peer::cdsPrincipal(relatorio), Peer::FQuebra(relatorio));
+    for (int tipo : tipos) {
+      if (Peer::FCriterio(relatorio) == kCriterioCorrigido && (tipo == 1 || tipo == 4))
+        relatorio.ProcessarQuadro();
+      else
+        relatorio.ProcessarIndicador(tipo);
+    }
+    Linhas_t linhas = Linhas(*Peer::cdsPrincipal(relatorio), Peer::FQuebra(relatorio));
+    std::erase_if(linhas, [&](const std::string& linha) {
+      for (int tipo : tipos) {
+        if (linha.find(" T" + std::to_string(tipo) + " ") != std::string::npos)
+          return false;
+      }
+      return true;
+    });
+    if (Peer::cdsTransferencias(relatorio)) {
+      const Linhas_t transferencias =
+          Linhas(*Peer::cdsTransferencias(relatorio), Peer::FQuebra(relatorio));
+      linhas.insert(linhas.end(), transferencias.begin(), transferencias.end());
+    }
+    return linhas;
+  }
+
+  // 1: sick leave from 10 January to 15 February. 2: sick leave from 1 February, still open;
+  // its location row is dated within the period. 3: a sick leave that ends on the last day
+  // of January, and maternity leave ('17') from 3 March.
+  void Afastamentos() {
+    db.Exec("INSERT INTO Situacao VALUES (20, 'Licença Maternidade', '17');");
+    Funcionario(1, "1", "1990-01-01", "2020-01-01", nullptr, 1, 1, "2020-01-01");
+    Funcionario(2, "1", "1990-01-01", "2025-01-05", nullptr, 1, 1, "2025-01-05");
+    Funcionario(3, "2", "1990-01-01", "2020-01-01", nullptr, 1, 1, "2020-01-01");
+    db.Exec(
+        "INSERT INTO Afastamento VALUES (1, 1, '2025-01-10', 10, '2025-02-15'),"
+        " (1, 2, '2025-02-01', 10, NULL), (1, 3, '2024-12-01', 10, '2025-01-31'),"
+        " (1, 3, '2025-03-03', 20, NULL);");
   }
 
   nrwtest::FixtureDatabase db;
@@ -103,21 +136,35 @@ TEST_F(Criterio, DayHeadcountsAndDismissals) {
     std::vector<int> tipos;
     PorCriterio esperado;
   } casos[] = {
-      // On 1 January: 101 and 103 (dismissed that day) in establishment 1; on 1 February 101
-      // and 102; on 1 March 101, moved. The original figures find only 105, whose location
-      // row of kind 1 comes after the day, placed by its admission month.
-      {"first day", {1}, {{"1/1 T1 Jan=200 Fev=200", "1/2 T1 Mar=100"}, {"1/1 T1 Mar=100"}}},
-      // On the last moment of January 101 and 102; of February 101 in establishment 2 (102,
-      // dismissed on that day, is gone); of March 101 and 105.
-      {"last day", {4}, {{"1/1 T4 Jan=200 Mar=100", "1/2 T4 Fev=100 Mar=100"}, {"1/1 T4 Mar=100"}}},
-      // Dismissals by their month, each placed by the location row before the final date
-      // (establishment 1 for both); the original figures drop 103, admitted before the period.
+      // A month opens as the one before it closed. At the close of December 101, 103
+      // (dismissed on 1 January) and 105, placed by its first location row until it has one
+      // in force, all in establishment 1; of January 101, 102 and 105; of February 101, moved,
+      // and 105. The original figures find only 105, whose location row of kind 1 comes
+      // after the day, placed by its admission month.
+      {"first day",
+       {1},
+       {{"1/1 T1 Jan=300 Fev=300 Mar=100", "1/2 T1 Mar=100"}, {"1/1 T1 Mar=100"}}},
+      // 102, dismissed on the last day of February, is gone at its close.
+      {"last day",
+       {4},
+       {{"1/1 T4 Jan=300 Fev=100 Mar=100", "1/2 T4 Fev=100 Mar=100"}, {"1/1 T4 Mar=100"}}},
+      // Dismissals by their month, each placed by its location on the dismissal day; the
+      // original figures drop 103, admitted before the period.
       {"dismissals", {3}, {{"1/1 T3 Jan=100 Fev=100"}, {"1/1 T3 Fev=100"}}},
+      // 102's admission; the corrected figures also show 101's move, out of establishment 1
+      // and into 2. 105's first row moves nothing: it had no location before.
+      {"admissions and transfers",
+       {2},
+       {{"1/1 T2 Jan=100", "1/1 T22 Fev=100", "1/2 T21 Fev=100"}, {"1/1 T2 Jan=100"}}},
   };
   for (const auto& caso : casos) {
     for (int criterio : {kCriterioCorrigido, kCriterioOriginal}) {
       SCOPED_TRACE(fmt::format("{}, criterion {}", caso.oque, criterio));
-      Montar(criterio, 2, 2025, 1, 2025, 3);
+      Montar(criterio, 2, "01/01/2025", "31/03/2025");
+      if (criterio == kCriterioCorrigido && caso.tipos == std::vector<int>{2}) {
+        relatorio.ProcessarIndicador(21);
+        relatorio.ProcessarIndicador(22);
+      }
       EXPECT_EQ(Principal(caso.tipos),
                 criterio == kCriterioCorrigido ? caso.esperado.corrigido : caso.esperado.original);
     }
@@ -152,18 +199,24 @@ TEST_F(Criterio, SexRowsAndAgeBandsCountEachEmployeeOncePerMonth) {
 
   for (int criterio : {kCriterioCorrigido, kCriterioOriginal}) {
     SCOPED_TRACE(criterio);
-    Montar(criterio, 1, 2025, 1, 2025, 2);
-    relatorio.ProcessarSexo(5);
-    relatorio.ProcessarFaixas(Peer::cdsFaixasid(relatorio), 6);
+    Montar(criterio, 1, "01/01/2025", "28/02/2025");
+    if (criterio == kCriterioCorrigido) {
+      relatorio.ProcessarQuadro();
+    } else {
+      relatorio.ProcessarSexo(5);
+      relatorio.ProcessarFaixas(Peer::cdsFaixasid(relatorio), 6);
+    }
     const Linhas_t sexo = Linhas(*Peer::cdsSexo(relatorio), 1, "Sexo");
     const Linhas_t idade = Linhas(*Peer::cdsFaixasid(relatorio), 1, "Faixa");
     if (criterio == kCriterioCorrigido) {
-      // Six employees in January, five in February, in the sex rows as in the age rows.
-      EXPECT_EQ(sexo, (Linhas_t{"1 Sexo=0 T5 Jan=200 Fev=100", "1 Sexo=1 T5 Jan=100 Fev=100",
-                                "1 Sexo=2 T5 Jan=300 Fev=300"}));
+      // The contracts in force at each close, whatever their calculations: six at the end
+      // of January, five at the end of February (2 was dismissed on the 15th), each once, by
+      // sex and by age at that day (5 and 6 share the row of code 0; 6 has no birth date).
+      EXPECT_EQ(sexo, (Linhas_t{"1 Sexo=0 T5 Jan=200 Fev=200", "1 Sexo=1 T5 Jan=100 Fev=100",
+                                "1 Sexo=2 T5 Jan=300 Fev=200"}));
       EXPECT_EQ(idade,
-                (Linhas_t{"1 Faixa= T6 Jan=100", "1 Faixa=18-25 T6 Jan=200 Fev=200",
-                          "1 Faixa=26-40 T6 Jan=200 Fev=200", "1 Faixa=41-99 T6 Jan=100 Fev=100"}));
+                (Linhas_t{"1 Faixa= T6 Jan=100 Fev=100", "1 Faixa=18-25 T6 Jan=200 Fev=200",
+                          "1 Faixa=26-40 T6 Jan=200 Fev=100", "1 Faixa=41-99 T6 Jan=100 Fev=100"}));
     } else {
       // Employee 1 twice in January; 2 missing from the ages (dismissed before the final
       // date); 3 and 4 one age row; codes 0 and none share the row of code 0.
@@ -190,31 +243,53 @@ TEST_F(Criterio, HolidaysCountEmployeesAndSumTheirMoney) {
                                 {"1 T12 Jan=550000", "1 T13 Jan=300"}};
   for (int criterio : {kCriterioCorrigido, kCriterioOriginal}) {
     SCOPED_TRACE(criterio);
-    Montar(criterio, 1, 2025, 1, 2025, 3);
+    Montar(criterio, 1, "01/01/2025", "31/03/2025");
     EXPECT_EQ(Principal({12, 13}),
               criterio == kCriterioCorrigido ? esperado.corrigido : esperado.original);
   }
 }
 
-TEST_F(Criterio, LeavesAreCountedOpenAtTheEndOfEachMonth) {
-  // 1: on leave from 10 January to 15 February. 2: from 1 February, still open; its location
-  // row is dated within the period. 3: a leave that ends on the last day of January.
-  Funcionario(1, "1", "1990-01-01", "2020-01-01", nullptr, 1, 1, "2020-01-01");
-  Funcionario(2, "1", "1990-01-01", "2025-01-05", nullptr, 1, 1, "2025-01-05");
-  Funcionario(3, "1", "1990-01-01", "2020-01-01", nullptr, 1, 1, "2020-01-01");
-  db.Exec(
-      "INSERT INTO Afastamento VALUES (1, 1, '2025-01-10', 10, '2025-02-15'),"
-      " (1, 2, '2025-02-01', 10, NULL), (1, 3, '2024-12-01', 10, '2025-01-31');");
-  // The original figures: open after the final date, placed by the start, only with a
-  // location row dated within the period.
-  const PorCriterio esperado = {{"1 T14 Jan=100 Fev=100 Mar=100", "1 T15 Jan=100 Fev=100 Mar=100"},
-                                {"1 T14 Fev=100", "1 T15 Fev=100"}};
-  for (int criterio : {kCriterioCorrigido, kCriterioOriginal}) {
-    SCOPED_TRACE(criterio);
-    Montar(criterio, 1, 2025, 1, 2025, 3);
-    EXPECT_EQ(Principal({14, 15}),
-              criterio == kCriterioCorrigido ? esperado.corrigido : esperado.original);
+TEST_F(Criterio, LeavesAreCountedOpenAtTheEndOfEachMonthByTheirKind) {
+  Afastamentos();
+  const struct {
+    const char* codigos;  // pSituacoesAuxilio
+    int criterio;
+    Linhas_t esperado;
+  } casos[] = {
+      // Open at each close: the sick leaves of 1 (January) and 2 (February, March) are type
+      // 14, the maternity leave type 15.
+      {"01;03", kCriterioCorrigido, {"1 T14 Jan=100 Fev=100 Mar=100", "1 T15 Mar=100"}},
+      // A payroll that numbers its situations otherwise says which kinds are sick leaves.
+      {"17", kCriterioCorrigido, {"1 T14 Mar=100", "1 T15 Jan=100 Fev=100 Mar=100"}},
+      // The original figures: open after the final date, placed by the start, only with a
+      // location row dated within the period, the same figures on both lines.
+      {"01;03", kCriterioOriginal, {"1 T14 Fev=100", "1 T15 Fev=100"}},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(fmt::format("{}, criterion {}", caso.codigos, caso.criterio));
+    Montar(caso.criterio, 1, "01/01/2025", "31/03/2025", caso.codigos);
+    EXPECT_EQ(Principal({14, 15}), caso.esperado);
   }
+}
+
+// A report definition made before the item counts the work accidents and sick leaves.
+TEST_F(Criterio, ADefinitionWithoutTheSituationsItemCountsAccidentsAndSickLeaves) {
+  Afastamentos();
+  db.Open();
+  nrw::ReportDefinition definicao = nrwtest::BundledDefinition();
+  std::erase_if(definicao.parameters,
+                [](const nrw::ParamDef& p) { return p.name == "pSituacoesAuxilio"; });
+  nrw::TnrwReport antigo(std::move(definicao));
+  TkvrIndicadores relatorioAntigo(antigo);
+  nrw::TnpqPowerParam& params = antigo.GetParams();
+  params.SetValues("pQuebra", "1");
+  params.SetValues("pDataInicial", "01/01/2025");
+  params.SetValues("pDataFinal", "31/03/2025");
+  Peer::Preparar(relatorioAntigo);
+  relatorioAntigo.ProcessarIndicador(14);
+  relatorioAntigo.ProcessarIndicador(15);
+  EXPECT_EQ(Linhas(*Peer::cdsPrincipal(relatorioAntigo), 1),
+            (Linhas_t{"1 T14 Jan=100 Fev=100 Mar=100", "1 T15 Mar=100"}));
 }
 
 }  // namespace

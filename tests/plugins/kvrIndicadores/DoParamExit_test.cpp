@@ -1,5 +1,6 @@
 // Validation on leaving a form item: band limits and order (age and salary, checked on
-// leaving the last item of the group) and the period (checked on leaving the final date).
+// leaving the last item of the group), the period (checked on leaving the final date) and
+// the situation kinds of the sick leaves (checked on leaving their item).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -228,6 +229,49 @@ TEST_F(DoParamExitTest, PeriodOfMoreThanTwelveMonthsOrReversedIsRefused) {
       EXPECT_EQ(error.Item(), Params().Param("pDataFinal"));
     }
   }
+}
+
+// Two-character codes separated by ';', blanks around each allowed; a refusal is bound to the
+// item, so it shows next to it, and names what is wrong.
+TEST_F(DoParamExitTest, SickLeaveSituationsAreTwoCharacterCodesSeparatedBySemicolons) {
+  const std::string formato =
+      "Informe códigos de situação de dois caracteres separados por \";\" (por exemplo 01;03): ";
+  const struct {
+    const char* text;
+    std::string refusal;  // empty: accepted
+  } cases[] = {
+      {"01;03", ""},
+      {"03", ""},
+      {" 01 ; 03 ;17", ""},
+      {"A1;b2", ""},
+      {"", formato + "nenhum código foi informado."},
+      {"  ", formato + "nenhum código foi informado."},
+      {"01;;03", formato + "há um código vazio."},
+      {"01;03;", formato + "há um código vazio."},
+      {"1;03", formato + "\"1\" não é um código de dois caracteres."},
+      {"01;003", formato + "\"003\" não é um código de dois caracteres."},
+      {"01,03", formato + "\"01,03\" não é um código de dois caracteres."},
+      {"0 1", formato + "\"0 1\" não é um código de dois caracteres."},
+      {"01;'3", formato + "\"'3\" não é um código de dois caracteres."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("'") + c.text + "'");
+    Type("pSituacoesAuxilio", c.text);
+    if (c.refusal.empty()) {
+      EXPECT_NO_THROW(Leave("pSituacoesAuxilio"));
+      continue;
+    }
+    try {
+      Leave("pSituacoesAuxilio");
+      ADD_FAILURE() << "accepted";
+    } catch (const nrw::EnParam& error) {
+      EXPECT_EQ(error.Message(), c.refusal);
+      EXPECT_EQ(error.Item(), Params().Param("pSituacoesAuxilio"));
+    }
+  }
+  // Leaving another item does not check them.
+  Type("pSituacoesAuxilio", "x");
+  EXPECT_NO_THROW(Leave("pDataInicial"));
 }
 
 TEST_F(DoParamExitTest, ItemNamesMatchInAnyLetterCase) {

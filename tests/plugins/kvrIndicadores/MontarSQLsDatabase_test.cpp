@@ -1,7 +1,8 @@
-// The statement texts of MontarSQLs against the payroll schema: every statement runs at
-// every level, with and without filters and period, and returns the grouping columns and
-// the columns its aggregator reads; a few results are checked on a tiny payroll; and filter
-// texts that try to break out of their condition select no more than literal values would.
+// The statement texts of MontarSQLs against the payroll schema, under both criteria: every
+// statement runs at every level, with and without filters and period, and returns the
+// grouping columns and the columns its aggregator reads; a few results are checked on a tiny
+// payroll; and filter texts that try to break out of their condition select no more than
+// literal values would.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -19,6 +20,7 @@ namespace {
 
 using nrwtest::BuildStatements;
 using nrwtest::kStatementFields;
+using nrwtest::kStatementFieldsCorrigido;
 using nrwtest::QueryInputs;
 using nrwtest::StatementField;
 using Peer = TkvrIndicadoresTestPeer;
@@ -91,6 +93,26 @@ const std::map<std::string, std::vector<std::string>> kReadColumns{
     {"FSQLSocios", {"Compet", "Funcs", "Valor"}},
 };
 
+// Where the corrected figures read other columns. Their headcount statement serves types 1,
+// 4, 5 and 6; the minimum wages have no grouping columns.
+const std::map<std::string, std::vector<std::string>> kReadColumnsCorrigido{
+    {"FSQLFUNCPRIM", {"Sexo", "DataNasc", "Valor"}},
+    {"FSQLFUNULT", {"Sexo", "DataNasc", "Valor"}},
+    {"FSQLSEXO", {"Sexo", "DataNasc", "Valor"}},
+    {"FSQLIdade", {"Sexo", "DataNasc", "Valor"}},
+    {"FSQLAfastamento", {"TipoSit", "CountFunc"}},
+    {"FSQLTransfRecebidas", {"DataTransf", "Valor"}},
+    {"FSQLTransfCedidas", {"DataTransf", "Valor"}},
+};
+
+// Every statement of a criterion, the corrected figures' own included.
+std::vector<StatementField> FieldsOf(int criterio) {
+  std::vector<StatementField> fields(kStatementFields.begin(), kStatementFields.end());
+  if (criterio == kCriterioCorrigido)
+    fields.insert(fields.end(), kStatementFieldsCorrigido.begin(), kStatementFieldsCorrigido.end());
+  return fields;
+}
+
 using Rows = std::vector<std::vector<std::string>>;
 
 class MontarSQLsDatabaseTest : public testing::Test {
@@ -100,11 +122,16 @@ class MontarSQLsDatabaseTest : public testing::Test {
     db_.Open();
   }
 
-  // Runs one statement as its aggregator does: the day headcounts with pData bound to the
-  // first moment of the initial date's month, the others without parameters.
+  // Runs one statement as its aggregator does: the original day headcounts with pData bound
+  // to the first moment of the initial date's month, the corrected statements of a month's
+  // close to the close of the final date's month, the others without parameters.
   nrw::TnQueryPtr Execute(const StatementField& f, const QueryInputs& in) {
     const std::string name = f.name;
     const std::string& sql = f.field(report_);
+    if (in.criterio == kCriterioCorrigido && !nrw::ParameterNames(sql).empty()) {
+      return nrw::ExecutarSQL(sql, {nrw::Variant::FromDateTime(nrw::EndOfTheMonth(in.dataFinal))},
+                              true, true);
+    }
     if (name == "FSQLFUNCPRIM" || name == "FSQLFUNULT") {
       const nrw::TDateTime pData = name == "FSQLFUNCPRIM" ? nrw::StartOfTheMonth(in.dataInicial)
                                                           : nrw::EndOfTheMonth(in.dataInicial);
@@ -130,13 +157,15 @@ class MontarSQLsDatabaseTest : public testing::Test {
     return rows;
   }
 
-  const StatementField& Field(const std::string& name) {
-    for (const auto& f : kStatementFields) {
+  StatementField Field(const std::string& name) {
+    for (const StatementField& f : FieldsOf(kCriterioCorrigido)) {
       if (name == f.name)
         return f;
     }
     throw std::logic_error("no statement field " + name);
   }
+
+  void HostileFilterTexts(int criterio);
 
   nrwtest::FixtureDatabase db_;
   std::unique_ptr<nrw::TnrwReport> host_ = nrwtest::MakeReport();
@@ -149,28 +178,50 @@ TEST_F(MontarSQLsDatabaseTest, EveryStatementRunsAtEveryLevelWithItsColumns) {
     const char *empresa, *estab, *organ;
   };
   const Filters filters[] = {{"", "", ""}, {"1", "1-2", "01*"}, {"1;2", "1", "01.02;02"}};
-  for (int level = 1; level <= 3; ++level) {
-    for (const Filters& fl : filters) {
-      for (nrw::TDateTime inicial : {nrwtest::PeriodStart(), 0.0}) {
-        const QueryInputs in{level, fl.empresa, fl.estab, fl.organ, inicial, nrwtest::PeriodEnd()};
-        BuildStatements(report_, in);
-        for (const auto& f : kStatementFields) {
-          SCOPED_TRACE(std::string(f.name) + " level " + std::to_string(level) + " filters '" +
-                       fl.empresa + "' '" + fl.estab + "' '" + fl.organ + "' initial " +
-                       std::to_string(inicial) + ": " + f.field(report_));
-          nrw::TnQueryPtr q;
-          ASSERT_NO_THROW(q = Execute(f, in));
-          // The grouping columns of the level come first, those of finer levels not at all.
-          for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(q->FindField(keys[k]), k < level ? k : -1) << keys[k];
-          for (const std::string& column : kReadColumns.at(f.name))
-            EXPECT_GE(q->FindField(column), level) << column;
-          int rows = 0;
-          for (; !q->Eof(); q->Next())
-            ++rows;
-          // Without filters the tiny payroll has rows for every statement.
-          if (fl.empresa[0] == '\0') {
-            EXPECT_GT(rows, 0);
+  for (int criterio : {kCriterioOriginal, kCriterioCorrigido}) {
+    for (int level = 1; level <= 3; ++level) {
+      for (const Filters& fl : filters) {
+        for (nrw::TDateTime inicial : {nrwtest::PeriodStart(), 0.0}) {
+          const QueryInputs in{level,   fl.empresa,           fl.estab, fl.organ,
+                               inicial, nrwtest::PeriodEnd(), criterio};
+          BuildStatements(report_, in);
+          for (const auto& f : FieldsOf(criterio)) {
+            SCOPED_TRACE(std::string(f.name) + " criterion " + std::to_string(criterio) +
+                         " level " + std::to_string(level) + " filters '" + fl.empresa + "' '" +
+                         fl.estab + "' '" + fl.organ + "' initial " + std::to_string(inicial) +
+                         ": " + f.field(report_));
+            const std::string name = f.name;
+            const bool transferencia = name.starts_with("FSQLTransf");
+            // The transfers have no statement at level 1, where a contract keeps its company.
+            if (transferencia && level == 1) {
+              EXPECT_TRUE(f.field(report_).empty());
+              continue;
+            }
+            nrw::TnQueryPtr q;
+            ASSERT_NO_THROW(q = Execute(f, in));
+            if (name != "FSQLSalarioMinimo") {
+              // The grouping columns of the level come first, those of finer levels not at
+              // all.
+              for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(q->FindField(keys[k]), k < level ? k : -1) << keys[k];
+            }
+            const auto corrigido = kReadColumnsCorrigido.find(name);
+            const std::vector<std::string>& columns =
+                criterio == kCriterioCorrigido && corrigido != kReadColumnsCorrigido.end()
+                    ? corrigido->second
+                : name == "FSQLSalarioMinimo"
+                    ? std::vector<std::string>{"CodigoEmpresa", "Compet", "ValorEvento"}
+                    : kReadColumns.at(name);
+            for (const std::string& column : columns)
+              EXPECT_GE(q->FindField(column), name == "FSQLSalarioMinimo" ? 0 : level) << column;
+            int rows = 0;
+            for (; !q->Eof(); q->Next())
+              ++rows;
+            // Without filters the tiny payroll has rows for every statement, but for the
+            // corrected figures' moves (it has none) and minimum wages (none either).
+            if (fl.empresa[0] == '\0' && !transferencia && name != "FSQLSalarioMinimo") {
+              EXPECT_GT(rows, 0);
+            }
           }
         }
       }
@@ -238,6 +289,13 @@ TEST_F(MontarSQLsDatabaseTest, OpenLeavesCountOnTheFinalDate) {
 // unit, so nothing). A code text that is not made of codes is refused before any statement
 // is built, without reaching the database. Other unit texts may be either.
 TEST_F(MontarSQLsDatabaseTest, HostileFilterTextsSelectNoMoreThanTheirLiteralValues) {
+  for (int criterio : {kCriterioOriginal, kCriterioCorrigido}) {
+    SCOPED_TRACE("criterion " + std::to_string(criterio));
+    HostileFilterTexts(criterio);
+  }
+}
+
+void MontarSQLsDatabaseTest::HostileFilterTexts(int criterio) {
   const nrw::TDateTime ini = nrwtest::PeriodStart(), fim = nrwtest::PeriodEnd();
   struct Literal {
     const char* organ;
@@ -249,14 +307,14 @@ TEST_F(MontarSQLsDatabaseTest, HostileFilterTextsSelectNoMoreThanTheirLiteralVal
   };
   for (const Literal& c : literals) {
     SCOPED_TRACE(std::string("unit filter ") + c.organ);
-    const QueryInputs hostile{3, "", "", c.organ, ini, fim};
+    const QueryInputs hostile{3, "", "", c.organ, ini, fim, criterio};
     ASSERT_NO_THROW(BuildStatements(report_, hostile));
     std::map<std::string, Rows> results;
-    for (const auto& f : kStatementFields)
+    for (const auto& f : FieldsOf(criterio))
       results[f.name] = ReadAll(f, hostile);
-    const QueryInputs literal{3, "", "", c.literalOrgan, ini, fim};
+    const QueryInputs literal{3, "", "", c.literalOrgan, ini, fim, criterio};
     BuildStatements(report_, literal);
-    for (const auto& f : kStatementFields)
+    for (const auto& f : FieldsOf(criterio))
       EXPECT_EQ(results[f.name], ReadAll(f, literal)) << f.name;
   }
 
@@ -277,20 +335,24 @@ TEST_F(MontarSQLsDatabaseTest, HostileFilterTextsSelectNoMoreThanTheirLiteralVal
   };
   for (const Refused& c : refused) {
     SCOPED_TRACE(std::string("filters '") + c.empresa + "' '" + c.estab + "' '" + c.organ + "'");
-    const QueryInputs hostile{3, c.empresa, c.estab, c.organ, ini, fim};
+    const QueryInputs hostile{3, c.empresa, c.estab, c.organ, ini, fim, criterio};
     try {
       BuildStatements(report_, hostile);
       // A unit text may also be taken as literal values; a code text may not.
       ASSERT_NE(c.organ[0], '\0') << "accepted";
-      for (const auto& f : kStatementFields)
-        EXPECT_TRUE(ReadAll(f, hostile).empty()) << f.name;
+      for (const auto& f : FieldsOf(criterio)) {
+        // The minimum wages are every company's, whatever the filters.
+        if (std::string(f.name) != "FSQLSalarioMinimo") {
+          EXPECT_TRUE(ReadAll(f, hostile).empty()) << f.name;
+        }
+      }
     } catch (const nrw::EDatabaseError& e) {
       ADD_FAILURE() << "reached the database: " << e.what();
     } catch (const nrw::Exception&) {
     }
   }
   // The payroll is untouched.
-  BuildStatements(report_, {3, "", "", "", ini, fim});
+  BuildStatements(report_, {3, "", "", "", ini, fim, criterio});
   EXPECT_EQ(ReadAll(Field("FSQLQuebra"), {}).size(), 4u);
 }
 

@@ -1,6 +1,7 @@
-// Golden texts of MontarSQLs: for each case the fifteen statement texts are written one
-// after the other (field name, then the text between brackets so that leading and trailing
-// blanks stay visible) and compared byte for byte with a file under golden/statements/.
+// Golden texts of MontarSQLs: for each case the fifteen statement texts, and with the
+// corrected figures the three of their own, are written one after the other (field name,
+// then the text between brackets so that leading and trailing blanks stay visible) and
+// compared byte for byte with a file under golden/statements/.
 // NRW_UPDATE_GOLDEN=1 rewrites the files instead; every rewritten file is to be reviewed by
 // hand before it is committed.
 #include <gtest/gtest.h>
@@ -25,11 +26,17 @@ const std::string kGoldenDir =
 
 std::string RenderStatements(TkvrIndicadores& report) {
   std::string out;
-  for (const auto& f : nrwtest::kStatementFields) {
+  const auto render = [&](const nrwtest::StatementField& f) {
     out += f.name;
     out += "\n[";
     out += f.field(report);
     out += "]\n";
+  };
+  for (const auto& f : nrwtest::kStatementFields)
+    render(f);
+  if (TkvrIndicadoresTestPeer::FCriterio(report) == kCriterioCorrigido) {
+    for (const auto& f : nrwtest::kStatementFieldsCorrigido)
+      render(f);
   }
   return out;
 }
@@ -95,6 +102,9 @@ std::vector<GoldenCase> GoldenCases() {
       {"CorrectedLevel1NoFilters",
        "corrigido_nivel1_sem_filtros",
        {1, "", "", "", ini, fim, kCriterioCorrigido}},
+      {"CorrectedLevel2NoFilters",
+       "corrigido_nivel2_sem_filtros",
+       {2, "", "", "", ini, fim, kCriterioCorrigido}},
       {"CorrectedLevel3Filters",
        "corrigido_nivel3_com_filtros",
        {3, "1;3", "2-4", "01.02*", ini, fim, kCriterioCorrigido}},
@@ -124,12 +134,11 @@ TEST_P(MontarSQLsGolden, MatchesGoldenFile) {
   if (expected == actual)
     return;
   const auto want = ParseRendered(expected), got = ParseRendered(actual);
-  for (const auto& f : nrwtest::kStatementFields) {
-    const auto w = want.find(f.name), g = got.find(f.name);
-    EXPECT_TRUE(w != want.end() && g != got.end() && w->second == g->second)
-        << f.name << " differs from " << path
-        << "\nexpected: " << (w == want.end() ? "<none>" : w->second)
-        << "\nactual:   " << (g == got.end() ? "<none>" : g->second);
+  for (const auto& [name, text] : got) {
+    const auto w = want.find(name);
+    EXPECT_TRUE(w != want.end() && w->second == text)
+        << name << " differs from " << path
+        << "\nexpected: " << (w == want.end() ? "<none>" : w->second) << "\nactual:   " << text;
   }
   ADD_FAILURE() << "rendered statements differ from " << path;
 }

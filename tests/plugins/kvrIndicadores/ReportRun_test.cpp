@@ -14,6 +14,7 @@
 
 #include "frame/nrwBaseDllReg.h"
 #include "nrw/Render.h"
+#include "plugins/kvrIndicadores/FiguresPayroll.h"
 #include "plugins/kvrIndicadores/SmallPayroll.h"
 #include "support/FixtureDatabase.h"
 #include "support/ReportFixture.h"
@@ -26,6 +27,8 @@ struct RunCase {
   const char* quebraPag;
   const char* inicial;
   const char* final;
+  const char* criterio = "2";
+  void (*payroll)(nrwtest::FixtureDatabase&) = &nrwtest::WriteSmallPayroll;
 };
 
 std::string ReadFile(const std::string& path) {
@@ -57,10 +60,10 @@ class ReportRun : public ::testing::TestWithParam<RunCase> {};
 TEST_P(ReportRun, TraceMatchesGolden) {
   const RunCase& c = GetParam();
   nrwtest::FixtureDatabase db;
-  nrwtest::WriteSmallPayroll(db);
+  c.payroll(db);
   db.Open();
   const auto report = nrwtest::MakeReport();
-  SetPeriod(*report, c);
+  SetPeriod(*report, c, c.criterio);
 
   Imprimir(report.get());
 
@@ -78,7 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"level2_page_per_establishment", "2", "3", "01/01/2025",
                               "30/06/2025"},
                       RunCase{"level3_no_page_end", "3", "1", "01/03/2025", "31/08/2025"},
-                      RunCase{"level1_november_to_october", "1", "2", "01/11/2024", "31/10/2025"}),
+                      RunCase{"level1_november_to_october", "1", "2", "01/11/2024", "31/10/2025"},
+                      // The corrected figures: the run of the criterion-2 case of the same
+                      // name, and the few contracts whose figures the figures test works out.
+                      RunCase{"corrigido_level2_page_per_establishment", "2", "3", "01/01/2025",
+                              "30/06/2025", "1"},
+                      RunCase{"corrigido_level3_few_contracts", "3", "1", "01/12/2024",
+                              "31/03/2025", "1", &nrwtest::WriteFiguresPayroll}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The C1 titles and C14 lines of a finished run, in print order, sections 10 and 11 only.
@@ -252,12 +261,12 @@ TEST(ReportRunBehaviour, LabelsOfSexRowsAndBands) {
     const auto companyTwo =
         std::find(lines.begin(), lines.end(), "Total da Empresa: 0001-Alfa Indústria");
     ASSERT_NE(companyTwo, lines.end());
-    // Company 1 has men, women and one employee of sex 0.
+    // Company 1 has men, women and one employee of sex 0, whose contract type the corrected
+    // headcounts do not count (the figures' own tests print "Sexo - Não Informado").
     const std::vector<std::string> sexo =
         Matching(std::vector<std::string>(lines.begin(), companyTwo), "Sexo - ");
     if (std::string(criterio) == "1")
-      EXPECT_EQ(sexo, (std::vector<std::string>{"Sexo - Não Informado", "Sexo - Masculino ",
-                                                "Sexo - Feminino  "}));
+      EXPECT_EQ(sexo, (std::vector<std::string>{"Sexo - Masculino ", "Sexo - Feminino  "}));
     else
       EXPECT_EQ(sexo, (std::vector<std::string>{"Sexo - Feminino  ", "Sexo - Masculino ",
                                                 "Sexo - Feminino  "}));
@@ -331,6 +340,61 @@ TEST(ReportRunBehaviour, PageEndsFollowEveryGroupOfThePageBreakLevel) {
     for (const auto& [page, grupos] : gruposDaPagina)
       paginaComDoisGrupos = paginaComDoisGrupos || grupos.size() > 1;
     EXPECT_EQ(paginaComDoisGrupos, !c.umGrupoPorPagina);
+  }
+}
+
+// With the corrected figures a group opens the levels that begin with it and closes those
+// that end with it; the transfer lines follow the dismissals. The few contracts of the
+// figures test: company 1 has establishment 1 with units 01 and 02 and establishment 2 with
+// unit 01; company 2 one establishment.
+TEST(ReportRunBehaviour, CorrectedGroupsOpenAndCloseOnlyTheLevelsThatBeginAndEndThere) {
+  const struct {
+    const char* quebra;
+    std::vector<std::string> linhas;  // the opening and closing lines, in print order
+  } casos[] = {
+      {"1", {"Total da Empresa: 0001-Alfa", "Total da Empresa: 0002-Beta"}},
+      {"2",
+       {"    Filial: 0001-Matriz", "    Total da Filial: 0001-Matriz",
+        "    Filial: 0002-Filial Sul", "    Total da Filial: 0002-Filial Sul",
+        "Total da Empresa: 0001-Alfa", "    Filial: 0001-Sede", "    Total da Filial: 0001-Sede",
+        "Total da Empresa: 0002-Beta"}},
+      {"3",
+       {"    Filial: 0001-Matriz", "       Organograma: 01-Administração",
+        "        Total do Organograma: 01-Administração", "       Organograma: 02-Produção",
+        "        Total do Organograma: 02-Produção", "    Total da Filial: 0001-Matriz",
+        "    Filial: 0002-Filial Sul", "       Organograma: 01-Vendas",
+        "        Total do Organograma: 01-Vendas", "    Total da Filial: 0002-Filial Sul",
+        "Total da Empresa: 0001-Alfa", "    Filial: 0001-Sede", "       Organograma: 01-Geral",
+        "        Total do Organograma: 01-Geral", "    Total da Filial: 0001-Sede",
+        "Total da Empresa: 0002-Beta"}},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(std::string("level ") + caso.quebra);
+    nrwtest::FixtureDatabase db;
+    nrwtest::WriteFiguresPayroll(db);
+    db.Open();
+    const auto report = nrwtest::MakeReport();
+    SetPeriod(*report, {"", caso.quebra, "1", "01/12/2024", "31/03/2025"}, "1");
+    Imprimir(report.get());
+    std::vector<std::string> grupos, unidade02;
+    bool naUnidade02 = false;
+    for (const nrw::PrintedSection& s : report->GetDocument().sections) {
+      if (s.section == 10) {
+        grupos.push_back(Value(s, "C14"));
+        naUnidade02 = Value(s, "C14") == "       Organograma: 02-Produção";
+      }
+      if (s.section == 11 && naUnidade02)
+        unidade02.push_back(Value(s, "C1"));
+    }
+    EXPECT_EQ(grupos, caso.linhas);
+    if (std::string(caso.quebra) == "3") {
+      // Unit 02 receives Ana and cedes Bruno in January.
+      ASSERT_GE(unidade02.size(), 4u);
+      EXPECT_EQ(std::vector<std::string>(unidade02.begin(), unidade02.begin() + 4),
+                (std::vector<std::string>{
+                    "Funcionários no Primeiro Dia do Mês", "Transferências Recebidas no Mês",
+                    "Transferências Cedidas no Mês", "Funcionários no Ultimo dia do Mês"}));
+    }
   }
 }
 

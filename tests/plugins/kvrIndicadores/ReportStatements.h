@@ -1,6 +1,6 @@
-// The report's indicator statements as the plug-in writes them (MontarSQLs at grouping
-// level 1, no unit filters, the period January to December 2025), for the tests that run
-// them against the payroll schema and the demo database.
+// The report's indicator statements as the plug-in writes them (MontarSQLs at a grouping
+// level, 1 unless told, no unit filters, the period January to December 2025), for the tests
+// that run them against the payroll schema and the demo database.
 #pragma once
 
 #include <string>
@@ -16,16 +16,21 @@ struct ReportStatement {
   std::string sql;
 };
 
-// The fourteen indicator statements of `criterio`, by field name.
-inline std::vector<ReportStatement> ReportStatements(int criterio) {
+// The indicator statements of `criterio` that the run executes at `level`, by field name:
+// the fourteen, and with the corrected figures those of their own.
+inline std::vector<ReportStatement> ReportStatements(int criterio, int level = 1) {
   const auto host = MakeReport();
   TkvrIndicadores report(*host);
-  BuildStatements(report, {1, "", "", "", PeriodStart(), PeriodEnd(), criterio});
+  BuildStatements(report, {level, "", "", "", PeriodStart(), PeriodEnd(), criterio});
   std::vector<ReportStatement> statements;
-  for (const StatementField& f : kStatementFields) {
-    if (std::string(f.name) != "FSQLQuebra")
+  const auto add = [&](const StatementField& f) {
+    if (std::string(f.name) != "FSQLQuebra" && !f.field(report).empty())
       statements.push_back({f.name, f.field(report)});
-  }
+  };
+  for (const StatementField& f : kStatementFields)
+    add(f);
+  for (const StatementField& f : kStatementFieldsCorrigido)
+    add(f);
   return statements;
 }
 

@@ -34,6 +34,14 @@ inline const std::array<StatementField, 15> kStatementFields{{
     {"FSQLSocios", &TkvrIndicadoresTestPeer::FSQLSocios},
 }};
 
+// The statements only the corrected figures have (empty with the original ones; the
+// transfers also at level 1).
+inline const std::array<StatementField, 3> kStatementFieldsCorrigido{{
+    {"FSQLTransfRecebidas", &TkvrIndicadoresTestPeer::FSQLTransfRecebidas},
+    {"FSQLTransfCedidas", &TkvrIndicadoresTestPeer::FSQLTransfCedidas},
+    {"FSQLSalarioMinimo", &TkvrIndicadoresTestPeer::FSQLSalarioMinimo},
+}};
+
 struct QueryInputs {
   int level = 1;
   std::string empresa, estab, organ;

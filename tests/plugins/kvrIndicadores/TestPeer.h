@@ -2,6 +2,8 @@
 // the report object's fields through this one peer.
 #pragma once
 
+#include <string>
+
 #include "frame/kvrIndicadores.h"
 
 struct TkvrIndicadoresTestPeer {
@@ -25,6 +27,9 @@ struct TkvrIndicadoresTestPeer {
   NRW_PEER_FIELD(FSQLEventoCustos)
   NRW_PEER_FIELD(FSQLEventoCustosMeses)
   NRW_PEER_FIELD(FSQLSocios)
+  NRW_PEER_FIELD(FSQLTransfRecebidas)
+  NRW_PEER_FIELD(FSQLTransfCedidas)
+  NRW_PEER_FIELD(FSQLSalarioMinimo)
   NRW_PEER_FIELD(FQuebra)
   NRW_PEER_FIELD(FCriterio)
   NRW_PEER_FIELD(ADataInicial)
@@ -34,5 +39,20 @@ struct TkvrIndicadoresTestPeer {
   NRW_PEER_FIELD(cdsFaixasid)
   NRW_PEER_FIELD(cdsSexo)
   NRW_PEER_FIELD(cdsCustos)
+  NRW_PEER_FIELD(cdsTransferencias)
 #undef NRW_PEER_FIELD
+
+  // What a run does before it aggregates: reads its parameters from the host report,
+  // creates its tables and builds its statements.
+  static void Preparar(TkvrIndicadores& r) {
+    std::string empresa, estab, organ;
+    r.LerParametros(empresa, estab, organ);
+    r.CriarTabelasDaExecucao();
+    r.MontarSQLs(empresa, estab, organ, r.ADataInicial, r.ADataFinal);
+  }
+  // And then aggregates every indicator, as a run does before it prints.
+  static void Agregar(TkvrIndicadores& r) {
+    Preparar(r);
+    r.Agregar();
+  }
 };

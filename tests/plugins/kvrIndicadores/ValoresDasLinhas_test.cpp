@@ -123,6 +123,8 @@ int TypeOfTitle(const std::string& title) {
       {"Valor das Horas Extras no Mês", 17},
       {"Sócios Ativos", 19},
       {"Pró-Labore", 20},
+      {"Transferências Recebidas no Mês", 21},
+      {"Transferências Cedidas no Mês", 22},
   };
   if (const auto found = main.find(title); found != main.end())
     return found->second;
@@ -264,8 +266,9 @@ TEST(ValoresDasLinhas, EveryLineSaysWhatItIsAndCarriesItsPrintedValues) {
         if (plain.empty())
           continue;
         EXPECT_TRUE(std::regex_match(plain, expected.plain));
+        // Hours print as hours and minutes, the minutes rounded from the decimal hours.
         if (expected.measure == std::string("horas"))
-          EXPECT_EQ(std::llround(std::stod(plain)), std::llround(PrintedNumber(printed)));
+          EXPECT_NEAR(std::stod(plain), PrintedNumber(printed), 1.0 / 120 + 1e-9);
         else
           EXPECT_DOUBLE_EQ(std::stod(plain), PrintedNumber(printed));
       }
@@ -290,7 +293,8 @@ TEST(ValoresDasLinhas, FiguresOfTheFixtureByGroupTypeAndMonth) {
       {"01", "Descontos", {"2430.00", "270.00", "270.00", "270.00", "", ""}},
       {"01.02", "Horas Faltas no Mês", {"", "", "8", "", "", "8"}},
       {"01.02", "Valor das horas Faltas no Mês", {"", "", "-55.20", "", "", "-55.20"}},
-      {"01.02", "Sexo - Feminino", {"", "", "", "", "1", "1"}},
+      // Ana is in unit 01.02 from 2 June: at the close of June, July and August.
+      {"01.02", "Sexo - Feminino", {"", "", "", "1", "1", "1"}},
   };
   for (const Expected& e : expected) {
     std::optional<Values> found;

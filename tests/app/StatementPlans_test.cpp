@@ -51,7 +51,8 @@ std::vector<TracedStatement> TraceOfRun(const TemporaryFolder& folder, const std
 }
 
 // What a compiled statement does with each table and index it opens: walks it from one end
-// (Rewind, Last) or searches it (a seek on a key).
+// to the other (starts at an end, Rewind or Last, with no key that stops it), or searches it
+// (seeks a key, or stops at one: a range bounded on one side starts at an end).
 struct CursorUse {
   std::string object;  // the table or index, as sqlite_schema names it
   std::string table;   // the table it belongs to
@@ -64,11 +65,13 @@ std::vector<CursorUse> CursorUses(const PayrollSqlite& db, const std::string& sq
   for (const PayrollSqlite::Row& row :
        db.Rows("SELECT rootpage, name, tbl_name FROM sqlite_schema WHERE rootpage > 0"))
     objectOfRootPage[row[0]] = {row[1], row[2]};
-  static const std::set<std::string> walks = {"Rewind", "Last"};
+  static const std::set<std::string> ends = {"Rewind", "Last"};
+  static const std::set<std::string> bounds = {"IdxGT", "IdxGE", "IdxLT", "IdxLE"};
   static const std::set<std::string> seeks = {"SeekGE",    "SeekGT",   "SeekLE",   "SeekLT",
                                               "SeekScan",  "Found",    "NotFound", "NoConflict",
                                               "SeekRowid", "NotExists"};
   std::map<std::string, CursorUse> cursors;  // by cursor number
+  std::set<std::string> fromAnEnd, bounded;
   // EXPLAIN's columns: addr, opcode, p1, p2, p3, p4, p5, comment.
   for (const PayrollSqlite::Row& op : db.Rows("EXPLAIN " + sql, parameters)) {
     const std::string& opcode = op.at(1);
@@ -78,13 +81,18 @@ std::vector<CursorUse> CursorUses(const PayrollSqlite& db, const std::string& sq
       if (object != objectOfRootPage.end())
         cursors[cursor] = {object->second.first, object->second.second};
     } else if (const auto use = cursors.find(cursor); use != cursors.end()) {
-      use->second.walked |= walks.contains(opcode);
-      use->second.searched |= seeks.contains(opcode);
+      if (ends.contains(opcode))
+        fromAnEnd.insert(cursor);
+      if (bounds.contains(opcode))
+        bounded.insert(cursor);
+      use->second.searched |= seeks.contains(opcode) || bounds.contains(opcode);
     }
   }
   std::vector<CursorUse> uses;
-  for (const auto& [number, use] : cursors)
+  for (auto& [number, use] : cursors) {
+    use.walked = fromAnEnd.contains(number) && !bounded.contains(number);
     uses.push_back(use);
+  }
   return uses;
 }
 
@@ -110,6 +118,8 @@ TEST_F(StatementPlans, ProgramsShowWalksAndSearches) {
   } cases[] = {
       {"SELECT count(*) FROM CalculoEvento WHERE ValorEvento > 1000", "CalculoEvento", true, false},
       {"SELECT CodigoPerCalculo FROM PeriodoCalculo WHERE Compet = '2025-01-01'",
+       "PeriodoCalculo_Compet", false, true},
+      {"SELECT CodigoPerCalculo FROM PeriodoCalculo WHERE Compet <= '2025-01-01'",
        "PeriodoCalculo_Compet", false, true},
       {"SELECT CodigoPerCalculo FROM PeriodoCalculo NOT INDEXED WHERE Compet = '2025-01-01'",
        "PeriodoCalculo", true, false},

@@ -188,19 +188,20 @@ void Serve(const ServeOptions& options, std::ostream& out) {
         << ":" << port << "/";
     if (!settings.token.empty())
       out << "?token=" << (generated ? settings.token : "<your --token>");
-    out << std::endl;
+    out << '\n';
     if (signIn) {
       out << "nrw: "
           << TrFormat("sign-in with the users of {}; audit trail in {}", settings.usersFile,
                       settings.auditFile.empty() ? DefaultAuditPath(settings.usersFile)
                                                  : settings.auditFile)
-          << std::endl;
+          << '\n';
       if (!tls && !IsLoopback(settings.host))
         out << "nrw: "
             << Tr("plain HTTP (--allow-plain-http): names, passwords and reports cross the "
                   "network unencrypted unless a TLS proxy is in front")
-            << std::endl;
+            << '\n';
     }
+    out << std::flush;  // the address shows before the server blocks in Listen
     signals.Watch(server);
     listened = server.Listen();
     signals.EndWatch();

@@ -2,6 +2,7 @@
 # `nrw demo-db --db postgresql://...`: the same rows as the SQLite demo of the same options,
 # a database holding other tables refused unless forced (and those tables kept when forced),
 # the payroll tables themselves refused unless forced, statistics gathered.
+# shellcheck source=tests/postgres/common.sh
 source "$(dirname "$0")/common.sh"
 
 database=nrw_demo_$$

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <system_error>  // std::generic_category: strerror shares one buffer between threads
 
 #include "app/FileStreamBuffer.h"
 #include "app/UsageError.h"
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Reason(int error) {
-  return std::strerror(error);
+  return std::generic_category().message(error);
 }
 
 [[noreturn]] void FailOpen(const std::string& path, int error) {

@@ -14,10 +14,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>  // std::generic_category: strerror shares one buffer between threads
 #include <vector>
 
 #include "nrw/Exception.h"
@@ -78,7 +78,8 @@ class TemporaryFile {
     const int fd = mkstemp(pattern.data());
     if (fd < 0)
       throw nrw::Exception(TrFormat("cannot create a temporary file in {}: {}",
-                                    target.parent_path().string(), std::strerror(errno)));
+                                    target.parent_path().string(),
+                                    std::generic_category().message(errno)));
     fchmod(fd, 0644);  // mkstemp makes it private; the database is an ordinary file
     close(fd);
     path_ = pattern;
@@ -103,7 +104,8 @@ void FlushToDisk(const std::string& path) {
     const int error = errno;
     if (fd >= 0)
       close(fd);
-    throw nrw::Exception(TrFormat("cannot write {}: {}", path, std::strerror(error)));
+    throw nrw::Exception(
+        TrFormat("cannot write {}: {}", path, std::generic_category().message(error)));
   }
   close(fd);
 }
@@ -125,7 +127,8 @@ void MoveIntoPlace(const std::string& from, const std::string& to, bool replace)
   if (rc != 0) {
     if (errno == EEXIST)
       throw nrw::Exception(TrFormat("{} already exists (--force replaces it)", to));
-    throw nrw::Exception(TrFormat("cannot write {}: {}", to, std::strerror(errno)));
+    throw nrw::Exception(
+        TrFormat("cannot write {}: {}", to, std::generic_category().message(errno)));
   }
 }
 

@@ -114,11 +114,10 @@ void StatementPool::Work(Connection& reader) {
         for (int i = 0; i < columns; ++i)
           block.Add(result->AsVariant(i));
         ++block.rowCount;
-        if (block.rowCount >= kBlockRows || block.bytes >= kBlockBytes) {
-          if (!channel.Push(std::move(block)))
-            break;
-          block = RowBlock{};
-        }
+        // exchange leaves `block` empty even when the push fails, for the check below.
+        if ((block.rowCount >= kBlockRows || block.bytes >= kBlockBytes) &&
+            !channel.Push(std::exchange(block, RowBlock{})))
+          break;
       }
     } catch (...) {
       error = std::current_exception();

@@ -281,8 +281,8 @@ TEST(RunCommand, RunsTheReportOnTheDemoDatabase) {
             (std::vector<std::string>{"payroll.db", "report.jsonl", "trace.jsonl"}));
 
   std::istringstream report(ReadFile(folder.File("report.jsonl")));
-  int sections = 0, rows = 0;
-  for (std::string line; std::getline(report, line); ++sections) {
+  int rows = 0;
+  for (std::string line; std::getline(report, line);) {
     const nlohmann::json section = nlohmann::json::parse(line);
     ASSERT_TRUE(section.contains("page") && section.contains("section")) << line;
     if (section["section"] == 11)

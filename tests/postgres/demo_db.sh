@@ -4,6 +4,7 @@
 # unless forced (and those tables kept when forced), the payroll tables themselves refused
 # unless forced and replaced when forced; every key and index of the schema under its name;
 # statistics gathered for the payroll tables and for no other; no warning printed.
+# shellcheck source=tests/postgres/common.sh
 source "$(dirname "$0")/common.sh"
 
 database=nrw_demo_$$

@@ -10,6 +10,7 @@
 # wait for it at the first row of CalculoEvento or after the index of its primary key; the
 # swap waits for a reader's lock on Empresa. Each stop is sent once the load is seen
 # waiting there.
+# shellcheck source=tests/postgres/common.sh
 source "$(dirname "$0")/common.sh"
 
 database=nrw_stopload_$$

@@ -138,6 +138,11 @@ class Connection {
   // the database refuses and one answered from a kept result are traced too). An empty
   // value is traced as NULL.
   void SetTrace(std::function<void(const StatementTrace&)> trace) { trace_ = std::move(trace); }
+  // Called with the number of statements of every Announce, inside a read transaction or
+  // not: how many a run is about to execute, for its progress.
+  void SetAnnounceObserver(std::function<void(size_t count)> observer) {
+    announceObserver_ = std::move(observer);
+  }
 
  protected:
   // `stop` null: a token of the connection's own, which nothing flips unless asked to.
@@ -170,6 +175,7 @@ class Connection {
  private:
   std::shared_ptr<StopToken> stop_;
   std::function<void(const StatementTrace&)> trace_;
+  std::function<void(size_t)> announceObserver_;
   ResultReuseLimits limits_;
   // Results kept in the open read transaction; none outside one.
   std::shared_ptr<ReusedResults> reused_;

@@ -110,6 +110,7 @@ void LoadSession::Copy(const std::string& sql, std::string_view data) {
   }
   while (!data.empty()) {
     const size_t piece = std::min<size_t>(data.size(), size_t{1} << 18);
+    // NOLINTNEXTLINE(bugprone-suspicious-stringview-data-usage): the size goes with it
     const int sent = PQputCopyData(connection_.get(), data.data(), static_cast<int>(piece));
     if (sent < 0)
       Fail(sql);

@@ -9,10 +9,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <system_error>  // std::generic_category: strerror shares one buffer between threads
 
 #include "app/UsageError.h"
 #include "nrw/Messages.h"
@@ -42,7 +42,8 @@ AuditTrail::AuditTrail(std::string path, std::function<Clock::time_point()> now)
     : path_(std::move(path)), now_(std::move(now)) {
   fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
   if (fd_ < 0)
-    throw UsageError(TrFormat("cannot open the audit file {}: {}", path_, std::strerror(errno)));
+    throw UsageError(TrFormat("cannot open the audit file {}: {}", path_,
+                              std::generic_category().message(errno)));
 }
 
 AuditTrail::~AuditTrail() {
@@ -67,9 +68,11 @@ void AuditTrail::Record(const std::string& event, const std::string& user,
   const ssize_t written = ::write(fd_, text.data(), text.size());
   if (written != static_cast<ssize_t>(text.size()))
     std::cerr << "nrw: "
-              << TrFormat("cannot write the audit file {}: {}", path_,
-                          written < 0 ? std::strerror(errno) : Tr("the disk is full"))
-              << std::endl;
+              << TrFormat(
+                     "cannot write the audit file {}: {}", path_,
+                     written < 0 ? std::generic_category().message(errno) : Tr("the disk is full"))
+              << '\n'
+              << std::flush;
 }
 
 std::vector<ordered_json> AuditTrail::Last(size_t count) const {

@@ -50,7 +50,8 @@ void UserDirectory::ReloadIfChanged() {
     accounts_ = LoadUsersFile(path_);
   } catch (const UsageError& error) {
     warnings_ << "nrw: " << TrFormat("the users in force stay as they were: {}", error.Message())
-              << std::endl;
+              << '\n'
+              << std::flush;
   }
 }
 
@@ -66,7 +67,7 @@ std::optional<UserAccount> UserDirectory::Find(const std::string& name) {
 
 std::optional<UserAccount> UserDirectory::Authenticate(const std::string& name,
                                                        const std::string& password) {
-  const std::optional<UserAccount> account = Find(name);
+  std::optional<UserAccount> account = Find(name);
   checks_.acquire();
   const bool matches = VerifyPassword(account ? account->passwordHash : unknownHash_, password);
   checks_.release();

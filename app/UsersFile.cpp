@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <set>
+#include <system_error>  // std::generic_category: strerror shares one buffer between threads
 
 #include "app/Passwords.h"
 #include "app/UsageError.h"
@@ -50,7 +50,8 @@ std::string ModeText(mode_t mode) {
 std::string ReadPrivateFile(const std::string& path) {
   const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
   if (file.Get() < 0)
-    throw UsageError(TrFormat("cannot open the users file {}: {}", path, std::strerror(errno)));
+    throw UsageError(TrFormat("cannot open the users file {}: {}", path,
+                              std::generic_category().message(errno)));
   struct stat status {};
   if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))
     throw UsageError(TrFormat("the users file {} is not a regular file", path));
@@ -72,7 +73,8 @@ std::string ReadPrivateFile(const std::string& path) {
     if (count < 0 && errno == EINTR)
       continue;
     if (count < 0)
-      throw UsageError(TrFormat("cannot read the users file {}: {}", path, std::strerror(errno)));
+      throw UsageError(TrFormat("cannot read the users file {}: {}", path,
+                                std::generic_category().message(errno)));
     if (count == 0)
       break;
     content.append(buffer, static_cast<size_t>(count));
@@ -88,7 +90,8 @@ void WriteAll(int fd, std::string_view data, const std::string& path) {
     if (written < 0 && errno == EINTR)
       continue;
     if (written <= 0)
-      throw Exception(TrFormat("cannot write the users file {}: {}", path, std::strerror(errno)));
+      throw Exception(TrFormat("cannot write the users file {}: {}", path,
+                               std::generic_category().message(errno)));
     data.remove_prefix(static_cast<size_t>(written));
   }
 }
@@ -177,13 +180,16 @@ void SaveUsersFile(const std::string& path, const std::vector<UserAccount>& acco
       (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
   FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
   if (file.Get() < 0)
-    throw Exception(TrFormat("cannot write the users file {}: {}", path, std::strerror(errno)));
+    throw Exception(TrFormat("cannot write the users file {}: {}", path,
+                             std::generic_category().message(errno)));
   try {
     WriteAll(file.Get(), content, path);
     if (::fchmod(file.Get(), 0600) != 0 || ::fsync(file.Get()) != 0 || ::close(file.Release()) != 0)
-      throw Exception(TrFormat("cannot write the users file {}: {}", path, std::strerror(errno)));
+      throw Exception(TrFormat("cannot write the users file {}: {}", path,
+                               std::generic_category().message(errno)));
     if (::rename(temporary.c_str(), path.c_str()) != 0)
-      throw Exception(TrFormat("cannot write the users file {}: {}", path, std::strerror(errno)));
+      throw Exception(TrFormat("cannot write the users file {}: {}", path,
+                               std::generic_category().message(errno)));
   } catch (...) {
     ::unlink(temporary.c_str());
     throw;

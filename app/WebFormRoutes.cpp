@@ -87,7 +87,7 @@ std::unique_ptr<WebForm> WebFormRoutes::OpenWebForm(const RequestLocale& locale,
   auto form =
       std::make_unique<WebForm>(settings_.report, ResolveToday(settings_.today), locale.settings);
   // A limited user's company filter starts as their companies.
-  if (LimitedUser(user) && form->Report().GetParams().Param(kCompanyItem) != nullptr)
+  if (user && LimitedUser(user) && form->Report().GetParams().Param(kCompanyItem) != nullptr)
     form->SetDefault(kCompanyItem, user->companies.Text());
   return form;
 }
@@ -102,7 +102,7 @@ FormPage WebFormRoutes::PageOf(WebForm& form, const RequestLocale& locale, const
   page.dateFormat = locale.settings.shortDateFormat;
   if (user)
     page.user = PageUser{user->name, user->role == UserRole::Administrador, page.csrf};
-  if (LimitedUser(user)) {
+  if (user && LimitedUser(user)) {
     page.companyItem = kCompanyItem;
     page.companies = companies_.Allowed(user->companies);
   }
@@ -112,7 +112,7 @@ FormPage WebFormRoutes::PageOf(WebForm& form, const RequestLocale& locale, const
 std::optional<FieldMessage> WebFormRoutes::LimitCompanies(WebForm& form,
                                                           const std::optional<SignedInUser>& user,
                                                           bool apply) const {
-  if (!LimitedUser(user) || form.Report().GetParams().Param(kCompanyItem) == nullptr)
+  if (!user || !LimitedUser(user) || form.Report().GetParams().Param(kCompanyItem) == nullptr)
     return std::nullopt;
   const std::string asked = form.Value(kCompanyItem);
   std::optional<std::string> limited;

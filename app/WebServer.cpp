@@ -90,7 +90,9 @@ void RecordRun(AuditTrail& audit, const ReportRun& run) {
   details["rows"] = run.Lines();
   const auto ended = run.Ended().value_or(ReportRun::Clock::now());
   details["seconds"] =
-      std::chrono::round<std::chrono::milliseconds>(ended - run.Started()).count() / 1000.0;
+      static_cast<double>(
+          std::chrono::round<std::chrono::milliseconds>(ended - run.Started()).count()) /
+      1000.0;
   if (progress.state == RunState::Failed)
     details["message"] = progress.refusal ? progress.refusal->message : progress.message;
   audit.Record("run", run.Origin().user, run.Origin().address, details);

@@ -90,9 +90,12 @@ bool SignInLocks::Locked(const std::string& name) {
   const Clock::time_point now = now_();
   const std::lock_guard lock(mutex_);
   const auto found = names_.find(name);
-  if (found == names_.end() || !found->second.lockedUntil)
+  if (found == names_.end())
     return false;
-  if (now < *found->second.lockedUntil)
+  const std::optional<Clock::time_point>& lockedUntil = found->second.lockedUntil;
+  if (!lockedUntil)
+    return false;
+  if (now < *lockedUntil)
     return true;
   // The minute is over: the name starts again from no failure.
   names_.erase(found);

@@ -115,8 +115,8 @@ TEST_F(UsersFileTest, AccountsAreWrittenWholeWithMode0600AndReadBack) {
 
 TEST_F(UsersFileTest, AFileThatIsNotAUsersFileIsRefusedWithWhatIsWrong) {
   const std::string hash = HashPassword("senha-secreta");
-  const auto user = [&hash](const std::string& name, const std::string& password,
-                            const std::string& companies, const std::string& role) {
+  const auto user = [](const std::string& name, const std::string& password,
+                       const std::string& companies, const std::string& role) {
     return "{\"name\": \"" + name + "\", \"password\": \"" + password + "\", \"companies\": \"" +
            companies + "\", \"role\": \"" + role + "\"}";
   };

@@ -7,51 +7,65 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
+#include "app/Passwords.h"
+#include "app/ReportMessages.h"
 #include "app/RunDatabase.h"
 #include "nrw/Connection.h"
 #include "nrw/Exception.h"
+#include "nrw/Interrupt.h"
 #include "nrw/Messages.h"
+#include "nrw/ReadTransaction.h"
 
 namespace nrw::app {
 namespace {
 
-// Unwinds a cancelled run through the plug-in, which releases what it holds on the way.
-class RunCancelled : public Exception {
- public:
-  RunCancelled() : Exception("the run was cancelled") {}
-};
+// Every item's value, in form order.
+FormValues ParameterValues(const TnrwReport& report) {
+  FormValues values;
+  for (const auto& item : report.GetParams().Items())
+    values.emplace_back(item->Name(), item->AsString());
+  return values;
+}
+
+// The companies of a printed report, by the code each line carries, in order of appearance.
+std::vector<std::string> ReportedCompanies(const Document& document) {
+  std::vector<std::string> companies;
+  for (const PrintedSection& section : document.sections) {
+    for (const auto& [name, value] : section.values) {
+      if (name == "nrwEmpresa" && !value.empty() &&
+          std::find(companies.begin(), companies.end(), value) == companies.end())
+        companies.push_back(value);
+    }
+  }
+  return companies;
+}
 
 }  // namespace
 
 std::string RandomHex(size_t bytes) {
-  std::ifstream random("/dev/urandom", std::ios::binary);
-  std::string raw(bytes, '\0');
-  if (!random.read(raw.data(), static_cast<std::streamsize>(bytes)))
-    throw Exception("cannot read /dev/urandom");
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (const char c : raw) {
-    text += kDigits[(static_cast<unsigned char>(c) >> 4) & 0xF];
-    text += kDigits[static_cast<unsigned char>(c) & 0xF];
-  }
-  return text;
+  return RandomSecretHex(bytes);
 }
 
 ReportRun::ReportRun(std::string id, PreparedReport prepared, LocaleSettings locale,
-                     std::string outputs)
+                     std::string outputs, RunOrigin origin)
     : id_(std::move(id)),
       prepared_(std::move(prepared)),
       title_(prepared_.report->Definition().title),
       locale_(std::move(locale)),
-      outputs_(std::move(outputs)) {}
+      outputs_(std::move(outputs)),
+      stop_(std::make_shared<StopToken>()),
+      origin_(std::move(origin)),
+      parameters_(ParameterValues(*prepared_.report)),
+      started_(Clock::now()) {}
 
 void ReportRun::Cancel() {
-  cancelled_ = true;
-  const std::lock_guard lock(mutex_);
-  if (connection_ != nullptr)
-    connection_->Interrupt();
+  stop_->Request(StopToken::kCancelled);
+}
+
+bool ReportRun::WaitForEnd(std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return progress_.state != RunState::Running; });
 }
 
 ReportRun::~ReportRun() {
@@ -77,33 +91,55 @@ bool ReportRun::NoData() const {
   return progress_.state == RunState::Finished && noData_;
 }
 
+RunProgress ReportRun::WaitPastStart(std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, timeout, [this] {
+    return progress_.statements > 0 || progress_.state != RunState::Running;
+  });
+  return progress_;
+}
+
+std::vector<std::string> ReportRun::Companies() const {
+  const std::lock_guard lock(mutex_);
+  return companies_;
+}
+
+size_t ReportRun::Lines() const {
+  const std::lock_guard lock(mutex_);
+  return lines_;
+}
+
 std::optional<ReportRun::Clock::time_point> ReportRun::Ended() const {
   const std::lock_guard lock(mutex_);
   return ended_;
 }
 
-void ReportRun::Start(const std::string& database, int jobs) {
+void ReportRun::Start(const std::string& database, int jobs,
+                      std::function<void(const ReportRun&)> ended) {
+  onEnd_ = std::move(ended);
   thread_ = std::thread([this, database, jobs] { Execute(database, jobs); });
 }
 
-void ReportRun::CheckCancelled() const {
-  if (cancelled_)
-    throw RunCancelled();
-}
-
-void ReportRun::SetState(RunState state, std::string message) {
-  const std::lock_guard lock(mutex_);
-  progress_.state = state;
-  // However a cancelled run ended (an interrupted statement says which), it was cancelled.
-  progress_.message =
-      state == RunState::Cancelled ? Tr("the run was cancelled") : std::move(message);
-  if (state != RunState::Running)
-    ended_ = Clock::now();
+void ReportRun::SetState(RunState state, std::string message, std::optional<FieldMessage> refusal) {
+  {
+    const std::lock_guard lock(mutex_);
+    progress_.state = state;
+    // However a cancelled run ended (an interrupted statement says which), it was cancelled.
+    progress_.message =
+        state == RunState::Cancelled ? Tr("the run was cancelled") : std::move(message);
+    progress_.refusal = std::move(refusal);
+    if (state != RunState::Running)
+      ended_ = Clock::now();
+  }
+  changed_.notify_all();
 }
 
 void ReportRun::KeepOutputs() {
   WriteRunOutputs(*prepared_.report, outputs_);
-  const bool noData = prepared_.report->GetDocument().sections.empty();
+  const Document& document = prepared_.report->GetDocument();
+  const bool noData = document.sections.empty();
+  std::vector<std::string> companies = ReportedCompanies(document);
+  const size_t lines = document.sections.size();
   // The report lives on in its files: its memory goes now, its module last.
   prepared_.report.reset();
   prepared_.plugin.reset();
@@ -112,6 +148,8 @@ void ReportRun::KeepOutputs() {
   {
     const std::lock_guard lock(mutex_);
     noData_ = noData;
+    companies_ = std::move(companies);
+    lines_ = lines;
   }
   SetState(RunState::Finished);
 }
@@ -119,48 +157,55 @@ void ReportRun::KeepOutputs() {
 void ReportRun::Execute(const std::string& database, int jobs) {
   const ThreadMessageLanguage messages(locale_.tag);
   const ThreadLocaleScope locale(locale_);
+  // The plug-in's own checks (after each printed row) ask this run's token.
+  const StopScope stopScope(*stop_);
   try {
     {
       TnrwReport& report = *prepared_.report;
-      const std::unique_ptr<Connection> connection = OpenRunDatabase(database);
-      {
-        const std::lock_guard lock(mutex_);
-        connection_ = connection.get();
-      }
-      const absl::Cleanup noConnection = [this] {
-        const std::lock_guard lock(mutex_);
-        connection_ = nullptr;
-      };
+      const std::unique_ptr<Connection> connection = OpenRunDatabase(database, "", stop_);
       const ThreadConnectionScope connectionScope(*connection);
-      // Every statement passes here before it is executed, and every printed row reports its
-      // progress: the two places where a run can stop cleanly.
       connection->SetTrace([this](const StatementTrace&) {
-        CheckCancelled();
-        const std::lock_guard lock(mutex_);
-        ++progress_.statements;
-      });
-      report.SetProgressCallback([this](int position, int total) {
         {
           const std::lock_guard lock(mutex_);
-          progress_.position = position;
-          progress_.total = total;
+          ++progress_.statements;
         }
-        CheckCancelled();
+        changed_.notify_all();
+      });
+      connection->SetAnnounceObserver([this](size_t count) {
+        const std::lock_guard lock(mutex_);
+        progress_.announced += static_cast<int>(count);
+      });
+      report.SetProgressCallback([this](int position, int total) {
+        const std::lock_guard lock(mutex_);
+        progress_.position = position;
+        progress_.total = total;
       });
       const absl::Cleanup noProgress = [&report] { report.SetProgressCallback(nullptr); };
-      CheckCancelled();
       ReadTransaction read(*connection, jobs);
       prepared_.plugin->Imprimir(report);
       read.End();
       connection->SetTrace(nullptr);
-      CheckCancelled();
+      connection->SetAnnounceObserver(nullptr);
+      stop_->ThrowIfRequested();
     }
     KeepOutputs();
-  } catch (const RunCancelled&) {
+  } catch (const EInterrupted&) {
     SetState(RunState::Cancelled);
+  } catch (const EnParam& error) {
+    // An item the run refuses (a malformed filter) is a refusal of what was typed there.
+    const TnpqParamItem* item = error.Item();
+    if (stop_->Requested())
+      SetState(RunState::Cancelled);
+    else if (item != nullptr)
+      SetState(RunState::Failed, error.Message(),
+               FieldMessage{item->Name(), ReportMessageInLanguage(error.Message())});
+    else
+      SetState(RunState::Failed, ReportMessageInLanguage(error.Message()));
   } catch (const std::exception& error) {
-    SetState(cancelled_ ? RunState::Cancelled : RunState::Failed, error.what());
+    SetState(stop_->Requested() ? RunState::Cancelled : RunState::Failed, error.what());
   }
+  if (onEnd_)
+    onEnd_(*this);
 }
 
 ReportRuns::ReportRuns(std::string database, size_t maxRunning, int jobs, size_t kept,
@@ -223,8 +268,8 @@ void ReportRuns::Sweep() {
   }
 }
 
-std::shared_ptr<ReportRun> ReportRuns::Start(PreparedReport prepared,
-                                             const LocaleSettings& locale) {
+std::shared_ptr<ReportRun> ReportRuns::Start(PreparedReport prepared, const LocaleSettings& locale,
+                                             RunOrigin origin) {
   std::shared_ptr<ReportRun> run;
   std::vector<std::shared_ptr<ReportRun>> dropped;
   {
@@ -238,9 +283,10 @@ std::shared_ptr<ReportRun> ReportRuns::Start(PreparedReport prepared,
       throw RunsBusy("the most reports this server runs at once are running");
     const std::string id = RandomHex();
     run = std::make_shared<ReportRun>(id, std::move(prepared), locale,
-                                      (std::filesystem::path(folder_.Path()) / id).string());
+                                      (std::filesystem::path(folder_.Path()) / id).string(),
+                                      std::move(origin));
     runs_.push_back(run);
-    run->Start(database_, jobs_);
+    run->Start(database_, jobs_, endObserver_);
   }
   return run;
 }

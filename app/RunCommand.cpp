@@ -2,6 +2,7 @@
 #include "app/RunCommand.h"
 
 #include <absl/cleanup/cleanup.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -21,9 +22,9 @@
 #include "nrw/DataHelpers.h"
 #include "nrw/DisplayText.h"
 #include "nrw/Exception.h"
-#include "nrw/Interrupt.h"
 #include "nrw/Locale.h"
 #include "nrw/Messages.h"
+#include "nrw/ReadTransaction.h"
 #include "nrw/Render.h"
 #include "nrw/Utf8.h"
 
@@ -32,17 +33,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Where a path leads once links are followed and "." and ".." are resolved, whether or not
-// the file exists yet.
+// Where a path leads, whether or not the file exists yet: its links followed, then its
+// folder as an absolute path with every link, "." and ".." resolved, and its name.
 fs::path Destination(const std::string& path) {
+  const fs::path target = OutputFile::ResolvedTarget(path);
+  const fs::path parent = target.parent_path();
   std::error_code error;
-  const fs::path resolved = fs::weakly_canonical(OutputFile::ResolvedTarget(path), error);
-  return error ? fs::absolute(path) : resolved;
+  const fs::path folder = fs::canonical(parent.empty() ? fs::path(".") : parent, error);
+  return error ? fs::absolute(target).lexically_normal() : folder / target.filename();
 }
 
-// An output may not overwrite the database or the other output.
+bool IsCharacterDevice(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+// An output may not overwrite the database or the other output. Two outputs on one device
+// (/dev/null) are each written where they are, and do not meet.
 void CheckDistinct(const std::string& output, const std::string& other, const char* what) {
-  if (output == "-" || other == "-")
+  if (output == "-" || other == "-" || (IsCharacterDevice(output) && IsCharacterDevice(other)))
     return;
   std::error_code error;
   if (Destination(output) == Destination(other) || fs::equivalent(output, other, error))
@@ -87,8 +96,8 @@ void Render(const RunOptions& options, TnrwReport& report, std::ostream& out) {
 
 }  // namespace
 
-void RunReport(const RunOptions& options, std::ostream& standardOutput,
-               std::ostream& standardError) {
+void RunReport(const RunOptions& options, std::ostream& standardOutput, std::ostream& standardError,
+               std::shared_ptr<StopToken> stop) {
   if (options.jobs < 1)
     throw UsageError(Tr("--jobs: at least 1"));
   static const std::vector<std::string> kFormats = {"text", "jsonl", "pdf", "html", "xlsx", "csv"};
@@ -114,11 +123,10 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput,
   SqlTraceWriter traceWriter(trace);
 
   const std::unique_ptr<Connection> connection =
-      OpenRunDatabase(options.database, options.statementTimeout);
+      OpenRunDatabase(options.database, options.statementTimeout, std::move(stop), &standardError);
   CheckPayrollTables(*connection, options.database);
   SetDefaultConnection(connection.get());
   const absl::Cleanup noDefaultConnection = [] { SetDefaultConnection(nullptr); };
-  const InterruptWatch watch(*connection);
   if (!options.traceSql.empty())
     connection->SetTrace([&](const StatementTrace& statement) { traceWriter.Write(statement); });
 
@@ -154,7 +162,14 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput,
 
   // Both outputs are written completely before either is put in place.
   OutputFile output(options.output.empty() ? "-" : options.output, &standardOutput);
-  Render(options, report, output.Stream());
+  try {
+    Render(options, report, output.Stream());
+  } catch (const std::exception&) {
+    // A renderer that met a failed write says so in its library's words; the output knows
+    // the file and the system's reason.
+    output.ThrowIfWriteFailed();
+    throw;
+  }
   std::optional<OutputFile> traceFile;
   if (!options.traceSql.empty()) {
     traceFile.emplace(options.traceSql, &standardOutput);

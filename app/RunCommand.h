@@ -2,11 +2,13 @@
 // runs the plug-in's Imprimir inside one read transaction and renders the printed document.
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include "app/DefaultJobs.h"
 #include "app/ReportForm.h"
+#include "nrw/StopToken.h"
 
 namespace nrw::app {
 
@@ -23,9 +25,10 @@ struct RunOptions {
   int jobs = DefaultJobs();      // read connections running announced statements; 1: none
 };
 
-// Raises UsageError for bad options or parameters (before anything runs) and Exception
-// for a failed run; output files are then left as they were.
-void RunReport(const RunOptions& options, std::ostream& standardOutput,
-               std::ostream& standardError);
+// Raises UsageError for bad options or parameters (before anything runs), Exception for a
+// failed run and EInterrupted for one that `stop` ended; output files are then left as they
+// were.
+void RunReport(const RunOptions& options, std::ostream& standardOutput, std::ostream& standardError,
+               std::shared_ptr<StopToken> stop);
 
 }  // namespace nrw::app

@@ -1,7 +1,8 @@
 // The payroll database of a run: checking what --db names (a SQLite file or a PostgreSQL
-// connection), opening it, and the one read transaction a run reads inside.
+// connection) and opening it for a run.
 #pragma once
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -9,7 +10,8 @@
 
 namespace nrw::app {
 
-// Raises UsageError unless `database` names an existing regular file (SQLite).
+// Raises UsageError unless `database` names an existing regular file that is empty or
+// begins as a SQLite database does.
 void CheckDatabaseFile(const std::string& database);
 
 // True for a PostgreSQL connection string, unless a file of that name exists
@@ -21,10 +23,14 @@ bool IsPostgresDatabase(const std::string& database);
 // duration. Nothing is opened.
 void CheckDatabase(const std::string& database, const std::string& statementTimeout = "");
 
-// Opens the database CheckDatabase accepted: SQLite read-only, or a PostgreSQL session.
-// Raises Exception when it cannot.
+// Opens the database CheckDatabase accepted for the run of `stop`: SQLite read-only, or a
+// PostgreSQL session. A SQLite file on a read-only file system whose write-ahead log holds
+// nothing is opened immutable (no lock, no shared-memory file), which `notices` is told.
+// Raises Exception when it cannot, EInterrupted when the run is asked to stop meanwhile.
 std::unique_ptr<Connection> OpenRunDatabase(const std::string& database,
-                                            const std::string& statementTimeout = "");
+                                            const std::string& statementTimeout,
+                                            std::shared_ptr<StopToken> stop,
+                                            std::ostream* notices = nullptr);
 
 // Raises UsageError naming `database` and the tables of the payroll schema it lacks, when
 // it lacks any: an empty or foreign database would otherwise fail at the first statement
@@ -34,34 +40,5 @@ void CheckPayrollTables(Connection& connection, const std::string& database);
 // SQLite reads a name beginning with "file:" as a URI with options; a path that begins with
 // "/" or "./" is always a plain file name.
 std::string PlainFilePath(const std::string& path);
-
-// One read transaction around a run; ended on every path. With `jobs` above 1 the
-// connection opens that many read connections on the same snapshot (Connection::BeginRead).
-class ReadTransaction {
- public:
-  explicit ReadTransaction(Connection& connection, int jobs = 1) : connection_(&connection) {
-    connection_->BeginRead(jobs);
-  }
-  ~ReadTransaction() {
-    if (connection_ == nullptr)
-      return;
-    try {
-      connection_->EndRead();
-    } catch (...) {
-      // The run already failed; its error is the one to report.
-    }
-  }
-  // Ends the transaction, raising its error.
-  void End() {
-    Connection* connection = connection_;
-    connection_ = nullptr;
-    connection->EndRead();
-  }
-  ReadTransaction(const ReadTransaction&) = delete;
-  ReadTransaction& operator=(const ReadTransaction&) = delete;
-
- private:
-  Connection* connection_;
-};
 
 }  // namespace nrw::app

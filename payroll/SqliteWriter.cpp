@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "nrw/Exception.h"
+#include "sql/SqliteBinding.h"
 
 namespace payroll {
 
@@ -28,28 +29,22 @@ void SqliteStatement::Run(std::span<const SqlValue> values) {
 }
 
 void SqliteStatement::Bind(int index, const SqlValue& value) {
-  sqlite3_stmt* statement = statement_.get();
-  int rc = SQLITE_OK;
-  {
-    switch (value.kind()) {
-      case SqlValue::Kind::kNull:
-        rc = sqlite3_bind_null(statement, index);
-        break;
-      case SqlValue::Kind::kInteger:
-        rc = sqlite3_bind_int64(statement, index, value.integer());
-        break;
-      case SqlValue::Kind::kReal:
-        rc = sqlite3_bind_double(statement, index, value.real());
-        break;
-      case SqlValue::Kind::kText:
-        // The text outlives the step below, which is all SQLite needs of it.
-        rc = sqlite3_bind_text(statement, index, value.text().data(),
-                               static_cast<int>(value.text().size()), SQLITE_STATIC);
-        break;
-    }
-    if (rc != SQLITE_OK)
-      Fail(db_, sql_);
+  nrw::sqlite::SqliteValue cell;
+  switch (value.kind()) {
+    case SqlValue::Kind::kNull:
+      break;
+    case SqlValue::Kind::kInteger:
+      cell = value.integer();
+      break;
+    case SqlValue::Kind::kReal:
+      cell = value.real();
+      break;
+    case SqlValue::Kind::kText:
+      cell = value.text();
+      break;
   }
+  // The text outlives the step that follows, which is all SQLite needs of it.
+  nrw::sqlite::BindValue(statement_.get(), index, cell, nrw::sqlite::TextLifetime::UntilStep, sql_);
 }
 
 void SqliteStatement::Step() {
@@ -113,7 +108,7 @@ void SqliteBatchInsert::Add(std::span<const SqlValue> row) {
 void SqliteBatchInsert::Flush() {
   for (int r = 0; r < rowsBound_; ++r) {
     for (int c = 0; c < columnCount_; ++c) {
-      const PendingValue& v = pending_[static_cast<size_t>(r * columnCount_ + c)];
+      const PendingValue& v = pending_[static_cast<size_t>(r) * columnCount_ + c];
       SqlValue value(std::nullopt);
       if (v.kind == SqlValue::Kind::kInteger)
         value = SqlValue(v.integer);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include "data/CellValues.h"
 #include "nrw/DataHelpers.h"
 #include "nrw/Exception.h"
 #include "nrw/Messages.h"
@@ -26,10 +25,13 @@ BufferedQuery::BufferedQuery(TnQuery& source) {
     ++rows->rowCount;
   }
   rows_ = std::move(rows);
+  Start(rows_->names, rows_->rowCount > 0);
 }
 
 BufferedQuery::BufferedQuery(std::shared_ptr<const ResultRows> rows, size_t firstRow, bool replay)
-    : rows_(std::move(rows)), first_(firstRow), row_(firstRow), replay_(replay) {}
+    : rows_(std::move(rows)), first_(firstRow), row_(firstRow), replay_(replay) {
+  Start(rows_->names, row_ < rows_->rowCount);
+}
 
 std::unique_ptr<BufferedQuery> BufferedQuery::Replay(std::shared_ptr<const ResultRows> rows) {
   return std::unique_ptr<BufferedQuery>(new BufferedQuery(std::move(rows), 0, true));
@@ -39,55 +41,21 @@ std::unique_ptr<BufferedQuery> BufferedQuery::Buffered() const {
   return std::unique_ptr<BufferedQuery>(new BufferedQuery(rows_, row_, false));
 }
 
-void BufferedQuery::Next() {
-  if (row_ < rows_->rowCount) {
-    ++row_;
-    moved_ = true;
-  }
+bool BufferedQuery::Step() {
+  return ++row_ < rows_->rowCount;
 }
 
 void BufferedQuery::First() {
-  if (replay_ && moved_)
-    throw Exception(Tr("A streaming result cannot return to its first row (use CDS to buffer it)"));
+  if (replay_) {
+    ForwardOnlyQuery::First();
+    return;
+  }
   row_ = first_;
-}
-
-const std::string& BufferedQuery::FieldName(int index) const {
-  if (index < 0 || index >= FieldCount())
-    throw Exception(TrFormat("Field index {} out of range", index));
-  return rows_->names[index];
+  Restart(row_ < rows_->rowCount);
 }
 
 const Variant& BufferedQuery::Cell(int index) const {
-  if (index < 0 || index >= FieldCount())
-    throw Exception(TrFormat("Field index {} out of range", index));
-  if (Eof())
-    throw Exception(TrFormat("Field '{}' read past the end of the result", rows_->names[index]));
-  return rows_->cells[row_ * rows_->names.size() + index];
-}
-
-bool BufferedQuery::IsNull(int index) const {
-  return Cell(index).IsEmpty();
-}
-
-int64_t BufferedQuery::AsInteger(int index) const {
-  return CellAsInteger(Cell(index), rows_->names[index]);
-}
-
-double BufferedQuery::AsFloat(int index) const {
-  return CellAsFloat(Cell(index), rows_->names[index]);
-}
-
-std::string BufferedQuery::AsString(int index) const {
-  return Cell(index).AsString();
-}
-
-TDateTime BufferedQuery::AsDateTime(int index) const {
-  return CellAsDateTime(Cell(index), rows_->names[index]);
-}
-
-Variant BufferedQuery::AsVariant(int index) const {
-  return Cell(index);
+  return rows_->cells[row_ * rows_->names.size() + static_cast<size_t>(index)];
 }
 
 int BufferedQuery::CompareKey(uint32_t row, const std::vector<Variant>& values) const {
@@ -133,6 +101,7 @@ bool BufferedQuery::Locate(const std::vector<Variant>& values) {
   if (found == index.end() || CompareKey(*found, values) != 0)
     return false;
   row_ = *found;
+  Restart(true);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/ForwardOnlyQuery.h"
 #include "nrw/Connection.h"
 
 namespace nrw {
@@ -22,7 +23,7 @@ struct ResultRows {
   size_t rowCount = 0;
 };
 
-class BufferedQuery final : public TnQuery {
+class BufferedQuery final : public VariantCellsQuery {
  public:
   // Reads `source` from its current row to its end.
   explicit BufferedQuery(TnQuery& source);
@@ -34,19 +35,7 @@ class BufferedQuery final : public TnQuery {
   // A searchable result of the rows from the current one to the end, sharing them.
   std::unique_ptr<BufferedQuery> Buffered() const;
 
-  bool Eof() const override { return row_ >= rows_->rowCount; }
-  void Next() override;
   void First() override;
-
-  int FieldCount() const override { return static_cast<int>(rows_->names.size()); }
-  const std::string& FieldName(int index) const override;
-
-  bool IsNull(int index) const override;
-  int64_t AsInteger(int index) const override;
-  double AsFloat(int index) const override;
-  std::string AsString(int index) const override;
-  TDateTime AsDateTime(int index) const override;
-  Variant AsVariant(int index) const override;
 
   // First row, in result order, whose leading columns equal `values`. Each number of key
   // columns gets a sorted index of row numbers on its first use.
@@ -55,7 +44,8 @@ class BufferedQuery final : public TnQuery {
  private:
   BufferedQuery(std::shared_ptr<const ResultRows> rows, size_t firstRow, bool replay);
 
-  const Variant& Cell(int index) const;
+  bool Step() override;
+  const Variant& Cell(int index) const override;
   const std::vector<uint32_t>& IndexOf(size_t keyCount);
   int CompareKey(uint32_t row, const std::vector<Variant>& values) const;
 
@@ -63,7 +53,6 @@ class BufferedQuery final : public TnQuery {
   size_t first_ = 0;  // where First returns to
   size_t row_ = 0;
   bool replay_ = false;
-  bool moved_ = false;
   std::map<size_t, std::vector<uint32_t>> indexes_;  // by number of key columns
 };
 

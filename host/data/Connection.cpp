@@ -14,7 +14,6 @@
 #include "data/StatementPool.h"
 #include "data/StreamedQuery.h"
 #include "nrw/Exception.h"
-#include "nrw/Interrupt.h"
 #include "nrw/Messages.h"
 #include "nrw/NameCompare.h"
 
@@ -46,13 +45,20 @@ bool TnQuery::Locate(const std::vector<Variant>&) {
   throw Exception(Tr("Locate needs a buffered result (use CDS)"));
 }
 
-Connection::Connection() = default;
-Connection::Connection(ResultReuseLimits limits) : limits_(limits) {}
+Connection::Connection(std::shared_ptr<StopToken> stop, ResultReuseLimits limits)
+    : stop_(stop ? std::move(stop) : std::make_shared<StopToken>()), limits_(limits) {}
 Connection::~Connection() = default;
+
+void Connection::SetStopToken(std::shared_ptr<StopToken> stop) {
+  if (reused_)
+    throw Exception(Tr("A read transaction is open: its run's stop token stays"));
+  stop_ = stop ? std::move(stop) : std::make_shared<StopToken>();
+  StopTokenChanged();
+}
 
 TnQueryPtr Connection::Execute(const std::string& sql,
                                const std::vector<std::pair<std::string, Variant>>& params) {
-  ThrowIfInterrupted();
+  stop_->ThrowIfRequested();
   if (trace_)
     trace_(TraceStatement(sql, params));
   if (!reused_)
@@ -84,40 +90,39 @@ StatementTrace Connection::TraceStatement(
 }
 
 void Connection::BeginRead(int jobs) {
+  stop_->ThrowIfRequested();
   std::vector<std::unique_ptr<Connection>> readers;
+  // The read connections stop with the run, and also when the run ends before them.
+  auto readerStop = std::make_shared<StopToken>(stop_);
   if (jobs > 1)
-    readers = BeginSharedRead(std::min<int>(jobs, kMaxReaders));
+    readers = BeginSharedRead(std::min<int>(jobs, kMaxReaders), readerStop);
   else
     BeginReadTransaction();
   reused_ = std::make_shared<ReusedResults>(limits_);
   if (readers.empty())
     return;
-  for (size_t i = 0; i < readers.size(); ++i)
-    readers_[i].store(readers[i].get());
-  pool_ = std::make_unique<StatementPool>(std::move(readers));
+  pool_ = std::make_unique<StatementPool>(std::move(readers), std::move(readerStop));
 }
 
 void Connection::EndRead() {
-  for (std::atomic<Connection*>& reader : readers_)
-    reader.store(nullptr);
   pool_.reset();
   reused_.reset();
   EndReadTransaction();
 }
 
+int Connection::ReadConnectionCount() const {
+  return pool_ ? pool_->ReaderCount() : 0;
+}
+
 void Connection::Announce(const std::vector<BoundStatement>& statements) {
+  if (announceObserver_)
+    announceObserver_(statements.size());
   if (pool_)
     pool_->Announce(statements);
 }
 
-void Connection::InterruptReaders() noexcept {
-  for (std::atomic<Connection*>& slot : readers_) {
-    if (Connection* reader = slot.load())
-      reader->Interrupt();
-  }
-}
-
-std::vector<std::unique_ptr<Connection>> Connection::BeginSharedRead(int /*readers*/) {
+std::vector<std::unique_ptr<Connection>> Connection::BeginSharedRead(
+    int /*readers*/, const std::shared_ptr<StopToken>& /*readerStop*/) {
   BeginReadTransaction();
   return {};
 }

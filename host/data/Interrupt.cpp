@@ -1,51 +1,47 @@
-// The pending stop request and the connection it interrupts, both lock-free atomics so a
-// signal handler may touch them.
+// The run a thread works for: a thread's own scope over the process's, each a plain pointer
+// to a token that the scope's owner keeps alive.
 #include "nrw/Interrupt.h"
 
 #include <atomic>
 
-#include "nrw/Connection.h"
 #include "nrw/Messages.h"
+#include "nrw/StopToken.h"
 
 namespace nrw {
 namespace {
 
-std::atomic<int> pendingSignal{0};
-std::atomic<Connection*> watchedConnection{nullptr};
-
-static_assert(std::atomic<int>::is_always_lock_free);
-static_assert(std::atomic<Connection*>::is_always_lock_free);
+std::atomic<const StopToken*> processToken{nullptr};
+thread_local const StopToken* threadToken = nullptr;
 
 }  // namespace
 
-EInterrupted::EInterrupted(int signal) : Exception(Tr("interrupted")), signal_(signal) {}
+EInterrupted::EInterrupted(int reason)
+    : Exception(reason == StopToken::kCancelled ? Tr("the run was cancelled") : Tr("interrupted")),
+      reason_(reason) {}
 
-void RequestInterrupt(int signal) noexcept {
-  int none = 0;
-  pendingSignal.compare_exchange_strong(none, signal);
-  if (Connection* connection = watchedConnection.load())
-    connection->Interrupt();
-}
-
-int InterruptSignal() noexcept {
-  return pendingSignal.load();
+const StopToken* CurrentStopToken() noexcept {
+  return threadToken != nullptr ? threadToken : processToken.load();
 }
 
 void ThrowIfInterrupted() {
-  if (const int signal = pendingSignal.load())
-    throw EInterrupted(signal);
+  if (const StopToken* token = CurrentStopToken())
+    token->ThrowIfRequested();
 }
 
-void ClearInterrupt() noexcept {
-  pendingSignal.store(0);
+StopScope::StopScope(const StopToken& token) : previous_(threadToken) {
+  threadToken = &token;
 }
 
-InterruptWatch::InterruptWatch(Connection& connection) {
-  watchedConnection.store(&connection);
+StopScope::~StopScope() {
+  threadToken = previous_;
 }
 
-InterruptWatch::~InterruptWatch() {
-  watchedConnection.store(nullptr);
+ProcessStopScope::ProcessStopScope(const StopToken& token) : previous_(processToken.load()) {
+  processToken.store(&token);
+}
+
+ProcessStopScope::~ProcessStopScope() {
+  processToken.store(previous_);
 }
 
 }  // namespace nrw

@@ -16,8 +16,11 @@ constexpr size_t kBlockBytes = size_t{256} << 10;
 
 }  // namespace
 
-StatementPool::StatementPool(std::vector<std::unique_ptr<Connection>> readers, size_t channelBytes)
-    : channelBytes_(channelBytes), readers_(std::move(readers)) {
+StatementPool::StatementPool(std::vector<std::unique_ptr<Connection>> readers,
+                             std::shared_ptr<StopToken> readerStop, size_t channelBytes)
+    : channelBytes_(channelBytes),
+      readerStop_(std::move(readerStop)),
+      readers_(std::move(readers)) {
   threads_.reserve(readers_.size());
   for (const std::unique_ptr<Connection>& reader : readers_)
     threads_.emplace_back([this, connection = reader.get()] { Work(*connection); });
@@ -31,8 +34,7 @@ StatementPool::~StatementPool() {
       entry.channel->Cancel();
   }
   waiting_.notify_all();
-  for (const std::unique_ptr<Connection>& reader : readers_)
-    reader->Interrupt();
+  readerStop_->Request(StopToken::kCancelled);
   for (std::thread& thread : threads_)
     thread.join();
   readers_.clear();
@@ -112,11 +114,10 @@ void StatementPool::Work(Connection& reader) {
         for (int i = 0; i < columns; ++i)
           block.Add(result->AsVariant(i));
         ++block.rowCount;
-        if (block.rowCount >= kBlockRows || block.bytes >= kBlockBytes) {
-          if (!channel.Push(std::move(block)))
-            break;
-          block = RowBlock{};
-        }
+        // exchange leaves `block` empty even when the push fails, for the check below.
+        if ((block.rowCount >= kBlockRows || block.bytes >= kBlockBytes) &&
+            !channel.Push(std::exchange(block, RowBlock{})))
+          break;
       }
     } catch (...) {
       error = std::current_exception();

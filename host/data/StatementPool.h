@@ -24,15 +24,17 @@ class StatementPool {
   // Rows waiting to be read, per statement.
   static constexpr size_t kChannelBytes = size_t{4} << 20;
 
-  // `readers` each hold a read transaction open on the run's snapshot.
-  explicit StatementPool(std::vector<std::unique_ptr<Connection>> readers,
-                         size_t channelBytes = kChannelBytes);
-  // Cancels what still runs, then closes every connection.
+  // `readers` each hold a read transaction open on the run's snapshot and watch
+  // `readerStop`.
+  StatementPool(std::vector<std::unique_ptr<Connection>> readers,
+                std::shared_ptr<StopToken> readerStop, size_t channelBytes = kChannelBytes);
+  // Stops what still runs, then closes every connection.
   ~StatementPool();
   StatementPool(const StatementPool&) = delete;
   StatementPool& operator=(const StatementPool&) = delete;
 
   void Announce(const std::vector<BoundStatement>& statements);
+  int ReaderCount() const { return static_cast<int>(readers_.size()); }
 
   // The channel of the first announced statement equal to `key` that was not taken yet,
   // marking it taken; null when there is none or when no connection has started it (the
@@ -52,6 +54,7 @@ class StatementPool {
   Entry* NextWaiting();
 
   const size_t channelBytes_;
+  std::shared_ptr<StopToken> readerStop_;
   std::vector<std::unique_ptr<Connection>> readers_;
   mutable std::mutex mutex_;
   std::condition_variable waiting_;

@@ -1,4 +1,4 @@
-// SQL literals of values in the default connection's syntax (SQLite's when no connection is
+// SQL literals of values in the default connection's syntax (the plain one when no connection is
 // set): whole numbers as numbers, texts quoted, date-times as the plain literal (time of day
 // kept) or, with the field type date, as the date literal.
 #include <charconv>
@@ -6,10 +6,10 @@
 #include <string>
 
 #include "data/DefaultConnectionAccess.h"
+#include "data/SqlLiterals.h"
 #include "nrw/DataHelpers.h"
 #include "nrw/Exception.h"
 #include "nrw/Messages.h"
-#include "sql/SqliteLiterals.h"
 
 namespace nrw {
 namespace {
@@ -27,17 +27,17 @@ std::string NumberLiteral(double value) {
 
 std::string DateLiteral(TDateTime value) {
   const Connection* connection = FindDefaultConnection();
-  return connection ? connection->DateLiteral(value) : sqlite::DateLiteral(value);
+  return connection ? connection->DateLiteral(value) : sql::DateLiteral(value);
 }
 
 std::string DateTimeLiteral(TDateTime value) {
   const Connection* connection = FindDefaultConnection();
-  return connection ? connection->DateTimeLiteral(value) : sqlite::DateTimeLiteral(value);
+  return connection ? connection->DateTimeLiteral(value) : sql::DateTimeLiteral(value);
 }
 
 std::string TextLiteral(std::string_view value) {
   const Connection* connection = FindDefaultConnection();
-  return connection ? connection->TextLiteral(value) : sqlite::TextLiteral(value);
+  return connection ? connection->TextLiteral(value) : sql::TextLiteral(value);
 }
 
 }  // namespace

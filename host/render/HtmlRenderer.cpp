@@ -57,6 +57,11 @@ tr.level6 th { padding-left: 64px; }
 tr.detail { background: #f2f5f8; }
 td.tendencia svg { display: block; margin: 0 auto; }
 p.vazio { font-style: italic; }
+@media screen {
+  /* The titles stay in view when a narrow window scrolls the months sideways. */
+  tbody th[scope=row], thead tr.meses td:first-child { position: sticky; left: 0; background: #fff; }
+  tr.detail th[scope=row] { background: #f2f5f8; }
+}
 @page { size: A4 landscape; margin: 10mm; }
 @media print {
   body { margin: 0; font-size: 7pt; }

@@ -7,7 +7,7 @@
 #include <cctype>
 
 #include "nrw/Exception.h"
-#include "nrw/Interrupt.h"
+#include "nrw/Messages.h"
 #include "sql/PgLiterals.h"
 #include "sql/PgQuery.h"
 #include "sql/StatementStart.h"
@@ -36,13 +36,14 @@ std::string SessionSettings(const PostgresOptions& options) {
 
 }  // namespace
 
-PgConnection::PgConnection(const std::string& conninfo, const PostgresOptions& options)
-    : conninfo_(conninfo), options_(options) {
+PgConnection::PgConnection(const std::string& conninfo, const PostgresOptions& options,
+                           std::shared_ptr<StopToken> stop)
+    : Connection(std::move(stop)), conninfo_(conninfo), options_(options) {
   CheckPostgresConnectionString(conninfo);
   if (options.statementTimeoutMs < 0)
-    throw Exception("The statement timeout cannot be negative");
-  session_ = std::make_shared<PgSession>(conninfo);
-  session_->Exec(SessionSettings(options));
+    throw Exception(Tr("The statement timeout cannot be negative"));
+  session_ = std::make_shared<PgSession>(conninfo, Stop());
+  session_->ApplySettings(SessionSettings(options));
 }
 
 PgConnection::~PgConnection() = default;
@@ -62,7 +63,9 @@ std::string PgConnection::TextLiteral(std::string_view value) const {
 TnQueryPtr PgConnection::ExecuteStatement(
     const std::string& sql, const std::vector<std::pair<std::string, Variant>>& params) {
   if (sql.find('\0') != std::string::npos)
-    throw EDatabaseError("The statement contains a NUL character\nSQL: " + StatementStart(sql));
+    throw EDatabaseError::Refused(EDatabaseError::Engine::Postgres,
+                                  Tr("The statement contains a NUL character"),
+                                  StatementStart(sql));
   const PgStatement statement = BindNamedParameters(sql, params);
   return std::make_unique<PgQuery>(session_, statement, StatementStart(sql));
 }
@@ -75,7 +78,8 @@ void PgConnection::EndReadTransaction() {
   session_->EndRead();
 }
 
-std::vector<std::unique_ptr<Connection>> PgConnection::BeginSharedRead(int readers) {
+std::vector<std::unique_ptr<Connection>> PgConnection::BeginSharedRead(
+    int readers, const std::shared_ptr<StopToken>& readerStop) {
   BeginReadTransaction();
   // The read connections only speed the run up: without an exported snapshot the run reads
   // alone, and when the server takes fewer sessions than asked, the run uses those it took.
@@ -85,7 +89,7 @@ std::vector<std::unique_ptr<Connection>> PgConnection::BeginSharedRead(int reade
   } catch (const Exception&) {
     // The failed statement aborted the run's transaction: begin it again.
     session_->AbandonRead();
-    ThrowIfInterrupted();
+    Stop()->ThrowIfRequested();
     BeginReadTransaction();
     return {};
   }
@@ -93,16 +97,16 @@ std::vector<std::unique_ptr<Connection>> PgConnection::BeginSharedRead(int reade
   opened.reserve(readers);
   try {
     for (int i = 0; i < readers; ++i) {
-      auto reader = std::make_unique<PgConnection>(conninfo_, options_);
+      auto reader = std::make_unique<PgConnection>(conninfo_, options_, readerStop);
       reader->session_->BeginReadOn(snapshot);
       opened.push_back(std::move(reader));
     }
   } catch (const Exception&) {
     // A stop asked for meanwhile is the run's end, not a reason to read with fewer.
-    if (InterruptSignal() != 0) {
+    if (Stop()->Requested()) {
       opened.clear();
       session_->AbandonRead();
-      ThrowIfInterrupted();
+      Stop()->ThrowIfRequested();
     }
   }
   return opened;
@@ -140,24 +144,25 @@ void CheckPostgresConnectionString(const std::string& conninfo) {
   std::unique_ptr<PQconninfoOption, pg::FreeOptions> options(
       PQconninfoParse(conninfo.c_str(), &error));
   if (!options) {
-    std::string reason = error ? error : "out of memory";
+    std::string reason = error ? error : Tr("out of memory");
     PQfreemem(error);
     while (!reason.empty() && reason.back() == '\n')
       reason.pop_back();
     // libpq's reason names the offending part, never a password's value.
-    throw Exception("Invalid PostgreSQL connection string: " + reason);
+    throw Exception(TrFormat("Invalid PostgreSQL connection string: {}", reason));
   }
   for (const PQconninfoOption* option = options.get(); option->keyword; ++option) {
     if (std::string_view(option->keyword) == "password" && option->val && *option->val)
       throw Exception(
-          "The PostgreSQL connection string holds a password; give it through PGPASSWORD, "
-          "~/.pgpass or a service file instead");
+          Tr("The PostgreSQL connection string holds a password; give it through PGPASSWORD, "
+             "~/.pgpass or a service file instead"));
   }
 }
 
 std::unique_ptr<Connection> OpenPostgres(const std::string& conninfo,
-                                         const PostgresOptions& options) {
-  return std::make_unique<pg::PgConnection>(conninfo, options);
+                                         const PostgresOptions& options,
+                                         std::shared_ptr<StopToken> stop) {
+  return std::make_unique<pg::PgConnection>(conninfo, options, std::move(stop));
 }
 
 }  // namespace nrw

@@ -16,18 +16,13 @@ namespace nrw::pg {
 
 class PgConnection final : public Connection {
  public:
-  PgConnection(const std::string& conninfo, const PostgresOptions& options);
+  PgConnection(const std::string& conninfo, const PostgresOptions& options,
+               std::shared_ptr<StopToken> stop);
   ~PgConnection() override;
 
   std::string DateLiteral(TDateTime value) const override;
   std::string DateTimeLiteral(TDateTime value) const override;
   std::string TextLiteral(std::string_view value) const override;
-  // Asks the server to cancel the running statement, and those of the run's read
-  // connections (safe from a signal handler).
-  void Interrupt() noexcept override {
-    session_->Cancel();
-    InterruptReaders();
-  }
 
   PgSession& Session() { return *session_; }
 
@@ -38,10 +33,12 @@ class PgConnection final : public Connection {
   void EndReadTransaction() override;
   // The read connections are sessions of their own, each beginning its transaction on the
   // snapshot the run's transaction exports.
-  std::vector<std::unique_ptr<Connection>> BeginSharedRead(int readers) override;
+  std::vector<std::unique_ptr<Connection>> BeginSharedRead(
+      int readers, const std::shared_ptr<StopToken>& readerStop) override;
   StatementTrace TraceStatement(
       const std::string& sql,
       const std::vector<std::pair<std::string, Variant>>& params) const override;
+  void StopTokenChanged() override { session_->SetStop(Stop()); }
 
  private:
   std::string conninfo_;

@@ -1,7 +1,7 @@
 // Typed date literals and quoted texts for PostgreSQL.
 #include "sql/PgLiterals.h"
 
-#include "sql/SqliteLiterals.h"
+#include "data/SqlLiterals.h"
 
 namespace nrw::pg {
 
@@ -16,8 +16,8 @@ std::string DateTimeLiteral(TDateTime value) {
 }
 
 std::string TextLiteral(std::string_view value) {
-  // The same quoting as SQLite's: only the quote is special in a standard string.
-  return sqlite::TextLiteral(value);
+  // The plain quoting: only the quote is special in a standard string.
+  return sql::TextLiteral(value);
 }
 
 }  // namespace nrw::pg

@@ -11,7 +11,7 @@
 
 #include "data/FieldText.h"
 #include "nrw/Exception.h"
-#include "nrw/Interrupt.h"
+#include "nrw/Messages.h"
 
 namespace nrw::pg {
 namespace {
@@ -92,29 +92,26 @@ PgQuery::PgQuery(std::shared_ptr<PgSession> session, const PgStatement& statemen
       statementStart_(std::move(statementStart)) {
   session_->CursorOpened();
   open_ = true;
+  bool hasRow = false;
   try {
-    ThrowIfInterrupted();
-    try {
-      session_->ExecBound("DECLARE " + cursor_ + " NO SCROLL CURSOR FOR " + statement.text,
-                          statement, statementStart_);
-    } catch (const EDatabaseError&) {
-      ThrowIfInterrupted();  // the statement was cancelled because the run was asked to stop
-      throw;
-    }
-    Fetch();
+    session_->ExecBound("DECLARE " + cursor_ + " NO SCROLL CURSOR FOR " + statement.text, statement,
+                        statementStart_);
+    hasRow = Fetch();
   } catch (...) {
     session_->CursorClosed();
     open_ = false;
     throw;
   }
   const int count = PQnfields(batch_.get());
-  names_.reserve(count);
+  std::vector<std::string> names;
+  names.reserve(count);
   kinds_.reserve(count);
   for (int i = 0; i < count; ++i) {
     const char* name = PQfname(batch_.get(), i);
-    names_.emplace_back(name ? name : "");
+    names.emplace_back(name ? name : "");
     kinds_.push_back(KindOf(PQftype(batch_.get(), i)));
   }
+  Start(std::move(names), hasRow);
 }
 
 PgQuery::~PgQuery() {
@@ -122,54 +119,23 @@ PgQuery::~PgQuery() {
     return;
   batch_.reset();
   // A failed CLOSE (connection lost, transaction aborted or ended) leaves nothing to free.
-  if (PQtransactionStatus(session_->Raw()) == PQTRANS_INTRANS)
-    PQclear(PQexec(session_->Raw(), ("CLOSE " + cursor_).c_str()));
+  if (session_->InTransaction())
+    session_->ExecQuietly("CLOSE " + cursor_);
   session_->CursorClosed();
 }
 
-void PgQuery::Fetch() {
-  ThrowIfInterrupted();
-  try {
-    batch_ = session_->Exec(fetch_, statementStart_);
-  } catch (const EDatabaseError&) {
-    ThrowIfInterrupted();  // the statement was cancelled because the run was asked to stop
-    throw;
-  }
+bool PgQuery::Fetch() {
+  batch_ = session_->Exec(fetch_, statementStart_);
   rows_ = PQntuples(batch_.get());
   row_ = 0;
   last_ = rows_ < kFetchRows;
-  eof_ = rows_ == 0;
+  return rows_ > 0;
 }
 
-void PgQuery::Next() {
-  if (eof_)
-    return;
-  moved_ = true;
+bool PgQuery::Step() {
   if (++row_ < rows_)
-    return;
-  if (last_) {
-    eof_ = true;
-    return;
-  }
-  Fetch();
-}
-
-void PgQuery::First() {
-  if (moved_)
-    throw Exception("A streaming result cannot return to its first row (use CDS to buffer it)");
-}
-
-const std::string& PgQuery::FieldName(int index) const {
-  if (index < 0 || index >= FieldCount())
-    throw Exception("Field index " + std::to_string(index) + " out of range");
-  return names_[index];
-}
-
-void PgQuery::CheckRead(int index) const {
-  if (static_cast<unsigned>(index) >= names_.size())
-    throw Exception("Field index " + std::to_string(index) + " out of range");
-  if (eof_)
-    throw Exception("Field '" + names_[index] + "' read past the end of the result");
+    return true;
+  return !last_ && Fetch();
 }
 
 std::string_view PgQuery::Text(int index) const {
@@ -177,13 +143,12 @@ std::string_view PgQuery::Text(int index) const {
                           PQgetlength(batch_.get(), row_, index));
 }
 
-bool PgQuery::IsNull(int index) const {
-  CheckRead(index);
+bool PgQuery::CellIsNull(int index) const {
   return PQgetisnull(batch_.get(), row_, index);
 }
 
-int64_t PgQuery::AsInteger(int index) const {
-  if (IsNull(index))
+int64_t PgQuery::CellAsInteger(int index) const {
+  if (CellIsNull(index))
     return 0;
   const std::string_view text = Text(index);
   switch (kinds_[index]) {
@@ -194,25 +159,25 @@ int64_t PgQuery::AsInteger(int index) const {
       int64_t whole = 0;
       if (kinds_[index] == ColumnKind::Numeric && NumericAsWhole(text, whole))
         return whole;
-      return std::llround(FieldTextAsFloat(text, names_[index]));
+      return std::llround(FieldTextAsFloat(text, Name(index)));
     }
     default:
-      return FieldTextAsInteger(text, names_[index]);
+      return FieldTextAsInteger(text, Name(index));
   }
 }
 
-double PgQuery::AsFloat(int index) const {
-  if (IsNull(index))
+double PgQuery::CellAsFloat(int index) const {
+  if (CellIsNull(index))
     return 0.0;
   const std::string_view text = Text(index);
   if (kinds_[index] == ColumnKind::Boolean)
     return text == "t" ? 1.0 : 0.0;
   // A numeric's digits read as the double nearest to their exact value.
-  return FieldTextAsFloat(text, names_[index]);
+  return FieldTextAsFloat(text, Name(index));
 }
 
-std::string PgQuery::AsString(int index) const {
-  if (IsNull(index))
+std::string PgQuery::CellAsString(int index) const {
+  if (CellIsNull(index))
     return {};
   const std::string_view text = Text(index);
   switch (kinds_[index]) {
@@ -227,39 +192,39 @@ std::string PgQuery::AsString(int index) const {
   }
 }
 
-TDateTime PgQuery::AsDateTime(int index) const {
-  if (IsNull(index))
+TDateTime PgQuery::CellAsDateTime(int index) const {
+  if (CellIsNull(index))
     return 0;
   switch (kinds_[index]) {
     case ColumnKind::Date:
     case ColumnKind::Text:
-      return FieldTextAsDateTime(Text(index), names_[index]);
+      return FieldTextAsDateTime(Text(index), Name(index));
     case ColumnKind::Timestamp:
-      return FieldTextAsDateTime(TimestampText(Text(index)), names_[index]);
+      return FieldTextAsDateTime(TimestampText(Text(index)), Name(index));
     default:
       // As on SQLite: a number is not a date of this database.
-      throw EConvertError("Field '" + names_[index] + "': '" + AsString(index) +
-                          "' is not a valid date");
+      throw EConvertError(
+          TrFormat("Field '{}': '{}' is not a valid date", Name(index), CellAsString(index)));
   }
 }
 
-Variant PgQuery::AsVariant(int index) const {
-  if (IsNull(index))
+Variant PgQuery::CellAsVariant(int index) const {
+  if (CellIsNull(index))
     return {};
   switch (kinds_[index]) {
     case ColumnKind::Integer:
     case ColumnKind::Boolean:
-      return Variant(AsInteger(index));
+      return Variant(CellAsInteger(index));
     case ColumnKind::Float:
-      return Variant(AsFloat(index));
+      return Variant(CellAsFloat(index));
     case ColumnKind::Numeric: {
       int64_t whole = 0;
       if (NumericAsWhole(Text(index), whole))
         return Variant(whole);
-      return Variant(AsFloat(index));
+      return Variant(CellAsFloat(index));
     }
     default:
-      return Variant(AsString(index));
+      return Variant(CellAsString(index));
   }
 }
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "nrw/Connection.h"
+#include "data/ForwardOnlyQuery.h"
 #include "sql/PgSession.h"
 
 namespace nrw::pg {
 
-class PgQuery final : public TnQuery {
+class PgQuery final : public ForwardOnlyQuery {
  public:
   // Rows fetched per round trip.
   static constexpr int kFetchRows = 2000;
@@ -25,26 +25,19 @@ class PgQuery final : public TnQuery {
   PgQuery(const PgQuery&) = delete;
   PgQuery& operator=(const PgQuery&) = delete;
 
-  bool Eof() const override { return eof_; }
-  void Next() override;
-  void First() override;
-
-  int FieldCount() const override { return static_cast<int>(names_.size()); }
-  const std::string& FieldName(int index) const override;
-
-  bool IsNull(int index) const override;
-  int64_t AsInteger(int index) const override;
-  double AsFloat(int index) const override;
-  std::string AsString(int index) const override;
-  TDateTime AsDateTime(int index) const override;
-  Variant AsVariant(int index) const override;
-
   // How the host reads each column, from its server type.
   enum class ColumnKind { Integer, Boolean, Float, Numeric, Date, Timestamp, Text };
 
  private:
-  void Fetch();
-  void CheckRead(int index) const;
+  bool Step() override;
+  bool CellIsNull(int index) const override;
+  int64_t CellAsInteger(int index) const override;
+  double CellAsFloat(int index) const override;
+  std::string CellAsString(int index) const override;
+  TDateTime CellAsDateTime(int index) const override;
+  Variant CellAsVariant(int index) const override;
+  // Fetches the next batch; false when it is empty.
+  bool Fetch();
   std::string_view Text(int index) const;
 
   std::shared_ptr<PgSession> session_;
@@ -55,10 +48,7 @@ class PgQuery final : public TnQuery {
   ResultHandle batch_;
   int row_ = 0, rows_ = 0;
   bool last_ = false;  // the batch held is the cursor's last
-  std::vector<std::string> names_;
   std::vector<ColumnKind> kinds_;
-  bool eof_ = false;
-  bool moved_ = false;
 };
 
 }  // namespace nrw::pg

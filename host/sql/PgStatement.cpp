@@ -9,6 +9,7 @@
 #include "data/FieldText.h"
 #include "data/NamedParameters.h"
 #include "nrw/Exception.h"
+#include "nrw/Messages.h"
 #include "sql/StatementStart.h"
 
 namespace nrw::pg {
@@ -23,7 +24,7 @@ constexpr unsigned kTimestamp = 1114;
 constexpr unsigned kUntyped = 0;
 
 [[noreturn]] void Fail(const std::string& message, const std::string& sql) {
-  throw EDatabaseError(message + "\nSQL: " + StatementStart(sql));
+  throw EDatabaseError::Refused(EDatabaseError::Engine::Postgres, message, StatementStart(sql));
 }
 
 void BindValue(const Variant& value, unsigned& type, std::string& text, bool& null) {
@@ -93,7 +94,7 @@ PgStatement BindNamedParameters(const std::string& sql,
     const std::string name(BareParameterName(given));
     const auto found = std::find(statement.names.begin(), statement.names.end(), name);
     if (found == statement.names.end())
-      Fail("The statement has no parameter :" + name, sql);
+      Fail(TrFormat("The statement has no parameter :{}", name), sql);
     const size_t index = static_cast<size_t>(found - statement.names.begin());
     bool null = true;
     BindValue(value, statement.types[index], statement.values[index], null);
@@ -102,7 +103,7 @@ PgStatement BindNamedParameters(const std::string& sql,
   }
   for (size_t i = 0; i < count; ++i) {
     if (!bound[i])
-      Fail("No value given for the parameter :" + statement.names[i], sql);
+      Fail(TrFormat("No value given for the parameter {}", ":" + statement.names[i]), sql);
   }
   return statement;
 }

@@ -1,24 +1,28 @@
 // The SQLite connection: a database file opened read-only, one read transaction around a
 // run, statements prepared one at a time with their named parameters bound, results
-// streamed by SqliteQuery. A run's read connections all read one snapshot: each begins its
-// read transaction while the run's is open, and a separate connection's PRAGMA
-// data_version, read before the first begins and after the last, shows that no other
-// connection committed in between; when one did, they all begin again.
+// streamed by SqliteQuery. The run's stop token ends a long statement (the progress
+// handler) and a wait for another program's lock (the busy handler) as soon as it flips.
+// A run's read connections all read one snapshot of one file: each begins its read
+// transaction while the run's is open and must have the very file open that the run has
+// (device and inode), and a separate connection's PRAGMA data_version, read before the
+// first begins and after the last, shows that no other connection committed in between;
+// after a commit they all begin again, and on another file the run reads alone.
 #include <sqlite3.h>
 
-#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "data/NamedParameters.h"
+#include "data/SqlLiterals.h"
 #include "nrw/Connection.h"
 #include "nrw/Exception.h"
 #include "nrw/Interrupt.h"
 #include "nrw/Messages.h"
+#include "nrw/StopToken.h"
 #include "nrw/Strings.h"
+#include "sql/SqliteBinding.h"
 #include "sql/SqliteDatabase.h"
-#include "sql/SqliteLiterals.h"
 #include "sql/SqliteQuery.h"
 
 namespace nrw {
@@ -28,22 +32,12 @@ namespace {
 // How long a statement waits for a lock held by a writer before it fails, and how often it
 // tries again meanwhile.
 constexpr int kBusyTimeoutMs = 10000;
+constexpr int kBusyRetryMs = 10;
 // How often the read connections begin again when a commit came between their beginnings,
 // before the run goes on with its own connection alone.
 constexpr int kSnapshotAttempts = 4;
-// Virtual machine instructions between two looks at the interrupt flag.
-constexpr int kInterruptCheckInstructions = 1000;
-static_assert(std::atomic<bool>::is_always_lock_free);
-constexpr int kBusyRetryMs = 10;
-
-// Waits for a lock like sqlite3_busy_timeout, but gives up at once when the run is asked to
-// stop, so a stop is not held up by another program's write.
-int WaitForLock(void*, int attempts) {
-  if (InterruptSignal() != 0 || attempts * kBusyRetryMs >= kBusyTimeoutMs)
-    return 0;
-  sqlite3_sleep(kBusyRetryMs);
-  return 1;
-}
+// Virtual machine instructions between two looks at the stop token.
+constexpr int kStopCheckInstructions = 1000;
 
 // True when only blanks and comments remain.
 bool OnlyBlanksAndComments(std::string_view text) {
@@ -65,25 +59,21 @@ bool OnlyBlanksAndComments(std::string_view text) {
   return true;
 }
 
-// The text a text or date-time value is bound as.
-std::string BoundText(const Variant& value) {
-  return value.kind() == Variant::Kind::DateTime ? DateTimeText(value.AsDateTime())
-                                                 : value.AsString();
-}
-
 class SqliteConnection final : public Connection {
  public:
-  explicit SqliteConnection(const std::string& path) : path_(path) {
+  SqliteConnection(const std::string& path, std::shared_ptr<StopToken> stop)
+      : Connection(std::move(stop)), path_(path) {
     // SQLite would open an empty name as a private temporary database.
     if (path.empty())
       throw Exception(Tr("No database file was given"));
-    db_ = OpenDatabase(path, SQLITE_OPEN_READONLY);
-    sqlite3_busy_handler(db_.get(), WaitForLock, nullptr);
-    // sqlite3_interrupt misses a statement that starts just after it; the flag does not.
+    db_ = OpenDatabase(path, SQLITE_OPEN_READONLY, &file_);
+    WatchStop(db_.get());
     sqlite3_progress_handler(
-        db_.get(), kInterruptCheckInstructions,
-        [](void* flag) -> int { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; },
-        &interrupted_);
+        db_.get(), kStopCheckInstructions,
+        [](void* self) -> int {
+          return static_cast<const SqliteConnection*>(self)->Stop()->Requested() ? 1 : 0;
+        },
+        this);
     // Lets SQLite sort with helper threads: the big GROUP BY sorts take half the time.
     ExecuteScript(db_.get(), "PRAGMA threads=4");
     // Opening is lazy; reading the schema now turns a file that is not a database into an
@@ -93,6 +83,7 @@ class SqliteConnection final : public Connection {
         SQLITE_OK) {
       const std::string reason = error ? error : sqlite3_errmsg(db_.get());
       sqlite3_free(error);
+      Stop()->ThrowIfRequested();
       throw Exception(TrFormat("Cannot read the database file '{}': {}", path, reason));
     }
   }
@@ -102,21 +93,11 @@ class SqliteConnection final : public Connection {
       sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
   }
 
-  // sqlite3_interrupt and a lock-free flag may be used from another thread or a signal
-  // handler; the run's read connections are interrupted with it.
-  void Interrupt() noexcept override {
-    interrupted_.store(true);
-    sqlite3_interrupt(db_.get());
-    InterruptReaders();
-  }
-
-  std::string DateLiteral(TDateTime value) const override { return sqlite::DateLiteral(value); }
+  std::string DateLiteral(TDateTime value) const override { return sql::DateLiteral(value); }
   std::string DateTimeLiteral(TDateTime value) const override {
-    return sqlite::DateTimeLiteral(value);
+    return sql::DateTimeLiteral(value);
   }
-  std::string TextLiteral(std::string_view value) const override {
-    return sqlite::TextLiteral(value);
-  }
+  std::string TextLiteral(std::string_view value) const override { return sql::TextLiteral(value); }
 
  protected:
   TnQueryPtr ExecuteStatement(const std::string& sql,
@@ -125,15 +106,16 @@ class SqliteConnection final : public Connection {
     if (sql.find('\0') != std::string::npos)
       RaiseDatabaseError(Tr("The statement contains a NUL character"), StatementStart(sql));
     std::string_view tail;
-    StatementHandle statement = PrepareStatement(db_.get(), sql, 0, &tail);
+    StatementHandle statement =
+        Stoppable([&] { return PrepareStatement(db_.get(), sql, 0, &tail); });
     if (!statement)
       RaiseDatabaseError(Tr("The statement is empty"), StatementStart(sql));
     // One statement per call: text after the first statement is refused, never run.
     if (!OnlyBlanksAndComments(tail))
       RaiseDatabaseError(Tr("Only one statement can be executed at a time"), StatementStart(sql));
 
-    Bind(statement.get(), sql, params);
-    return std::make_unique<SqliteQuery>(std::move(statement), StatementStart(sql));
+    BindNamedParameters(statement.get(), params, sql);
+    return std::make_unique<SqliteQuery>(std::move(statement), StatementStart(sql), Stop());
   }
 
   void BeginReadTransaction() override {
@@ -143,7 +125,10 @@ class SqliteConnection final : public Connection {
     inRead_ = true;
     // BEGIN alone takes no snapshot; the first read does. Read now, so the snapshot is the
     // state at the start of the run, not at its first statement.
-    ExecuteScript(db_.get(), "SELECT count(*) FROM sqlite_master");
+    Stoppable([&] {
+      ExecuteScript(db_.get(), "SELECT count(*) FROM sqlite_master");
+      return true;
+    });
   }
 
   void EndReadTransaction() override {
@@ -153,22 +138,29 @@ class SqliteConnection final : public Connection {
     ExecuteScript(db_.get(), "COMMIT");
   }
 
-  std::vector<std::unique_ptr<Connection>> BeginSharedRead(int readers) override {
-    // The read connections only speed the run up: when they cannot be opened, or keep
-    // missing the snapshot, the run reads alone. Its own transaction's errors are its own.
+  std::vector<std::unique_ptr<Connection>> BeginSharedRead(
+      int readers, const std::shared_ptr<StopToken>& readerStop) override {
+    // The read connections only speed the run up: when they cannot be opened, keep missing
+    // the snapshot or have another file open than the run, the run reads alone. Its own
+    // transaction's errors are its own.
     try {
-      const DatabaseHandle monitor = OpenMonitor();
-      for (int attempt = 0; attempt < kSnapshotAttempts; ++attempt) {
+      FileIdentity monitorFile;
+      const DatabaseHandle monitor = OpenMonitor(monitorFile);
+      bool sameFile = file_.Known() && monitorFile == file_;
+      for (int attempt = 0; sameFile && attempt < kSnapshotAttempts; ++attempt) {
         const int64_t before = DataVersion(monitor.get());
         BeginReadTransaction();
         std::vector<std::unique_ptr<Connection>> opened;
         opened.reserve(readers);
-        for (int i = 0; i < readers; ++i) {
-          auto reader = std::make_unique<SqliteConnection>(path_);
+        for (int i = 0; sameFile && i < readers; ++i) {
+          auto reader = std::make_unique<SqliteConnection>(path_, readerStop);
           reader->BeginReadTransaction();
+          // The name may lead to another file by now (renamed over since the run opened
+          // it): such a connection would read another database.
+          sameFile = reader->file_ == file_;
           opened.push_back(std::move(reader));
         }
-        if (DataVersion(monitor.get()) == before)
+        if (sameFile && DataVersion(monitor.get()) == before)
           return opened;
         opened.clear();
         EndReadTransaction();
@@ -176,82 +168,66 @@ class SqliteConnection final : public Connection {
     } catch (const Exception&) {
       EndReadTransaction();
       // A stop asked for meanwhile is the run's end, not a reason to read alone.
-      ThrowIfInterrupted();
+      Stop()->ThrowIfRequested();
     }
     BeginReadTransaction();
     return {};
   }
 
  private:
-  void Bind(sqlite3_stmt* statement, const std::string& sql,
-            const std::vector<std::pair<std::string, Variant>>& params) {
-    const int count = sqlite3_bind_parameter_count(statement);
-    std::vector<bool> bound(count + 1, false);
-    for (size_t i = 0; i < params.size(); ++i) {
-      const std::string name(BareParameterName(params[i].first));
-      const int index = sqlite3_bind_parameter_index(statement, (":" + name).c_str());
-      if (index == 0)
-        RaiseDatabaseError(TrFormat("The statement has no parameter :{}", name),
-                           StatementStart(sql));
-      const Variant& value = params[i].second;
-      int rc = SQLITE_OK;
-      switch (value.kind()) {
-        case Variant::Kind::Empty:
-          rc = sqlite3_bind_null(statement, index);
-          break;
-        case Variant::Kind::Integer:
-          rc = sqlite3_bind_int64(statement, index, value.AsInteger());
-          break;
-        case Variant::Kind::Number:
-          rc = sqlite3_bind_double(statement, index, value.AsFloat());
-          break;
-        case Variant::Kind::Text:
-        case Variant::Kind::DateTime: {
-          const std::string text = BoundText(value);
-          rc = sqlite3_bind_text(statement, index, text.c_str(), static_cast<int>(text.size()),
-                                 SQLITE_TRANSIENT);
-          break;
-        }
-      }
-      if (rc != SQLITE_OK)
-        RaiseDatabaseError(db_.get(), StatementStart(sql));
-      bound[index] = true;
+  // A statement that failed because the run was asked to stop ends the run with the stop.
+  template <typename Action>
+  auto Stoppable(Action action) -> decltype(action()) {
+    try {
+      return action();
+    } catch (const EDatabaseError&) {
+      Stop()->ThrowIfRequested();
+      throw;
     }
-    for (int index = 1; index <= count; ++index) {
-      if (!bound[index]) {
-        const char* name = sqlite3_bind_parameter_name(statement, index);
-        RaiseDatabaseError(TrFormat("No value given for the parameter {}", name ? name : "?"),
-                           StatementStart(sql));
-      }
-    }
+  }
+
+  // Waits for a lock like sqlite3_busy_timeout, but gives up as soon as the run is asked
+  // to stop, so a stop is not held up by another program's write.
+  void WatchStop(sqlite3* db) {
+    sqlite3_busy_handler(
+        db,
+        [](void* self, int attempts) -> int {
+          if (attempts * kBusyRetryMs >= kBusyTimeoutMs)
+            return 0;
+          const StopToken& stop = *static_cast<const SqliteConnection*>(self)->Stop();
+          return stop.WaitFor(std::chrono::milliseconds(kBusyRetryMs)) ? 0 : 1;
+        },
+        this);
   }
 
   // A connection of its own, outside any transaction, on which PRAGMA data_version moves
   // with every commit of another connection.
-  DatabaseHandle OpenMonitor() const {
-    DatabaseHandle monitor = OpenDatabase(path_, SQLITE_OPEN_READONLY);
-    sqlite3_busy_handler(monitor.get(), WaitForLock, nullptr);
+  DatabaseHandle OpenMonitor(FileIdentity& file) {
+    DatabaseHandle monitor = OpenDatabase(path_, SQLITE_OPEN_READONLY, &file);
+    WatchStop(monitor.get());
     return monitor;
   }
 
-  static int64_t DataVersion(sqlite3* db) {
-    const StatementHandle statement = PrepareStatement(db, "PRAGMA data_version");
-    if (sqlite3_step(statement.get()) != SQLITE_ROW)
-      RaiseDatabaseError(db, "PRAGMA data_version");
-    return sqlite3_column_int64(statement.get(), 0);
+  int64_t DataVersion(sqlite3* db) {
+    return Stoppable([&] {
+      const StatementHandle statement = PrepareStatement(db, "PRAGMA data_version");
+      if (sqlite3_step(statement.get()) != SQLITE_ROW)
+        RaiseDatabaseError(db, "PRAGMA data_version");
+      return static_cast<int64_t>(sqlite3_column_int64(statement.get(), 0));
+    });
   }
 
   std::string path_;
   DatabaseHandle db_;
+  FileIdentity file_;  // the file db_ reads
   bool inRead_ = false;
-  std::atomic<bool> interrupted_{false};
 };
 
 }  // namespace
 }  // namespace sqlite
 
-std::unique_ptr<Connection> OpenSqlite(const std::string& path) {
-  return std::make_unique<sqlite::SqliteConnection>(path);
+std::unique_ptr<Connection> OpenSqlite(const std::string& path, std::shared_ptr<StopToken> stop) {
+  return std::make_unique<sqlite::SqliteConnection>(path, std::move(stop));
 }
 
 }  // namespace nrw

@@ -3,6 +3,7 @@
 // demo generator's writer and the tests' helpers all go through it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,9 +12,20 @@
 
 namespace nrw::sqlite {
 
+// Which file a connection has open: its device and inode, as the descriptor SQLite reads
+// through has them, whatever name the file has now.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool Known() const { return inode != 0; }
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // Opens `path` with the sqlite3_open_v2 `flags` (SQLITE_OPEN_READONLY, ...), extended
 // result codes on. Raises Exception "Cannot open the database file '<path>': <reason>".
-DatabaseHandle OpenDatabase(const std::string& path, int flags);
+// `opened`, when given, receives the identity of the database file SQLite opened (unknown
+// when SQLite opened none yet, as for an in-memory database).
+DatabaseHandle OpenDatabase(const std::string& path, int flags, FileIdentity* opened = nullptr);
 
 // Prepares the first statement of `sql`; `tail` (when given) receives the text after it.
 // Raises EDatabaseError; an empty statement gives an empty handle.

@@ -4,62 +4,46 @@
 #include "sql/SqliteQuery.h"
 
 #include <cmath>
+#include <vector>
 
 #include "data/FieldText.h"
 #include "nrw/Exception.h"
-#include "nrw/Interrupt.h"
 #include "nrw/Messages.h"
 #include "sql/SqliteErrors.h"
 
 namespace nrw::sqlite {
 
-SqliteQuery::SqliteQuery(StatementHandle statement, std::string statementStart)
-    : statement_(std::move(statement)), statementStart_(std::move(statementStart)) {
+SqliteQuery::SqliteQuery(StatementHandle statement, std::string statementStart,
+                         std::shared_ptr<const StopToken> stop)
+    : statement_(std::move(statement)),
+      statementStart_(std::move(statementStart)),
+      stop_(std::move(stop)) {
   const int count = sqlite3_column_count(statement_.get());
-  names_.reserve(count);
+  std::vector<std::string> names;
+  names.reserve(count);
   for (int i = 0; i < count; ++i) {
     const char* name = sqlite3_column_name(statement_.get(), i);
-    names_.emplace_back(name ? name : "");
+    names.emplace_back(name ? name : "");
   }
-  Step();
+  const bool hasRow = Step();
+  Start(std::move(names), hasRow);
 }
 
-void SqliteQuery::Step() {
-  ThrowIfInterrupted();
+bool SqliteQuery::Step() {
+  stop_->ThrowIfRequested();
   const int rc = sqlite3_step(statement_.get());
   if (rc == SQLITE_ROW)
-    return;
-  eof_ = true;
-  // sqlite3_interrupt ends the statement with SQLITE_INTERRUPT: the run was asked to stop.
-  if (rc == SQLITE_INTERRUPT)
-    ThrowIfInterrupted();
-  if (rc != SQLITE_DONE)
-    RaiseDatabaseError(sqlite3_db_handle(statement_.get()), statementStart_);
+    return true;
+  if (rc == SQLITE_DONE)
+    return false;
+  // The progress handler ended the statement, or the lock wait gave up, because the run
+  // was asked to stop: the stop is what happened, not a database error.
+  stop_->ThrowIfRequested();
+  RaiseDatabaseError(sqlite3_db_handle(statement_.get()), statementStart_);
 }
 
-void SqliteQuery::Next() {
-  if (eof_)
-    return;
-  moved_ = true;
-  Step();
-}
-
-void SqliteQuery::First() {
-  if (moved_)
-    throw Exception(Tr("A streaming result cannot return to its first row (use CDS to buffer it)"));
-}
-
-const std::string& SqliteQuery::FieldName(int index) const {
-  if (index < 0 || index >= FieldCount())
-    throw Exception(TrFormat("Field index {} out of range", index));
-  return names_[index];
-}
-
-void SqliteQuery::CheckRead(int index) const {
-  if (static_cast<unsigned>(index) >= names_.size())
-    throw Exception(TrFormat("Field index {} out of range", index));
-  if (eof_)
-    throw Exception(TrFormat("Field '{}' read past the end of the result", names_[index]));
+int SqliteQuery::Type(int index) const {
+  return sqlite3_column_type(statement_.get(), index);
 }
 
 std::string_view SqliteQuery::Text(int index) const {
@@ -68,14 +52,12 @@ std::string_view SqliteQuery::Text(int index) const {
               : std::string_view();
 }
 
-bool SqliteQuery::IsNull(int index) const {
-  CheckRead(index);
-  return sqlite3_column_type(statement_.get(), index) == SQLITE_NULL;
+bool SqliteQuery::CellIsNull(int index) const {
+  return Type(index) == SQLITE_NULL;
 }
 
-int64_t SqliteQuery::AsInteger(int index) const {
-  CheckRead(index);
-  switch (sqlite3_column_type(statement_.get(), index)) {
+int64_t SqliteQuery::CellAsInteger(int index) const {
+  switch (Type(index)) {
     case SQLITE_NULL:
       return 0;
     case SQLITE_INTEGER:
@@ -83,26 +65,24 @@ int64_t SqliteQuery::AsInteger(int index) const {
     case SQLITE_FLOAT:
       return std::llround(sqlite3_column_double(statement_.get(), index));
     default:
-      return FieldTextAsInteger(Text(index), names_[index]);
+      return FieldTextAsInteger(Text(index), Name(index));
   }
 }
 
-double SqliteQuery::AsFloat(int index) const {
-  CheckRead(index);
-  switch (sqlite3_column_type(statement_.get(), index)) {
+double SqliteQuery::CellAsFloat(int index) const {
+  switch (Type(index)) {
     case SQLITE_NULL:
       return 0.0;
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
       return sqlite3_column_double(statement_.get(), index);
     default:
-      return FieldTextAsFloat(Text(index), names_[index]);
+      return FieldTextAsFloat(Text(index), Name(index));
   }
 }
 
-std::string SqliteQuery::AsString(int index) const {
-  CheckRead(index);
-  switch (sqlite3_column_type(statement_.get(), index)) {
+std::string SqliteQuery::CellAsString(int index) const {
+  switch (Type(index)) {
     case SQLITE_NULL:
       return {};
     case SQLITE_INTEGER:
@@ -117,23 +97,21 @@ std::string SqliteQuery::AsString(int index) const {
   }
 }
 
-TDateTime SqliteQuery::AsDateTime(int index) const {
-  CheckRead(index);
-  switch (sqlite3_column_type(statement_.get(), index)) {
+TDateTime SqliteQuery::CellAsDateTime(int index) const {
+  switch (Type(index)) {
     case SQLITE_NULL:
       return 0;
     case SQLITE_TEXT:
-      return FieldTextAsDateTime(Text(index), names_[index]);
+      return FieldTextAsDateTime(Text(index), Name(index));
     default:
       // Dates are stored as ISO text; a number here is not a date of this database.
       throw EConvertError(
-          TrFormat("Field '{}': '{}' is not a valid date", names_[index], AsString(index)));
+          TrFormat("Field '{}': '{}' is not a valid date", Name(index), CellAsString(index)));
   }
 }
 
-Variant SqliteQuery::AsVariant(int index) const {
-  CheckRead(index);
-  switch (sqlite3_column_type(statement_.get(), index)) {
+Variant SqliteQuery::CellAsVariant(int index) const {
+  switch (Type(index)) {
     case SQLITE_NULL:
       return {};
     case SQLITE_INTEGER:

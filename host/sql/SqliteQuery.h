@@ -2,45 +2,38 @@
 // row is held, by SQLite itself.
 #pragma once
 
+#include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "nrw/Connection.h"
+#include "data/ForwardOnlyQuery.h"
+#include "nrw/StopToken.h"
 #include "sql/SqliteHandles.h"
 
 namespace nrw::sqlite {
 
-class SqliteQuery final : public TnQuery {
+class SqliteQuery final : public ForwardOnlyQuery {
  public:
   // Takes a prepared, bound statement and steps to its first row. `statementStart` is
-  // quoted in the messages of errors raised while stepping.
-  SqliteQuery(StatementHandle statement, std::string statementStart);
-
-  bool Eof() const override { return eof_; }
-  void Next() override;
-  void First() override;
-
-  int FieldCount() const override { return static_cast<int>(names_.size()); }
-  const std::string& FieldName(int index) const override;
-
-  bool IsNull(int index) const override;
-  int64_t AsInteger(int index) const override;
-  double AsFloat(int index) const override;
-  std::string AsString(int index) const override;
-  TDateTime AsDateTime(int index) const override;
-  Variant AsVariant(int index) const override;
+  // quoted in the messages of errors raised while stepping; a step that `stop` ended
+  // raises EInterrupted.
+  SqliteQuery(StatementHandle statement, std::string statementStart,
+              std::shared_ptr<const StopToken> stop);
 
  private:
-  void Step();
-  // Raises unless a row is current and `index` names a column.
-  void CheckRead(int index) const;
+  bool Step() override;
+  bool CellIsNull(int index) const override;
+  int64_t CellAsInteger(int index) const override;
+  double CellAsFloat(int index) const override;
+  std::string CellAsString(int index) const override;
+  TDateTime CellAsDateTime(int index) const override;
+  Variant CellAsVariant(int index) const override;
   std::string_view Text(int index) const;
+  int Type(int index) const;
 
   StatementHandle statement_;
   std::string statementStart_;
-  std::vector<std::string> names_;
-  bool eof_ = false;
-  bool moved_ = false;
+  std::shared_ptr<const StopToken> stop_;
 };
 
 }  // namespace nrw::sqlite

@@ -1,12 +1,14 @@
 // Runs with statements side by side (--jobs 8) against runs one statement at a time
 // (--jobs 1) on the demo database: the same report and the same trace, byte for byte; and,
-// while another process commits a series of changes, the report of one state of the
-// database, never a mix of two.
+// while another process commits a series of changes, or while the file is renamed over by
+// another database again and again, the report of one state of one database, never a mix
+// of two.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -110,6 +112,48 @@ TEST_F(ParallelRun, WhileAnotherProcessCommitsTheReportIsOfOneStateOfTheDatabase
   ASSERT_FALSE(reports.empty());
   for (size_t i = 0; i < reports.size(); ++i)
     EXPECT_EQ(candidates.count(reports[i]), 1u) << "run " << i << " mixes two states";
+}
+
+// Another program puts a database in place by renaming it over the file (as a copy made
+// elsewhere is put in place): a run opened the one before, its read connections open the
+// name again. They must read the run's file or none.
+TEST_F(ParallelRun, WhileTheFileIsRenamedOverEachReportIsOfOneWholeDatabase) {
+  const std::string other = Folder().File("other.db");
+  const ProcessResult made =
+      RunNrw({"demo-db", "-o", other, "--employees", "60", "--companies", "1", "--seed", "2"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const std::string first = Folder().File("first.db");
+  const ProcessResult madeFirst =
+      RunNrw({"demo-db", "-o", first, "--employees", "60", "--companies", "1", "--seed", "1"});
+  ASSERT_EQ(madeFirst.status, 0) << madeFirst.err;
+  const std::set<std::string> wholes = {RunReport(Folder(), first, 1, 1, false).report,
+                                        RunReport(Folder(), other, 1, 1, false).report};
+  ASSERT_EQ(wholes.size(), 2u) << "the two databases give different reports";
+
+  const std::string current = Folder().File("current.db");
+  const std::string next = Folder().File("current.db.next");
+  std::filesystem::create_hard_link(first, current);
+  std::atomic<bool> stop{false};
+  std::atomic<int> swaps{0};
+  std::thread swapper([&] {
+    for (int i = 0; !stop; ++i) {
+      // A name of its own, then one rename: the file always exists and is always whole.
+      std::filesystem::create_hard_link(i % 2 == 0 ? other : first, next);
+      std::filesystem::rename(next, current);
+      ++swaps;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  constexpr int kRuns = 150;
+  int mixed = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    if (wholes.count(RunReport(Folder(), current, 8, 1, false).report) == 0)
+      ++mixed;
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_GT(swaps.load(), kRuns) << "the file was renamed over while the runs read it";
+  EXPECT_EQ(mixed, 0) << "of " << kRuns << " runs, reports that are neither database's";
 }
 
 }  // namespace

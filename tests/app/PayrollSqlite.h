@@ -1,6 +1,8 @@
 // A small read-only SQLite handle for the payroll tests: rows as text, a single number, the
-// steps of a query plan. Parameters are bound by name, all as text. Opening and preparing go
-// through the host's SQLite layer, so a refused statement raises its EDatabaseError.
+// steps of a query plan. Parameters are bound by name, all as text, NULL when not given
+// (values of names a statement lacks are dropped). Opening, preparing and
+// binding go through the host's SQLite layer, so a refused statement raises its
+// EDatabaseError.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "sql/SqliteBinding.h"
 #include "sql/SqliteDatabase.h"
 
 namespace nrwtest {
@@ -26,11 +29,15 @@ class PayrollSqlite {
     std::vector<Row> rows;
     const nrw::sqlite::StatementHandle statement = nrw::sqlite::PrepareStatement(db_.get(), sql);
     sqlite3_stmt* raw = statement.get();
-    for (const auto& [name, value] : parameters) {
-      const int index = sqlite3_bind_parameter_index(raw, name.c_str());
-      if (index > 0)
-        sqlite3_bind_text(raw, index, value.c_str(), -1, SQLITE_TRANSIENT);
+    // Each parameter the statement has, NULL when not given; values of other names dropped.
+    std::vector<std::pair<std::string, nrw::Variant>> values;
+    for (int i = 1; i <= sqlite3_bind_parameter_count(raw); ++i) {
+      const std::string name = sqlite3_bind_parameter_name(raw, i);
+      const auto given = parameters.find(name);
+      values.emplace_back(name,
+                          given == parameters.end() ? nrw::Variant() : nrw::Variant(given->second));
     }
+    nrw::sqlite::BindNamedParameters(raw, values, sql);
     int rc;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
       Row row;

@@ -1,5 +1,6 @@
 // Runs on threads of their own: a finished run keeps its report, a failed one says why, and
-// only the newest finished runs are kept.
+// only the newest finished runs are kept; a cancelled run stops, also while it waits for a
+// writer's lock, and the runs beside it go on to the report a command-line run prints.
 #include "app/ReportRuns.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "OneEmployeePayroll.h"
 #include "nrw/Render.h"
 #include "payroll/DemoDatabase.h"
+#include "sql/SqliteDatabase.h"
 #include "support/FixtureDatabase.h"
 
 namespace nrw::app {
@@ -143,6 +145,36 @@ TEST(ReportRuns, ACancelledRunSaysSoAndShowsNoStatement) {
   EXPECT_EQ(progress.state, RunState::Cancelled);
   EXPECT_EQ(progress.message, "the run was cancelled");
   EXPECT_EQ(run->OutputPath(ReportFormats()[0]), "");
+}
+
+TEST(ReportRuns, ACancelledRunStopsInItsLockWaitAndTheRunBesideItEndsAsOnTheCommandLine) {
+  nrwtest::TemporaryFolder folder;
+  const std::string database = DemoDatabase(folder, /*employees=*/40, /*firstYear=*/2024);
+  const nrwtest::ProcessResult cli =
+      nrwtest::RunNrw({"run", "--db", database, "--today", "2025-06-01", "-p",
+                       "pDataInicial=01/01/2024", "-p", "pDataFinal=01/12/2024"});
+  ASSERT_EQ(cli.status, 0) << cli.err;
+  ASSERT_NE(cli.out.find("Indicadores"), std::string::npos) << cli.out;
+
+  // A writer holds the file: every reader waits for it, up to its 10 s busy timeout.
+  const sqlite::DatabaseHandle writer = sqlite::OpenDatabase(database, SQLITE_OPEN_READWRITE);
+  sqlite::ExecuteScript(writer.get(), "BEGIN EXCLUSIVE");
+  ReportRuns runs(database, /*maxRunning=*/2, /*jobs=*/4);
+  const std::shared_ptr<ReportRun> cancelled = runs.Start(Prepared(), CurrentLocale());
+  const std::shared_ptr<ReportRun> finished = runs.Start(Prepared(), CurrentLocale());
+  cancelled->Cancel();
+  ASSERT_TRUE(cancelled->WaitForEnd(std::chrono::seconds(5)))
+      << "the cancel waited for the writer's lock";
+  EXPECT_EQ(cancelled->Progress().state, RunState::Cancelled);
+  EXPECT_EQ(cancelled->Progress().message, "the run was cancelled");
+  EXPECT_EQ(cancelled->OutputPath(ReportFormats()[0]), "");
+  EXPECT_EQ(finished->Progress().state, RunState::Running) << finished->Progress().message;
+  sqlite::ExecuteScript(writer.get(), "COMMIT");
+
+  ASSERT_TRUE(finished->WaitForEnd(std::chrono::seconds(60)));
+  ASSERT_EQ(finished->Progress().state, RunState::Finished) << finished->Progress().message;
+  const std::string text = nrwtest::ReadFile(finished->OutputPath(*FindReportFormat("txt")));
+  EXPECT_TRUE(text == cli.out) << "the served report differs from the command line's";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,6 +118,30 @@ TEST_F(RunCommandTest, MissingDatabaseIsRefusedBeforeAnythingRuns) {
   EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
 }
 
+// Neither a text file nor an empty one is a payroll database: both are refused as such.
+TEST_F(RunCommandTest, AFileThatIsNoPayrollDatabaseIsRefusedWithStatus2) {
+  const TemporaryFolder files;
+  const struct {
+    std::string name, contents, reason;
+  } cases[] = {
+      {"text.db", "CodigoEmpresa;NomeEmpresa\n1;ACME\n", "(not a SQLite database file)"},
+      {"short.db", "SQLite", "(not a SQLite database file)"},
+      {"empty.db", "", "(missing tables: Empresa, ESTAB,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = files.File(c.name);
+    { std::ofstream(path, std::ios::binary) << c.contents; }
+    const ProcessResult result =
+        RunNrw({"run", "--locale", "en-US", "--db", path, "-o", folder_.File("report.txt")});
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_EQ(result.err.rfind("nrw: " + path + ": not a payroll database " + c.reason, 0), 0u)
+        << result.err;
+    EXPECT_EQ(ReadFile(path), c.contents);
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
+  }
+}
+
 TEST_F(RunCommandTest, OutputsMayNotReplaceTheDatabaseOrMissAFolder) {
   const std::vector<std::string> cases[] = {
       {"run", "--db", database_.Path(), "-o", database_.Path()},
@@ -139,9 +164,13 @@ TEST_F(RunCommandTest, PostgresOptionsAreCheckedBeforeAnythingRuns) {
     int status;
     std::string message;
   } cases[] = {
-      {{"--db", "postgresql://report:s3cr3t-pw@localhost/payroll"}, 2, "PGPASSWORD"},
+      {{"--db", "postgresql://report:s3cr3t-pw@localhost/payroll"},
+       2,
+       "A cadeia de conexão PostgreSQL contém uma senha; informe-a por PGPASSWORD"},
       {{"--db", "host=localhost password=s3cr3t-pw"}, 2, "PGPASSWORD"},
-      {{"--db", "host=localhost nonsense=1"}, 2, "Invalid PostgreSQL connection string"},
+      {{"--db", "host=localhost nonsense=1"},
+       2,
+       "nrw: --db: Cadeia de conexão PostgreSQL inválida: "},
       {{"--db", "mysql://localhost/payroll"},
        2,
        "só há suporte a arquivos SQLite e a conexões postgresql://"},
@@ -153,7 +182,10 @@ TEST_F(RunCommandTest, PostgresOptionsAreCheckedBeforeAnythingRuns) {
       // Well formed, but no server there: a failed run.
       {{"--db", "host=/nonexistent-nrw-socket dbname=payroll", "--statement-timeout", "30s"},
        1,
-       "Cannot connect to the PostgreSQL server"},
+       "nrw: Não foi possível conectar ao servidor PostgreSQL: "},
+      {{"--db", "postgresql://report@127.0.0.1:1/payroll"},
+       1,
+       "nrw: Não foi possível conectar ao servidor PostgreSQL: "},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments{"run", "-o", folder_.File("report.txt"), "--trace-sql",
@@ -249,8 +281,8 @@ TEST(RunCommand, RunsTheReportOnTheDemoDatabase) {
             (std::vector<std::string>{"payroll.db", "report.jsonl", "trace.jsonl"}));
 
   std::istringstream report(ReadFile(folder.File("report.jsonl")));
-  int sections = 0, rows = 0;
-  for (std::string line; std::getline(report, line); ++sections) {
+  int rows = 0;
+  for (std::string line; std::getline(report, line);) {
     const nlohmann::json section = nlohmann::json::parse(line);
     ASSERT_TRUE(section.contains("page") && section.contains("section")) << line;
     if (section["section"] == 11)

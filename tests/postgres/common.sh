@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # the variables are for the tests that source this
 # Shared by the PostgreSQL end-to-end tests (sourced): the nrw under test, a scratch folder
 # removed at exit, the period the report runs over, and failing with a message.
 #   $1 of the test: the nrw program; $2: the folder of scripts/pg-cluster.sh
@@ -34,4 +35,32 @@ fail() {
 start_cluster() {
   clusters+=("$scratch/$1")
   "$pg_cluster" start "$scratch/$1" "${2:+$scratch/$2}"
+}
+
+# Holds FuncLocal locked from a session of its own, in the background (its pid in $locker),
+# until it is killed or 120 s pass, so that a run waits inside its statements.
+lock_funclocal() {
+  psql "$1" -q -c 'begin' -c 'lock table FuncLocal in access exclusive mode' \
+    -c 'select pg_sleep(120)' >/dev/null 2>&1 &
+  locker=$!
+  local locked=0
+  for _ in $(seq 1 200); do
+    locked=$(psql "$1" -Atc "select count(*) from pg_locks where mode = 'AccessExclusiveLock'
+                             and granted and relation = 'funclocal'::regclass")
+    [ "$locked" = 1 ] && return 0
+    sleep 0.1
+  done
+  fail "the table was never locked"
+}
+
+# Waits (at most 20 s) until a session of nrw waits for a lock in the database of URI $1.
+wait_for_nrw_lock_wait() {
+  local waiting=0
+  for _ in $(seq 1 200); do
+    waiting=$(psql "$1" -Atc "select count(*) from pg_stat_activity where application_name = 'nrw'
+                              and wait_event_type = 'Lock' and datname = current_database()")
+    [ "${waiting:-0}" -ge 1 ] && return 0
+    sleep 0.1
+  done
+  fail "the run never waited inside its statement"
 }

@@ -3,6 +3,7 @@
 # statement on the server, the run ends at once with status 143 and leaves no report and no
 # trace file. The run is held inside its statements (on its read sessions too) by a lock
 # another session keeps.
+# shellcheck source=tests/postgres/common.sh
 source "$(dirname "$0")/common.sh"
 
 uri=$NRW_TEST_PG
@@ -11,27 +12,12 @@ psql "$uri" -qc "create database $database"
 trap 'psql "$NRW_TEST_PG" -qc "drop database if exists $database with (force)"; cleanup' EXIT
 uri=${uri/\/nrw\?//$database?}
 "$nrw" demo-db --db "$uri" --employees 40 --companies 1 --from 2025-01 --to 2025-12
-psql "$uri" -q -c 'begin' -c 'lock table FuncLocal in access exclusive mode' \
-  -c 'select pg_sleep(60)' >/dev/null 2>&1 &
-locker=$!
-for _ in $(seq 1 200); do
-  locked=$(psql "$uri" -Atc "select count(*) from pg_locks where mode = 'AccessExclusiveLock'
-                             and granted and relation = 'funclocal'::regclass")
-  [ "$locked" = 1 ] && break
-  sleep 0.1
-done
-[ "$locked" = 1 ] || fail "the table was never locked"
+lock_funclocal "$uri"
 
 "$nrw" run "${period[@]}" --db "$uri" -o "$scratch/report.txt" \
   --trace-sql "$scratch/trace.jsonl" 2>"$scratch/err.txt" &
 run=$!
-for _ in $(seq 1 200); do
-  waiting=$(psql "$uri" -Atc "select count(*) from pg_stat_activity where application_name = 'nrw'
-                              and wait_event_type = 'Lock' and datname = current_database()")
-  [ "${waiting:-0}" -ge 1 ] && break
-  sleep 0.1
-done
-[ "${waiting:-0}" -ge 1 ] || fail "the run never waited inside its statement"
+wait_for_nrw_lock_wait "$uri"
 kill -TERM "$run"
 # Bounded: the lock is held for a minute; a run that only stops after it would fail here.
 for _ in $(seq 1 100); do

@@ -107,7 +107,8 @@ std::unique_ptr<std::string> Attribute(const xmlNode* node, std::string_view nam
   return nullptr;
 }
 
-std::string AttributeOr(const xmlNode* node, std::string_view name, std::string fallback = {}) {
+std::string AttributeOr(const xmlNode* node, std::string_view name,
+                        const std::string& fallback = {}) {
   const auto value = Attribute(node, name);
   return value ? *value : fallback;
 }

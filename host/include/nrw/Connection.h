@@ -1,10 +1,8 @@
 // Database connections and statement results. The host opens one connection (SQLite, or
-// PostgreSQL through nrw/Postgres.h) before a run; the data helpers reach it as the default
-// connection.
+// PostgreSQL through nrw/Postgres.h) before a run, with the run's stop token; the data
+// helpers reach it as the default connection.
 #pragma once
 
-#include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "nrw/DateTime.h"
+#include "nrw/StopToken.h"
 #include "nrw/Variant.h"
 
 namespace nrw {
@@ -110,6 +109,9 @@ class Connection {
   // none open does nothing; it closes those connections and drops every kept result.
   void BeginRead(int jobs = 1);
   void EndRead();
+  // The read connections the open read transaction has (0 when it reads alone, or none is
+  // open).
+  int ReadConnectionCount() const;
 
   // The statements the caller is about to execute, in order. Inside a read transaction with
   // read connections of its own, each starts on one of them, and Execute of the same text
@@ -119,11 +121,13 @@ class Connection {
   // does nothing.
   virtual void Announce(const std::vector<BoundStatement>& statements);
 
-  // Makes the statement running now (from another thread or a signal handler) end with an
-  // error as soon as it can; safe to call at any time, also when nothing runs. See
-  // nrw/Interrupt.h for how a run stops. An implementation interrupts its read connections
-  // too (InterruptReaders).
-  virtual void Interrupt() noexcept = 0;
+  // The token of the run this connection serves; its read connections watch it too. Every
+  // wait of the connection ends when it flips: Execute and the results raise EInterrupted.
+  const std::shared_ptr<StopToken>& Stop() const { return stop_; }
+  // Gives the connection to a new run (a run's token stays flipped once it stopped); null:
+  // a token of the connection's own. Raises Exception inside a read transaction, whose read
+  // connections share the token they began with.
+  void SetStopToken(std::shared_ptr<StopToken> stop);
 
   // Literals in this database's syntax.
   virtual std::string DateLiteral(TDateTime value) const = 0;      // 'YYYY-MM-DD'
@@ -134,10 +138,17 @@ class Connection {
   // the database refuses and one answered from a kept result are traced too). An empty
   // value is traced as NULL.
   void SetTrace(std::function<void(const StatementTrace&)> trace) { trace_ = std::move(trace); }
+  // Called with the number of statements of every Announce, inside a read transaction or
+  // not: how many a run is about to execute, for its progress.
+  void SetAnnounceObserver(std::function<void(size_t count)> observer) {
+    announceObserver_ = std::move(observer);
+  }
 
  protected:
-  Connection();
-  explicit Connection(ResultReuseLimits limits);
+  // `stop` null: a token of the connection's own, which nothing flips unless asked to.
+  explicit Connection(std::shared_ptr<StopToken> stop = nullptr,
+                      ResultReuseLimits limits = ResultReuseLimits());
+  explicit Connection(ResultReuseLimits limits) : Connection(nullptr, limits) {}
 
   // What each database does: run one statement as Execute describes, and open and close
   // the read transaction (BeginReadTransaction raises when one is already open).
@@ -150,29 +161,35 @@ class Connection {
   virtual StatementTrace TraceStatement(
       const std::string& sql, const std::vector<std::pair<std::string, Variant>>& params) const;
   // Opens the read transaction and up to `readers` more connections of the same database,
-  // each with a read transaction on the same snapshot. The default opens none.
-  virtual std::vector<std::unique_ptr<Connection>> BeginSharedRead(int readers);
-  // Interrupt of every read connection of the open read transaction; as safe as Interrupt.
-  void InterruptReaders() noexcept;
+  // each with a read transaction on the same snapshot and `readerStop` as its token (which
+  // stops with this connection's). The default opens none.
+  virtual std::vector<std::unique_ptr<Connection>> BeginSharedRead(
+      int readers, const std::shared_ptr<StopToken>& readerStop);
+
+  // Called by SetStopToken once Stop() is the new token.
+  virtual void StopTokenChanged() {}
 
   // Read connections of one run at most.
   static constexpr size_t kMaxReaders = 64;
 
  private:
+  std::shared_ptr<StopToken> stop_;
   std::function<void(const StatementTrace&)> trace_;
+  std::function<void(size_t)> announceObserver_;
   ResultReuseLimits limits_;
   // Results kept in the open read transaction; none outside one.
   std::shared_ptr<ReusedResults> reused_;
-  // The read connections of the open read transaction, when it has any, and the same
-  // connections as lock-free pointers for InterruptReaders.
+  // The read connections of the open read transaction, when it has any.
   std::unique_ptr<StatementPool> pool_;
-  std::array<std::atomic<Connection*>, kMaxReaders> readers_{};
 
   friend class StatementPool;
 };
 
-// Opens a SQLite database file read-only. Raises Exception when it cannot be opened.
-std::unique_ptr<Connection> OpenSqlite(const std::string& path);
+// Opens a SQLite database file read-only for the run of `stop` (null: a token of the
+// connection's own). Raises Exception when it cannot be opened, EInterrupted when the run
+// was asked to stop while the file was locked.
+std::unique_ptr<Connection> OpenSqlite(const std::string& path,
+                                       std::shared_ptr<StopToken> stop = nullptr);
 
 // The connection the data helpers use; the host sets it before a run.
 void SetDefaultConnection(Connection* connection);

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace nrw {
 
@@ -24,11 +25,36 @@ class EConvertError : public Exception {
   using Exception::Exception;
 };
 
-// The database refused a statement; the message carries the database's own message and
-// the start of the statement.
+// The database refused or failed a statement, or lost the session. The parts say what
+// happened to a program (its kind, the engine's code); what() tells a person, built from
+// them in one place: "<engine>[ [<SQLSTATE>]]: <message>[ (<detail>)]\nSQL: <statement>".
 class EDatabaseError : public Exception {
  public:
-  using Exception::Exception;
+  enum class Engine { Sqlite, Postgres };
+  enum class Kind {
+    Failed,          // refused or failed: a syntax error, a missing table, a read-only file
+    Cancelled,       // cancelled on the server by someone else than the run itself
+    TimedOut,        // a statement timeout, or a wait for a lock given up
+    ConnectionLost,  // the server went away or ended the session
+  };
+  struct Parts {
+    Engine engine = Engine::Sqlite;
+    Kind kind = Kind::Failed;
+    int sqliteCode = 0;     // SQLite's extended result code; 0 for the other engine or none
+    std::string sqlState;   // PostgreSQL's SQLSTATE; empty for the other engine or none
+    std::string message;    // the database's own message, or the host's when it refused first
+    std::string detail;     // the server's detail line, when it sent one
+    std::string statement;  // the start of the statement (at most 200 bytes); empty: none
+  };
+
+  explicit EDatabaseError(Parts parts);
+  // A statement the host refuses before the database sees it (`message` is the host's).
+  static EDatabaseError Refused(Engine engine, std::string message, std::string statement);
+  const Parts& Details() const noexcept { return parts_; }
+  Kind GetKind() const noexcept { return parts_.kind; }
+
+ private:
+  Parts parts_;
 };
 
 }  // namespace nrw

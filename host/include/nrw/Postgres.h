@@ -25,9 +25,14 @@ struct PostgresOptions {
   int64_t statementTimeoutMs = 0;
 };
 
-// Connects (after CheckPostgresConnectionString) and prepares the session: read-only, ISO
-// dates, UTC, UTF-8. Raises Exception with libpq's reason when it cannot connect.
+// Connects (after CheckPostgresConnectionString) for the run of `stop` (null: a token of the
+// connection's own) and prepares the session: read-only, ISO dates, UTC, UTF-8. Unless the
+// connection string says otherwise, connecting gives up after 10 s, and TCP keepalives
+// (after 30 s idle, every 10 s, 3 times) and a 60 s TCP user timeout notice a server that
+// went away without a word. Raises Exception with libpq's reason when it cannot connect,
+// EInterrupted when `stop` flips while connecting.
 std::unique_ptr<Connection> OpenPostgres(const std::string& conninfo,
-                                         const PostgresOptions& options = {});
+                                         const PostgresOptions& options = {},
+                                         std::shared_ptr<StopToken> stop = nullptr);
 
 }  // namespace nrw

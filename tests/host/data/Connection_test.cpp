@@ -52,7 +52,6 @@ class FakeConnection final : public Connection {
   void SetRows(const std::string& sql, std::vector<Row> rows) { rows_[sql] = std::move(rows); }
   void FailBefore(const std::string& sql, int row) { failBefore_[sql] = row; }
 
-  void Interrupt() noexcept override {}
   std::string DateLiteral(TDateTime) const override { return {}; }
   std::string DateTimeLiteral(TDateTime) const override { return {}; }
   std::string TextLiteral(std::string_view) const override { return {}; }
@@ -64,7 +63,8 @@ class FakeConnection final : public Connection {
   TnQueryPtr ExecuteStatement(const std::string& sql, const Params& params) override {
     ++executions;
     if (sql == "fail")
-      throw EDatabaseError("near \"fail\": syntax error");
+      throw EDatabaseError::Refused(EDatabaseError::Engine::Sqlite, "near \"fail\": syntax error",
+                                    sql);
     std::vector<std::string> names{"id", "name"};
     for (const auto& param : params)
       names.push_back(param.first);

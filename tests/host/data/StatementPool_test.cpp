@@ -2,7 +2,7 @@
 // database shared by all of them that records which connection ran what: answers equal to
 // those of the run's own connection, in order, with errors raised where a statement is
 // asked for; repeats run once; a statement no read connection took yet runs on the run's
-// own; leaving a result early or interrupting the run leaves no worker waiting. Also the
+// own; leaving a result early or stopping the run leaves no worker waiting. Also the
 // bounded buffer between a worker and the reader.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,7 @@
 #include "data/ResultChannel.h"
 #include "nrw/Connection.h"
 #include "nrw/Exception.h"
+#include "nrw/Interrupt.h"
 #include "support/ForwardOnlyQuery.h"
 
 namespace nrw {
@@ -38,8 +40,8 @@ struct FakeDatabase {
   std::map<std::string, int> rowCounts;                   // rows of a text; 2 when not set
   std::map<std::string, int> failBefore;                  // the Next reaching this row raises
   std::map<std::string, std::vector<std::string>> ranOn;  // connection names, in order
-  std::string held;                                       // waits until released or interrupted
-  bool interrupted = false;
+  std::string held;                                       // waits until released or stopped
+  std::map<std::string, int> stopped;                     // held statements a stop ended
   std::atomic<int> rowsStepped{0};
 
   void Release() {
@@ -59,7 +61,7 @@ class FakeQuery final : public nrwtest::ForwardOnlyQuery {
   FakeQuery(FakeDatabase& db, std::vector<std::string> names, int rows, int failBefore,
             Params params)
       : ForwardOnlyQuery(std::move(names), static_cast<size_t>(std::max(rows, 0)), failBefore,
-                         "SQLite: database disk image is malformed"),
+                         "database disk image is malformed"),
         db_(db),
         params_(std::move(params)) {}
 
@@ -80,22 +82,15 @@ class FakeQuery final : public nrwtest::ForwardOnlyQuery {
 class FakeConnection final : public Connection {
  public:
   // `readers`: how many read connections a shared read opens.
-  FakeConnection(std::shared_ptr<FakeDatabase> db, std::string name, int readers)
-      : db_(std::move(db)), name_(std::move(name)), readers_(readers) {
+  FakeConnection(std::shared_ptr<FakeDatabase> db, std::string name, int readers,
+                 std::shared_ptr<StopToken> stop = nullptr)
+      : Connection(std::move(stop)), db_(std::move(db)), name_(std::move(name)), readers_(readers) {
     SetTrace([this](const StatementTrace& statement) { traced.push_back(statement.sql); });
   }
 
   std::string DateLiteral(TDateTime) const override { return {}; }
   std::string DateTimeLiteral(TDateTime) const override { return {}; }
   std::string TextLiteral(std::string_view) const override { return {}; }
-  void Interrupt() noexcept override {
-    {
-      const std::lock_guard lock(db_->mutex);
-      db_->interrupted = true;
-      db_->changed.notify_all();
-    }
-    InterruptReaders();
-  }
 
   std::vector<std::string> traced;
 
@@ -104,11 +99,17 @@ class FakeConnection final : public Connection {
     std::unique_lock lock(db_->mutex);
     db_->ranOn[sql].push_back(name_);
     db_->changed.notify_all();
-    db_->changed.wait(lock, [&] { return db_->held != sql || db_->interrupted; });
-    if (db_->interrupted)
-      throw EDatabaseError("SQLite: interrupted");
+    // Like a database's own look at its stop flag, now and then while it works.
+    while (db_->held == sql && !Stop()->Requested())
+      db_->changed.wait_for(lock, std::chrono::milliseconds(2));
+    if (Stop()->Requested()) {
+      ++db_->stopped[sql];
+      db_->changed.notify_all();
+      Stop()->ThrowIfRequested();
+    }
     if (sql == "fail")
-      throw EDatabaseError("SQLite: near \"fail\": syntax error");
+      throw EDatabaseError::Refused(EDatabaseError::Engine::Sqlite, "near \"fail\": syntax error",
+                                    "");
     std::vector<std::string> names{"id", "name"};
     // Named as a database names them: the bound name without its ':'.
     for (const auto& param : params)
@@ -121,10 +122,11 @@ class FakeConnection final : public Connection {
   }
   void BeginReadTransaction() override {}
   void EndReadTransaction() override {}
-  std::vector<std::unique_ptr<Connection>> BeginSharedRead(int readers) override {
+  std::vector<std::unique_ptr<Connection>> BeginSharedRead(
+      int readers, const std::shared_ptr<StopToken>& readerStop) override {
     std::vector<std::unique_ptr<Connection>> opened;
     for (int i = 0; i < std::min(readers, readers_); ++i)
-      opened.push_back(std::make_unique<FakeConnection>(db_, "reader", 0));
+      opened.push_back(std::make_unique<FakeConnection>(db_, "reader", 0, readerStop));
     return opened;
   }
 
@@ -252,22 +254,41 @@ TEST(StatementPool, ResultsLeftEarlyAndStatementsNeverAskedDoNotHoldTheRunsEnd) 
   EXPECT_LT(db->rowsStepped.load(), 1'000'000);
 }
 
-TEST(StatementPool, InterruptFailsStatementsRunningAndNotStarted) {
+TEST(StatementPool, TheRunsStopEndsTheStatementsOfItsReadConnections) {
   const auto db = MakeDatabase();
   db->held = "select a";
   FakeConnection connection(db, "run", 1);
   connection.BeginRead(2);
   connection.Announce({{"select a", {}}, {"select b", {}}});
+  std::unique_lock lock(db->mutex);
+  db->changed.wait(lock, [&] { return db->ranOn.count("select a") > 0; });
+  lock.unlock();
+  connection.Stop()->Request(SIGINT);
+  lock.lock();
+  EXPECT_TRUE(db->changed.wait_for(lock, std::chrono::seconds(10), [&] {
+    return db->stopped["select a"] == 1;
+  })) << "the read connection's statement went on after the run's stop";
+  lock.unlock();
+  // After a stop no statement starts, on the run's connection or from a reader.
+  EXPECT_THAT(ReadAll(connection, {"select a", {}}), ElementsAre("error: interrupted"));
+  EXPECT_THAT(ReadAll(connection, {"select b", {}}), ElementsAre("error: interrupted"));
+  connection.EndRead();
+}
+
+TEST(StatementPool, TheRunsEndStopsWhatItsReadConnectionsStillRun) {
+  const auto db = MakeDatabase();
+  db->held = "select a";
+  FakeConnection connection(db, "run", 1);
+  connection.BeginRead(2);
+  connection.Announce({{"select a", {}}});
   {
     std::unique_lock lock(db->mutex);
     db->changed.wait(lock, [&] { return db->ranOn.count("select a") > 0; });
   }
-  connection.Interrupt();
-  EXPECT_THAT(ReadAll(connection, {"select a", {}}), ElementsAre("error: SQLite: interrupted"));
-  const std::vector<std::string> b = ReadAll(connection, {"select b", {}});
-  ASSERT_EQ(b.size(), 1u);
-  EXPECT_THAT(b[0], ::testing::HasSubstr("interrupted"));
+  // The run ends without asking for "select a"; the reader held in it must not hold the end.
   connection.EndRead();
+  EXPECT_EQ(db->stopped["select a"], 1);
+  EXPECT_FALSE(connection.Stop()->Requested()) << "the run's own token is not the readers'";
 }
 
 TEST(ResultChannel, WorkerWaitsWhileTheBufferIsFull) {

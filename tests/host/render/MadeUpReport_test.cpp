@@ -107,7 +107,8 @@ class MadeUpReport : public ::testing::Test {
     };
     for (const auto& [name, value] : run)
       values.SetValues(name, value);
-    const auto line = [&](int section, std::vector<std::pair<std::string, std::string>> set) {
+    const auto line = [&](int section,
+                          const std::vector<std::pair<std::string, std::string>>& set) {
       for (const auto& [name, value] : set)
         values.SetValues(name, value);
       report.PrintSection(section);
@@ -249,6 +250,7 @@ TEST_F(MadeUpReport, Html) {
            "<title>Sales</title>",
            "<p class=\"periodo\">Period 01/2025 to 03/2025</p>",
            "<p class=\"filtro\">Regions: N</p>",
+           // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line cut in two
            "<span class=\"heading\">North region</span><span class=\"heading-right\">Issued "
            "02/04/2025</span>",
            "<th scope=\"col\" class=\"periodo\">Quarter<small>whole</small></th>",

@@ -204,7 +204,7 @@ inline Document TotalsReport() {
 
 // The values of every section of PagedReport: two months, a company filter, company 1 and
 // the establishment `estab`.
-inline Values PagedValues(const char* estab, Values more) {
+inline Values PagedValues(const char* estab, const Values& more) {
   return Joined({{"pEmpresaCabecalho", "0001-Alfa"},
                  {"pDataEmissao", "15/01/2026"},
                  {"nrwMeses", "2"},

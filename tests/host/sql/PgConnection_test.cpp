@@ -1,9 +1,9 @@
 // The PostgreSQL connection against a server started for the tests (scripts/with-postgres.sh
 // puts its URI in NRW_TEST_PG; without it every test here is skipped): values read by their
 // server types, parameters compared with DATE columns as on SQLite, results streamed in
-// batches while other statements run, errors with SQLSTATE and statement, one read-only
-// snapshot per run, the statement timeout, a cancel from another thread and the trace of
-// what was sent.
+// batches while other statements run, errors with SQLSTATE, kind and statement, one
+// read-only snapshot per run, the statement timeout, the run's stop (also while the server
+// hangs, and while connecting to one that never answers) and the trace of what was sent.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -11,7 +11,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,16 +22,26 @@
 #include "nrw/Exception.h"
 #include "nrw/Interrupt.h"
 #include "nrw/Postgres.h"
+#include "nrw/StopToken.h"
 #include "sql/PgConnection.h"
+#include "support/HangingServer.h"
 
 namespace nrw {
 namespace {
 
 using ::testing::AllOf;
 using ::testing::ElementsAre;
+using ::testing::Eq;
 using ::testing::HasSubstr;
 using ::testing::Pair;
+using ::testing::Property;
+using ::testing::Throws;
 using ::testing::ThrowsMessage;
+using namespace std::chrono_literals;
+
+auto OfKind(EDatabaseError::Kind kind) {
+  return Property(&EDatabaseError::GetKind, Eq(kind));
+}
 
 // A writable connection of the test's own, and a schema of its own in the database.
 class PgConnectionTest : public ::testing::Test {
@@ -52,6 +64,39 @@ class PgConnectionTest : public ::testing::Test {
   void TearDown() override {
     if (writer_)
       Write("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
+  }
+
+  // The connection string of the test's server, its sessions named for this test, so
+  // that WaitForSleepers counts only them.
+  std::string Tagged() const { return uri_ + "&application_name=" + schema_; }
+
+  // Waits (at most 20 s) until `count` sessions of Tagged() sleep in pg_sleep.
+  bool WaitForSleepers(int count) {
+    const std::string sql =
+        "select count(*) from pg_stat_activity where wait_event = 'PgSleep' and "
+        "application_name = '" +
+        schema_ + "'";
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(writer_.get(), sql.c_str()),
+                                                           &PQclear);
+      if (PQresultStatus(result.get()) == PGRES_TUPLES_OK &&
+          std::stoi(PQgetvalue(result.get(), 0, 0)) >= count)
+        return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+
+  // A connection string for the test's server through `server` (user and database as in
+  // NRW_TEST_PG), and the server's socket file.
+  std::string Through(const nrwtest::HangingServer& server, const std::string& extra = "") {
+    return "host=127.0.0.1 port=" + std::to_string(server.Port()) +
+           " user=" + PQuser(writer_.get()) + " dbname=" + PQdb(writer_.get()) +
+           " application_name=" + schema_ + " " + extra;
+  }
+  std::string SocketFile() const {
+    return std::string(PQhost(writer_.get())) + "/.s.PGSQL." + PQport(writer_.get());
   }
 
   void Write(const std::string& sql) {
@@ -200,54 +245,129 @@ TEST_F(PgConnectionTest, TheStatementTimeoutCancelsALongStatement) {
   EXPECT_THAT(
       [&] { connection->Execute("select pg_sleep(10)", {}); },
       ThrowsMessage<EDatabaseError>(AllOf(HasSubstr("[57014]"), HasSubstr("statement timeout"))));
+  EXPECT_THAT([&] { connection->Execute("select pg_sleep(10)", {}); },
+              Throws<EDatabaseError>(OfKind(EDatabaseError::Kind::TimedOut)));
   // Without the option, a timeout the server sets for the session stays in force.
   const auto preset = OpenPostgres(uri_ + "&options=-cstatement_timeout%3D100");
   EXPECT_THAT([&] { preset->Execute("select pg_sleep(10)", {}); },
               ThrowsMessage<EDatabaseError>(HasSubstr("[57014]")));
 }
 
-TEST_F(PgConnectionTest, ARunningStatementCanBeCancelledFromAnotherThread) {
-  const auto connection = OpenPostgres(uri_);
-  pg::PgSession& session = dynamic_cast<pg::PgConnection&>(*connection).Session();
-  std::atomic<bool> failed{false};
-  std::thread canceller([&] {
-    // Bounded: a request every 100 ms until the statement fails (one sent before it starts
-    // finds the session idle and is dropped).
-    for (int i = 0; i < 100 && !failed; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      if (!failed)
-        session.Cancel();
-    }
-  });
-  EXPECT_THAT(
-      [&] { connection->Execute("select pg_sleep(30)", {}); },
-      ThrowsMessage<EDatabaseError>(AllOf(HasSubstr("[57014]"), HasSubstr("user request"))));
-  failed = true;
-  canceller.join();
+TEST_F(PgConnectionTest, AStatementCancelledOnTheServerIsACancelledError) {
+  const auto connection = OpenPostgres(Tagged());
+  const int64_t pid = connection->Execute("select pg_backend_pid()", {})->AsInteger(0);
+  auto running = std::async(std::launch::async,
+                            [&] { connection->Execute("select pg_sleep(30) cancelled", {}); });
+  ASSERT_TRUE(WaitForSleepers(1));
+  Write("do $$ begin perform pg_cancel_backend(" + std::to_string(pid) + "); end $$");
+  ASSERT_EQ(running.wait_for(20s), std::future_status::ready);
+  EXPECT_THAT([&] { running.get(); },
+              Throws<EDatabaseError>(
+                  AllOf(OfKind(EDatabaseError::Kind::Cancelled),
+                        Property(&EDatabaseError::Details,
+                                 testing::Field(&EDatabaseError::Parts::sqlState, Eq("57014"))))));
   EXPECT_EQ(connection->Execute("select 1", {})->AsInteger(0), 1);
 }
 
-TEST_F(PgConnectionTest, AnInterruptedRunStopsItsRunningStatement) {
-  const auto connection = OpenPostgres(uri_);
-  const InterruptWatch watch(*connection);
-  std::thread interrupter([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    RequestInterrupt(15);
+TEST_F(PgConnectionTest, TheRunsStopEndsItsRunningStatementAndANewRunGoesOn) {
+  const auto connection = OpenPostgres(Tagged());
+  auto running = std::async(std::launch::async,
+                            [&] { connection->Execute("select pg_sleep(30) stopped", {}); });
+  ASSERT_TRUE(WaitForSleepers(1));
+  connection->Stop()->Request(SIGTERM);
+  ASSERT_EQ(running.wait_for(20s), std::future_status::ready) << "the statement ran on";
+  try {
+    running.get();
+    ADD_FAILURE() << "the statement was not stopped";
+  } catch (const EInterrupted& error) {
+    EXPECT_EQ(error.Signal(), SIGTERM);
+  }
+  // The next run, with a token of its own, reads on the same session.
+  connection->SetStopToken(std::make_shared<StopToken>());
+  connection->BeginRead(2);
+  EXPECT_EQ(connection->Execute("select count(*) from " + Table("t"), {})->AsInteger(0), 3);
+  connection->EndRead();
+}
+
+TEST_F(PgConnectionTest, AStopWhileConnectingToAServerThatNeverAnswersEndsAtOnce) {
+  nrwtest::HangingServer server(SocketFile());
+  server.Freeze();
+  const auto stop = std::make_shared<StopToken>();
+  auto connecting =
+      std::async(std::launch::async, [&] { OpenPostgres(Through(server), {}, stop); });
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (server.BytesHeld() == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_GT(server.BytesHeld(), 0u) << "the connection never reached the server";
+  stop->Request(SIGINT);
+  const bool ended = connecting.wait_for(5s) == std::future_status::ready;
+  if (!ended)
+    server.Sever();  // so that the test ends
+  ASSERT_TRUE(ended) << "connecting went on after the stop";
+  EXPECT_THROW(connecting.get(), EInterrupted);
+}
+
+TEST_F(PgConnectionTest, ConnectingToAServerThatNeverAnswersGivesUpAtTheTimeout) {
+  nrwtest::HangingServer server(SocketFile());
+  server.Freeze();
+  auto connecting =
+      std::async(std::launch::async, [&] { OpenPostgres(Through(server, "connect_timeout=2")); });
+  const bool ended = connecting.wait_for(20s) == std::future_status::ready;
+  if (!ended)
+    server.Sever();
+  ASSERT_TRUE(ended) << "no end to connecting";
+  EXPECT_THAT([&] { connecting.get(); },
+              ThrowsMessage<Exception>(HasSubstr("Cannot connect to the PostgreSQL server")));
+}
+
+TEST_F(PgConnectionTest, AStopWhileTheServerHangsEndsTheRunWithinItsGrace) {
+  nrwtest::HangingServer server(SocketFile());
+  const auto stop = std::make_shared<StopToken>();
+  const auto connection = OpenPostgres(Through(server), {}, stop);
+  connection->BeginRead();
+  server.Freeze();
+  auto running = std::async(std::launch::async, [&] {
+    connection->Execute("select count(*) from " + Table("t"), {})->Eof();
   });
-  const auto started = std::chrono::steady_clock::now();
-  EXPECT_THROW(connection->Execute("select pg_sleep(30)", {}), EInterrupted);
-  interrupter.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
-  ClearInterrupt();
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (server.BytesHeld() == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_GT(server.BytesHeld(), 0u) << "the statement never reached the server";
+  const auto asked = std::chrono::steady_clock::now();
+  stop->Request(SIGTERM);
+  // The cancel request is held too: only the grace ends the wait.
+  const bool ended = running.wait_for(pg::PgSession::kStopGrace + 10s) == std::future_status::ready;
+  if (!ended)
+    server.Sever();
+  ASSERT_TRUE(ended) << "the run waited on for the hung server";
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, pg::PgSession::kStopGrace + 5s);
+  EXPECT_THROW(running.get(), EInterrupted);
+  // The session was given up: ending the run waits for nothing more.
+  EXPECT_THROW(connection->EndRead(), EInterrupted);
+}
+
+TEST_F(PgConnectionTest, AServerThatGoesAwayIsAConnectionLost) {
+  nrwtest::HangingServer server(SocketFile());
+  const auto connection = OpenPostgres(Through(server));
+  auto running = std::async(std::launch::async,
+                            [&] { connection->Execute("select pg_sleep(30) severed", {}); });
+  ASSERT_TRUE(WaitForSleepers(1));
+  server.Sever();
+  ASSERT_EQ(running.wait_for(20s), std::future_status::ready);
+  EXPECT_THAT([&] { running.get(); },
+              Throws<EDatabaseError>(OfKind(EDatabaseError::Kind::ConnectionLost)));
 }
 
 TEST_F(PgConnectionTest, AnnouncedStatementsRunOnReadSessionsOfTheRunsSnapshot) {
-  const auto connection = OpenPostgres(uri_);
+  const auto connection = OpenPostgres(Tagged());
   const std::string count = "select count(*) from " + Table("t");
   connection->BeginRead(4);
+  EXPECT_EQ(connection->ReadConnectionCount(), 4);
   Write("INSERT INTO " + Table("t") + " VALUES ('2025-03-01', 4, 1)");
-  const std::string readerPid = "select pg_backend_pid() as announced";
+  const std::string readerPid = "select pg_backend_pid() as announced, pg_sleep(0.2)";
   connection->Announce({{count, {}}, {readerPid, {}}});
+  // Asked only once a read session runs it; one not taken yet would run on the run's own.
+  ASSERT_TRUE(WaitForSleepers(1));
   EXPECT_EQ(connection->Execute(count, {})->AsInteger(0), 3);
   const int64_t own = connection->Execute("select pg_backend_pid()", {})->AsInteger(0);
   EXPECT_NE(connection->Execute(readerPid, {})->AsInteger(0), own);
@@ -267,27 +387,21 @@ TEST_F(PgConnectionTest, AReadSessionsErrorIsRaisedWhereItsStatementIsAsked) {
                                           HasSubstr("\nSQL: select 1 / (n - n)"))));
 }
 
-TEST_F(PgConnectionTest, AnInterruptCancelsTheStatementsOfTheReadSessions) {
-  const auto connection = OpenPostgres(uri_);
-  const InterruptWatch watch(*connection);
+TEST_F(PgConnectionTest, TheRunsStopCancelsTheStatementsOfTheReadSessions) {
+  const auto connection = OpenPostgres(Tagged());
   connection->BeginRead(2);
   connection->Announce({{"select pg_sleep(30) a", {}}, {"select pg_sleep(30) b", {}}});
-  std::thread interrupter([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    RequestInterrupt(15);
-  });
-  const auto started = std::chrono::steady_clock::now();
-  EXPECT_THROW(connection->Execute("select pg_sleep(30) a", {})->Next(), Exception);
-  interrupter.join();
-  ClearInterrupt();
-  // When the first was asked before a read session took it, the run's own session ran it
-  // and the cancel aborted the run's transaction; the second ran on a read session either way.
-  try {
-    connection->EndRead();
-  } catch (const EDatabaseError&) {
-  }
+  auto running = std::async(std::launch::async,
+                            [&] { connection->Execute("select pg_sleep(30) a", {})->Next(); });
+  // Both sleep: the second, never asked for, on a read session.
+  ASSERT_TRUE(WaitForSleepers(2));
+  const auto asked = std::chrono::steady_clock::now();
+  connection->Stop()->Request(SIGTERM);
+  ASSERT_EQ(running.wait_for(20s), std::future_status::ready);
+  EXPECT_THROW(running.get(), EInterrupted);
+  EXPECT_THROW(connection->EndRead(), EInterrupted);
   // Both sleeps were cancelled: the pool's end does not wait for the second.
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, 20s);
 }
 
 TEST_F(PgConnectionTest, TheTraceRecordsWhatWasSentWithTheNumberedValues) {

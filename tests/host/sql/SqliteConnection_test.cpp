@@ -4,20 +4,25 @@
 // statement answered inside the snapshot exactly as a fresh run answers it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "nrw/Connection.h"
 #include "nrw/DataHelpers.h"
 #include "nrw/Exception.h"
 #include "nrw/Interrupt.h"
+#include "nrw/StopToken.h"
 #include "support/FixtureDatabase.h"
 
 namespace nrw {
@@ -135,28 +140,156 @@ TEST(SqliteConnection, ReadConnectionsAnswerFromTheRunsSnapshotWithTheRunsErrors
   EXPECT_EQ(CountRows(connection, "t"), 2);
 }
 
+// Far longer than any test may take, unless it is stopped.
+constexpr const char* kEndless =
+    "with recursive n(i) as (select 1 union all select i + 1 from n) select count(*) from n";
+
+// Runs `sql` on another thread once the test is told, through the trace, that the
+// statement is about to run.
+std::future<void> ExecuteWhenTraced(Connection& connection, const std::string& sql) {
+  auto traced = std::make_shared<std::promise<void>>();
+  std::future<void> ready = traced->get_future();
+  connection.SetTrace([traced](const StatementTrace&) { traced->set_value(); });
+  auto running =
+      std::async(std::launch::async, [&connection, sql] { connection.Execute(sql, {})->Eof(); });
+  ready.wait();
+  connection.SetTrace(nullptr);
+  return running;
+}
+
 TEST(SqliteConnection, AStopReachesTheStatementsOfTheReadConnections) {
   nrwtest::FixtureDatabase fixture(false);
   fixture.Exec("create table t (x integer); insert into t values (1);");
   Connection& connection = fixture.Open();
-  // Far longer than any test may take, unless it is stopped.
-  const std::string endless =
-      "with recursive n(i) as (select 1 union all select i + 1 from n) "
-      "select count(*) from n";
   connection.BeginRead(2);
-  const InterruptWatch watch(connection);
-  connection.Announce({{endless, {}}, {"select count(*) from t", {}}});
-  // Time for the read connections to take both statements, so the run's own runs neither.
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  std::thread stopper([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    RequestInterrupt(SIGINT);
-  });
-  EXPECT_THROW(connection.Execute(endless, {}), EInterrupted);
-  stopper.join();
+  // The second is never asked for: only the stop can end it on its read connection.
+  connection.Announce({{kEndless, {}}, {std::string(kEndless) + " -- again", {}}});
+  std::future<void> running = ExecuteWhenTraced(connection, kEndless);
+  connection.Stop()->Request(SIGINT);
+  ASSERT_EQ(running.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_THROW(running.get(), EInterrupted);
   EXPECT_THROW(connection.Execute("select count(*) from t", {}), EInterrupted);
+  // Ends once every read connection has left its statement.
   connection.EndRead();
-  ClearInterrupt();
+}
+
+TEST(SqliteConnection, AStopEndsAWaitForAWritersLockAtOnce) {
+  nrwtest::FixtureDatabase fixture(false);
+  fixture.Exec("create table t (x integer); insert into t values (1);");
+  Connection& connection = fixture.Open();
+  // The writer holds the file for itself: a reader waits up to its 10 s busy timeout.
+  fixture.Exec("begin exclusive");
+  std::future<void> waiting = ExecuteWhenTraced(connection, "select count(*) from t");
+  const auto asked = std::chrono::steady_clock::now();
+  connection.Stop()->Request(SIGTERM);
+  ASSERT_EQ(waiting.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+  EXPECT_THROW(waiting.get(), EInterrupted);
+  fixture.Exec("commit");
+}
+
+TEST(SqliteConnection, ANewRunOnTheConnectionOfAStoppedOneRunsItsStatements) {
+  nrwtest::FixtureDatabase fixture(false);
+  fixture.Exec("create table t (x integer); insert into t values (1), (2);");
+  Connection& connection = fixture.Open();
+  connection.BeginRead(2);
+  std::future<void> running = ExecuteWhenTraced(connection, kEndless);
+  connection.Stop()->Request(SIGINT);
+  EXPECT_THROW(running.get(), EInterrupted);
+  connection.EndRead();
+
+  connection.SetStopToken(std::make_shared<StopToken>());
+  // Thousands of steps: more than the stop check's interval, which a flag left from the
+  // stopped run would fail.
+  const std::string counting =
+      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
+      "select count(*) from n";
+  for (int jobs : {1, 2}) {
+    SCOPED_TRACE(std::to_string(jobs) + " jobs");
+    connection.BeginRead(jobs);
+    connection.Announce({{counting, {}}});
+    EXPECT_EQ(connection.Execute(counting, {})->AsInteger(0), 100000);
+    EXPECT_EQ(CountRows(connection, "t"), 2);
+    connection.EndRead();
+  }
+}
+
+TEST(SqliteConnection, TheStopTokenOfAnOpenReadTransactionStays) {
+  nrwtest::FixtureDatabase fixture(false);
+  Connection& connection = fixture.Open();
+  const std::shared_ptr<StopToken> run = connection.Stop();
+  connection.BeginRead(2);
+  EXPECT_THROW(connection.SetStopToken(std::make_shared<StopToken>()), Exception);
+  EXPECT_EQ(connection.Stop(), run);
+  connection.EndRead();
+}
+
+// A stop that comes while the run ends, at every moment of the end in turn: the run either
+// ends or stops, nothing else, and its read connections are gone with it.
+TEST(SqliteConnection, AStopRacingTheEndOfARunEitherStopsItOrComesTooLate) {
+  nrwtest::FixtureDatabase fixture(false);
+  fixture.Exec("create table t (x integer); insert into t values (1), (2), (3);");
+  Connection& connection = fixture.Open();
+  const std::vector<BoundStatement> statements = {
+      {"select count(*) from t", {}}, {"select sum(x) from t", {}}, {"select max(x) from t", {}}};
+  int stopped = 0, ended = 0;
+  for (int iteration = 0; iteration < 200; ++iteration) {
+    auto stop = std::make_shared<StopToken>();
+    connection.SetStopToken(stop);
+    std::promise<void> lastAsked;
+    std::thread stopper([&, stop, delay = iteration % 40] {
+      lastAsked.get_future().wait();
+      // Spread over the end: a little later each time.
+      for (int turn = 0; turn < delay; ++turn)
+        std::this_thread::yield();
+      stop->Request(SIGINT);
+    });
+    bool told = false;
+    const auto tellStopper = [&] {
+      if (!std::exchange(told, true))
+        lastAsked.set_value();
+    };
+    try {
+      connection.BeginRead(3);
+      connection.Announce(statements);
+      for (size_t i = 0; i < statements.size(); ++i) {
+        if (i + 1 == statements.size())
+          tellStopper();
+        TnQueryPtr result = connection.Execute(statements[i].sql, {});
+        EXPECT_GT(result->AsInteger(0), 0);
+      }
+      connection.EndRead();
+      ++ended;
+    } catch (const EInterrupted&) {
+      connection.EndRead();
+      ++stopped;
+    } catch (...) {
+      tellStopper();
+      stopper.join();
+      throw;
+    }
+    stopper.join();
+  }
+  EXPECT_EQ(stopped + ended, 200);
+}
+
+TEST(SqliteConnection, ReadConnectionsOfAnotherFileThanTheRunsAreNotUsed) {
+  nrwtest::FixtureDatabase fixture(false);
+  fixture.Exec("create table t (x integer); insert into t values (1), (2);");
+  nrwtest::FixtureDatabase other(false);
+  other.Exec("create table t (x integer); insert into t values (7), (8), (9);");
+  Connection& connection = fixture.Open();
+  // The run's file is renamed over by another database after the run opened it.
+  connection.BeginRead(4);
+  EXPECT_EQ(connection.ReadConnectionCount(), 4) << "the same file: read connections help";
+  connection.EndRead();
+  std::filesystem::rename(other.Path(), fixture.Path());
+  connection.BeginRead(4);
+  EXPECT_EQ(connection.ReadConnectionCount(), 0) << "another file: the run reads alone";
+  connection.Announce({{"select count(*) from t", {}}, {"select sum(x) from t", {}}});
+  EXPECT_EQ(CountRows(connection, "t"), 2);
+  EXPECT_EQ(connection.Execute("select sum(x) from t", {})->AsInteger(0), 3);
+  connection.EndRead();
 }
 
 TEST(SqliteConnection, RunReadsAloneWhenItsReadConnectionsCannotOpen) {
@@ -238,6 +371,30 @@ TEST(SqliteConnection, DatabaseErrorCarriesTheMessageAndTheStartOfTheStatement) 
   EXPECT_THAT([&] { connection.Execute("select nosuchcolumn from t", {}); },
               ThrowsMessage<EDatabaseError>(AllOf(HasSubstr("no such column: nosuchcolumn"),
                                                   HasSubstr("select nosuchcolumn from t"))));
+  // What a program reads of it: the engine, the kind, SQLite's own code and message.
+  const struct {
+    std::string sql;
+    int code;
+    std::string message;
+  } refused[] = {
+      {"select nosuchcolumn from t", SQLITE_ERROR, "no such column: nosuchcolumn"},
+      {"insert into t values (1)", SQLITE_READONLY, "attempt to write a readonly database"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.sql);
+    try {
+      connection.Execute(c.sql, {});
+      ADD_FAILURE() << "not refused";
+    } catch (const EDatabaseError& error) {
+      const EDatabaseError::Parts& parts = error.Details();
+      EXPECT_EQ(parts.engine, EDatabaseError::Engine::Sqlite);
+      EXPECT_EQ(parts.kind, EDatabaseError::Kind::Failed);
+      EXPECT_EQ(parts.sqliteCode & 0xFF, c.code);
+      EXPECT_EQ(parts.message, c.message);
+      EXPECT_EQ(parts.statement, c.sql);
+      EXPECT_EQ(error.what(), "SQLite: " + c.message + "\nSQL: " + c.sql);
+    }
+  }
 
   const std::string longStatement =
       "select nosuchcolumn from t where " + std::string(300, ' ') + "x = 'TAIL'";

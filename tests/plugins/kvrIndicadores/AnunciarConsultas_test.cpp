@@ -31,13 +31,13 @@ std::string Described(const std::string& sql,
 // was executed.
 class RecordingConnection final : public nrw::Connection {
  public:
-  explicit RecordingConnection(nrw::Connection& database) : database_(database) {}
+  explicit RecordingConnection(nrw::Connection& database)
+      : nrw::Connection(database.Stop()), database_(database) {}
 
   void Announce(const std::vector<nrw::BoundStatement>& statements) override {
     for (const nrw::BoundStatement& statement : statements)
       announced.push_back(Described(statement.sql, statement.params));
   }
-  void Interrupt() noexcept override { database_.Interrupt(); }
   std::string DateLiteral(nrw::TDateTime value) const override {
     return database_.DateLiteral(value);
   }

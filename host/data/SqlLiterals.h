@@ -1,5 +1,7 @@
-// SQL literals in SQLite's syntax. Dates are stored as ISO text, so a date literal is the
-// quoted 'YYYY-MM-DD' and text comparisons agree with date order.
+// SQL literals in the host's plain syntax: dates and date-times as quoted ISO text (how
+// SQLite stores them, so text comparisons agree with date order), texts between quotes with
+// each quote doubled. The syntax of SQLite's connection, and of ValorParaSQL when no
+// connection is set.
 #pragma once
 
 #include <string>
@@ -7,7 +9,7 @@
 
 #include "nrw/DateTime.h"
 
-namespace nrw::sqlite {
+namespace nrw::sql {
 
 // 'YYYY-MM-DD'
 std::string DateLiteral(TDateTime value);
@@ -19,4 +21,4 @@ std::string TextLiteral(std::string_view value);
 // The text a date-time is bound as: the date-time literal without its quotes.
 std::string DateTimeText(TDateTime value);
 
-}  // namespace nrw::sqlite
+}  // namespace nrw::sql

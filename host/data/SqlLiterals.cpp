@@ -1,8 +1,8 @@
-// SQL literals in SQLite's syntax: dates and date-times as quoted ISO text, texts quoted
+// SQL literals in the plain syntax: dates and date-times as quoted ISO text, texts quoted
 // with their quotes doubled.
-#include "sql/SqliteLiterals.h"
+#include "data/SqlLiterals.h"
 
-namespace nrw::sqlite {
+namespace nrw::sql {
 
 std::string DateLiteral(TDateTime value) {
   return "'" + FormatIsoDate(value) + "'";
@@ -29,4 +29,4 @@ std::string TextLiteral(std::string_view value) {
   return literal;
 }
 
-}  // namespace nrw::sqlite
+}  // namespace nrw::sql

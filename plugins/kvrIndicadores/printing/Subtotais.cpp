@@ -7,6 +7,7 @@
 // group's closing line as that group's lines at the coarser level.
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -92,8 +93,8 @@ void DerivarSalarioMedio(nrw::TnClientDataSet& principal, nrw::TnClientDataSet& 
     derivada.grupo.Gravar(principal, chave);
     principal.Fields(ixTipo).SetInteger(kTipoSalarioMedio);
     for (size_t m = 0; m < 12; ++m) {
-      if (derivada.meses[m])
-        principal.Fields(ixMes[m]).SetFloat(*derivada.meses[m]);
+      if (const std::optional<double>& media = derivada.meses[m]; media.has_value())
+        principal.Fields(ixMes[m]).SetFloat(media.value());
     }
     principal.Post();
   }

@@ -36,20 +36,20 @@ struct Grupo {
 TEST(CatalogoDeLinhas, ThePeriodFigureOfEachKindOfLine) {
   Grupo grupo;
   // Months after the period's four hold nothing of it.
-  grupo.linhas[1] = {10, 12, 11, 14, 99};                  // first day
-  grupo.linhas[2] = {1, 0, 3, 0, 99};                      // admissions
-  grupo.linhas[3] = {0, 2, 0, 1, 99};                      // dismissals
-  grupo.linhas[4] = {12, 11, 14, 13, 99};                  // last day
-  grupo.linhas[7] = {3000, 3300, 0, 1500};                 // salaries
+  grupo.linhas[1] = {10, 12, 11, 14, 99};   // first day
+  grupo.linhas[2] = {1, 0, 3, 0, 99};       // admissions
+  grupo.linhas[3] = {0, 2, 0, 1, 99};       // dismissals
+  grupo.linhas[4] = {12, 11, 14, 13, 99};   // last day
+  grupo.linhas[7] = {3000, 3300, 0, 1500};  // salaries
   grupo.linhas[kvrCatalogo::kParteFuncionariosComSalario] = {2, 3, 0, 1};
   struct Caso {
     int tipo;
     std::optional<double> esperado;
   } const casos[] = {
-      {2, 4.0},                    // 1 + 0 + 3 + 0
-      {1, (10 + 12 + 14) / 3.0},   // the third month has no payroll
+      {2, 4.0},                   // 1 + 0 + 3 + 0
+      {1, (10 + 12 + 14) / 3.0},  // the third month has no payroll
       {4, (12 + 11 + 13) / 3.0},
-      {8, 7800.0 / 6},             // the salaries over the salaried headcount
+      {8, 7800.0 / 6},  // the salaries over the salaried headcount
       // ((4 + 3) / 2) / ((12 + 12) / 2) x 100
       {kvrCatalogo::kTipoRotatividade, 7.0 / 24 * 100},
   };
@@ -71,8 +71,8 @@ TEST(CatalogoDeLinhas, BlankWhereNoMonthCountsOrTheDenominatorIsZero) {
   semFolha.meses = 3;
   const Grupo vazio;
   const TFiguras quadro = {5, 5, 5};
-  EXPECT_FALSE(kvrCatalogo::FiguraDoPeriodo(*kvrCatalogo::Linha(4), quadro, semFolha,
-                                            vazio.Partes()));
+  EXPECT_FALSE(
+      kvrCatalogo::FiguraDoPeriodo(*kvrCatalogo::Linha(4), quadro, semFolha, vazio.Partes()));
   // Admissions without any headcount: the turnover has no denominator.
   Grupo soAdmissoes;
   soAdmissoes.linhas[2] = {1, 0, 0};
@@ -104,9 +104,9 @@ TEST(CatalogoDeLinhas, TheRuleWrittenForASpreadsheet) {
       {kvrCatalogo::kTipoRotatividade, Periodo(), "razao:t2+t3/t1+t4*100"},
   };
   for (const Caso& caso : casos) {
-    EXPECT_EQ(kvrCatalogo::RegraDoPeriodo(*kvrCatalogo::Linha(caso.tipo), caso.periodo,
-                                          grupo.Partes()),
-              caso.regra)
+    EXPECT_EQ(
+        kvrCatalogo::RegraDoPeriodo(*kvrCatalogo::Linha(caso.tipo), caso.periodo, grupo.Partes()),
+        caso.regra)
         << caso.tipo;
   }
 }

@@ -24,8 +24,8 @@ std::unique_ptr<TnClientDataSet> Custos() {
   tabela->AddField("CodigoEstab", TFieldType::Integer);
   tabela->AddField("ClassifOrgan", TFieldType::String, 25);
   tabela->AddField("Desc", TFieldType::String, 40);
-  for (const char* mes : {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun", "Jul", "Ago", "Set", "Out",
-                          "Nov", "Dez"})
+  for (const char* mes :
+       {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun", "Jul", "Ago", "Set", "Out", "Nov", "Dez"})
     tabela->AddField(mes, TFieldType::Decimal);
   tabela->AddField("Tipo", TFieldType::Integer);
   tabela->SetIndexFieldNames("CodigoEmpresa;CodigoEstab;ClassifOrgan;Desc;Tipo");

@@ -116,9 +116,12 @@ std::vector<std::string> Estrutura(const Execucao& e) {
 }
 
 const std::vector<std::string> kQuadro = {
-    "Funcionários no Primeiro Dia do Mês", "Admissões no Mês",
-    "Demitidos no Mês",                    "Transferências Recebidas no Mês",
-    "Transferências Cedidas no Mês",       "Funcionários no Ultimo dia do Mês",
+    "Funcionários no Primeiro Dia do Mês",
+    "Admissões no Mês",
+    "Demitidos no Mês",
+    "Transferências Recebidas no Mês",
+    "Transferências Cedidas no Mês",
+    "Funcionários no Ultimo dia do Mês",
     "Taxa de Rotatividade (%)",
 };
 
@@ -158,28 +161,19 @@ const std::map<std::string, Linha> kEmpresa1 = {
 TEST(Totais, SubtotalsFollowTheClosingLinesOfGroupsOfSeveralMembers) {
   const auto unidades = Rodar("3");
   EXPECT_EQ(Estrutura(*unidades),
-            (std::vector<std::string>{"    Filial: 0001-Matriz",
-                                      "       Organograma: 01-Administração",
-                                      "        Total do Organograma: 01-Administração",
-                                      "       Organograma: 02-Produção",
-                                      "        Total do Organograma: 02-Produção",
-                                      "    Total da Filial: 0001-Matriz",
-                                      "[Filial]",
-                                      // Establishment 2 has one unit: its lines say it all.
-                                      "    Filial: 0002-Filial Sul",
-                                      "       Organograma: 01-Vendas",
-                                      "        Total do Organograma: 01-Vendas",
-                                      "    Total da Filial: 0002-Filial Sul",
-                                      "Total da Empresa: 0001-Alfa",
-                                      "[Empresa]",
-                                      // Company 2 has one establishment of one unit.
-                                      "    Filial: 0001-Sede",
-                                      "       Organograma: 01-Geral",
-                                      "        Total do Organograma: 01-Geral",
-                                      "    Total da Filial: 0001-Sede",
-                                      "Total da Empresa: 0002-Beta",
-                                      "Total Geral",
-                                      "[Geral]"}));
+            (std::vector<std::string>{
+                "    Filial: 0001-Matriz", "       Organograma: 01-Administração",
+                "        Total do Organograma: 01-Administração", "       Organograma: 02-Produção",
+                "        Total do Organograma: 02-Produção", "    Total da Filial: 0001-Matriz",
+                "[Filial]",
+                // Establishment 2 has one unit: its lines say it all.
+                "    Filial: 0002-Filial Sul", "       Organograma: 01-Vendas",
+                "        Total do Organograma: 01-Vendas", "    Total da Filial: 0002-Filial Sul",
+                "Total da Empresa: 0001-Alfa", "[Empresa]",
+                // Company 2 has one establishment of one unit.
+                "    Filial: 0001-Sede", "       Organograma: 01-Geral",
+                "        Total do Organograma: 01-Geral", "    Total da Filial: 0001-Sede",
+                "Total da Empresa: 0002-Beta", "Total Geral", "[Geral]"}));
   const auto filiais = Rodar("2");
   EXPECT_EQ(Estrutura(*filiais),
             (std::vector<std::string>{"    Filial: 0001-Matriz", "    Total da Filial: 0001-Matriz",
@@ -291,8 +285,8 @@ TEST(Totais, TheOriginalFiguresHaveNone) {
     const Valores& v = original->secoes[i];
     EXPECT_NE(original->numeros[i], 12);
     EXPECT_NE(original->numeros[i], 13);
-    for (const char* nome : {"nrwTotal", "nrwRegra", "nrwSubtotal", "nrwColunaTotal", "C15", "R14",
-                             "pSubtotais"})
+    for (const char* nome :
+         {"nrwTotal", "nrwRegra", "nrwSubtotal", "nrwColunaTotal", "C15", "R14", "pSubtotais"})
       EXPECT_FALSE(v.contains(nome)) << nome;
     EXPECT_NE(Valor(v, "nrwTipo"), "23");
     EXPECT_NE(Valor(v, "C14"), "Total Geral");

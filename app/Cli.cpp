@@ -3,6 +3,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <iostream>
+
 #include "app/DemoDbCommand.h"
 #include "app/FormCommand.h"
 #include "app/Locations.h"
@@ -10,6 +12,7 @@
 #include "app/ServeCommand.h"
 #include "app/StopSignals.h"
 #include "app/UsageError.h"
+#include "app/UsersCommand.h"
 #include "nrw/DisplayText.h"
 #include "nrw/Interrupt.h"
 #include "nrw/Messages.h"
@@ -82,6 +85,8 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
   runCommand->add_option("--csv-separator", run.csvSeparator,
                          "Field separator of --format csv: one character or 'tab' (default: "
                          "';' where the decimal mark is a comma, ',' elsewhere)");
+  runCommand->add_flag("--csv-totals", run.csvTotals,
+                       "With --format csv: the subtotals' rows too, marked in a last column");
   runCommand->add_option("-o,--output", run.output, "Output file (default: standard output)");
   runCommand->add_option("--trace-sql", run.traceSql,
                          "Write every executed statement to FILE as JSON Lines");
@@ -121,8 +126,9 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
                         "and load beside any other tables");
   demoCommand
       ->add_option("--jobs", demo.jobs,
-                   "Threads making rows while one writes them (default: the number of cores, "
-                   "at most 8); the file is the same for any number")
+                   "Threads making rows while one writes them, and on PostgreSQL the sessions "
+                   "loading them (default: the number of cores, at most 8); the rows are the "
+                   "same for any number")
       ->check(CLI::Range(1, 64));
   demoCommand->add_option("--locale", demo.locale, "Language of the messages")
       ->capture_default_str();
@@ -161,6 +167,55 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
                            "language, pt-BR or en-US)");
   serveCommand->add_option("--today", serve.today,
                            "Date taken as today for the date defaults, YYYY-MM-DD");
+  serveCommand->add_option("--users", serve.usersFile,
+                           "Users file (managed by nrw users): every person signs in, and sees "
+                           "only the companies the file gives them");
+  serveCommand->add_option("--audit", serve.auditFile,
+                           "Audit trail, one JSON object a line (default: nrw-audit.jsonl beside "
+                           "the users file)");
+  serveCommand
+      ->add_option("--session-idle", serve.sessionIdle,
+                   "A session unused this long ends (30min, 2h)")
+      ->capture_default_str();
+  serveCommand->add_option("--tls-cert", serve.tlsCertificate,
+                           "Serve HTTPS with this certificate chain (PEM)");
+  serveCommand->add_option("--tls-key", serve.tlsKey, "The private key of --tls-cert (PEM)");
+  serveCommand->add_flag("--allow-plain-http", serve.allowPlainHttp,
+                         "Sign-in over plain HTTP on an address other than loopback, for a TLS "
+                         "proxy in front");
+
+  UsersOptions users;
+  CLI::App* usersCommand =
+      app.add_subcommand("users", "Manage the users of nrw serve --users FILE");
+  usersCommand->add_option("--users", users.file, "The users file (JSON, mode 0600)")->required();
+  usersCommand->require_subcommand(1);
+  const auto passwordFlag = [&users](CLI::App* command) {
+    command->add_flag("--password-stdin", users.passwordStdin,
+                      "Read the password from the first line of standard input (default: "
+                      "from the terminal, without echo)");
+  };
+  CLI::App* usersAdd = usersCommand->add_subcommand("add", "Add a user");
+  usersAdd->add_option("NAME", users.name, "User name")->required();
+  usersAdd
+      ->add_option("--companies", users.companies,
+                   "Companies the user may report on: codes and ranges (2, 1-3;5), or * for all")
+      ->required();
+  usersAdd
+      ->add_option("--role", users.role,
+                   "analista (runs reports, keeps presets) or administrador (also reads the "
+                   "audit trail)")
+      ->check(CLI::IsMember({"analista", "administrador"}))
+      ->capture_default_str();
+  passwordFlag(usersAdd);
+  CLI::App* usersPasswd = usersCommand->add_subcommand("passwd", "Set a user's password");
+  usersPasswd->add_option("NAME", users.name, "User name")->required();
+  passwordFlag(usersPasswd);
+  CLI::App* usersRemove = usersCommand->add_subcommand("remove", "Remove a user");
+  usersRemove->add_option("NAME", users.name, "User name")->required();
+  CLI::App* usersList =
+      usersCommand->add_subcommand("list", "List the users: name, role and companies");
+  for (CLI::App* command : {usersAdd, usersPasswd, usersRemove, usersList})
+    command->fallthrough();
 
   try {
     app.parse(argc, argv);
@@ -181,8 +236,12 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     else if (*demoCommand) {
       const StopSignalScope stopSignals(stop);
       MakeDemoDatabase(demo);
-    } else if (*serveCommand)
+    } else if (*serveCommand) {
       Serve(serve, out);
+    } else if (*usersCommand) {
+      users.action = *usersAdd ? "add" : *usersPasswd ? "passwd" : *usersRemove ? "remove" : "list";
+      ManageUsers(users, std::cin, out, err);
+    }
     return 0;
   } catch (const EInterrupted& error) {
     err << "nrw: " << EscapeControls(error.what(), true) << '\n';

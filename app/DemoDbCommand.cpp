@@ -3,10 +3,13 @@
 #include "app/DemoDbCommand.h"
 
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "app/DefaultJobs.h"
 #include "app/OutputFile.h"
+#include "app/ProgressBar.h"
 #include "app/UsageError.h"
 #include "nrw/Messages.h"
 #include "nrw/Postgres.h"
@@ -69,8 +72,15 @@ void MakeDemoDatabase(const DemoDbOptions& options) {
     } catch (const Exception& error) {
       throw UsageError(TrFormat("--db: {}", error.what()));
     }
+    // The progress goes to a bar on standard error when it is a terminal.
+    std::optional<ProgressBar> progress;
+    if (ProgressBar::IsTerminal(stderr))
+      progress.emplace(stderr);
     try {
-      payroll::GenerateDemoPostgres(demo, options.database);
+      payroll::GenerateDemoPostgres(demo, options.database, [&progress](int done, int total) {
+        if (progress)
+          progress->Update(done, total);
+      });
     } catch (const payroll::DatabaseNotEmpty& error) {
       throw UsageError(error.Message());
     }

@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "nrw/DisplayText.h"
+
 namespace nrw::app {
 
 void PrintForm(TnpqPowerParam& params, const std::string& title, std::ostream& out) {
@@ -26,7 +28,8 @@ void PrintForm(TnpqPowerParam& params, const std::string& title, std::ostream& o
       editors += caption;
       if (!caption.empty() && caption.back() != ' ')
         editors += ' ';
-      editors += "[" + frame->Text() + "]";
+      // The value is what was typed (-p): shown escaped, like the messages that repeat it.
+      editors += "[" + EscapeControls(frame->Text()) + "]";
       positions += "  " + frame->Item().Name() + " (" + std::to_string(frame->Left()) + ", " +
                    std::to_string(top) + ")";
     }

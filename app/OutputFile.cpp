@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <system_error>  // std::generic_category: strerror shares one buffer between threads
 
 #include "app/FileStreamBuffer.h"
 #include "app/UsageError.h"
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Reason(int error) {
-  return std::strerror(error);
+  return std::generic_category().message(error);
 }
 
 [[noreturn]] void FailOpen(const std::string& path, int error) {
@@ -38,21 +39,22 @@ fs::path FolderOf(const fs::path& path) {
   return parent.empty() ? fs::path(".") : parent;
 }
 
-// A name no other file in `folder` has yet, for O_EXCL.
-std::string TemporaryName(const fs::path& folder, const std::string& base) {
+// A hidden name of its own in `folder`, of a fixed short length, so that a target whose
+// name is as long as the file system allows still has room for its temporary file beside
+// it; O_EXCL makes sure it is new.
+std::string TemporaryName(const fs::path& folder) {
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   static thread_local std::mt19937_64 random{std::random_device{}()};
-  std::string suffix(6, 'x');
+  std::string suffix(10, 'x');
   for (char& c : suffix)
     c = kLetters[random() % (sizeof kLetters - 1)];
-  return (folder / ("." + base + "." + suffix)).string();
+  return (folder / (".nrw-" + suffix)).string();
 }
 
 // Creates a new file with `mode` (the kernel applies the umask); retries on a name taken.
-int CreateExclusive(const fs::path& folder, const std::string& base, mode_t mode,
-                    std::string& created) {
+int CreateExclusive(const fs::path& folder, mode_t mode, std::string& created) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    created = TemporaryName(folder, base);
+    created = TemporaryName(folder);
     const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST)
       return fd;
@@ -90,6 +92,20 @@ int OpenInPlace(const std::string& target, const struct stat& info) {
   return fd;
 }
 
+// The kernel's rule for links in a sticky folder that anyone may write in, such as /tmp
+// (fs.protected_symlinks): such a link is followed only by its owner, or when the folder's
+// owner owns it, so that one user cannot aim another's output at a file of their choosing.
+// nrw follows links itself to put a new file in place of the target, which the kernel
+// never sees as following; it keeps the rule itself, whatever the machine's setting.
+bool MayFollow(const fs::path& link) {
+  struct stat folder {};
+  struct stat self {};
+  if (::stat(FolderOf(link).c_str(), &folder) != 0 || ::lstat(link.c_str(), &self) != 0)
+    return true;  // opening it says what is wrong
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return !shared || self.st_uid == folder.st_uid || self.st_uid == ::geteuid();
+}
+
 }  // namespace
 
 std::string OutputFile::ResolvedTarget(const std::string& path) {
@@ -102,6 +118,11 @@ std::string OutputFile::ResolvedTarget(const std::string& path) {
     std::error_code error;
     if (!fs::is_symlink(fs::symlink_status(current, error)))
       return current.string();
+    if (!MayFollow(current))
+      throw Exception(TrFormat(
+          "cannot write {}: {} is a link of another user in a folder shared by all (/tmp and the "
+          "like), which is not followed",
+          path, current.string()));
     const fs::path next = fs::read_symlink(current, error);
     if (error)
       return current.string();
@@ -152,7 +173,7 @@ OutputFile::OutputFile(std::string path, ByName) : path_(std::move(path)), byNam
   }
   // The data are built in a private file of the temporary folder and copied on Commit.
   std::string created;
-  const int temporary = CreateExclusive(fs::temp_directory_path(), "nrw-output", 0600, created);
+  const int temporary = CreateExclusive(fs::temp_directory_path(), 0600, created);
   if (temporary < 0)
     FailOpen(path_, errno);
   ::close(temporary);
@@ -168,8 +189,7 @@ void OutputFile::CreateTemporaryBeside(const std::string& target, bool forName) 
   // An existing file's readers stay its readers also while the new one is written.
   const mode_t mode = exists ? (existing.st_mode & 0777) : 0666;
   std::string created;
-  const int fd =
-      CreateExclusive(FolderOf(targetPath), targetPath.filename().string(), mode, created);
+  const int fd = CreateExclusive(FolderOf(targetPath), mode, created);
   if (fd < 0)
     FailOpen(path_, errno);
   temporary_ = created;
@@ -268,6 +288,19 @@ void OutputFile::Finish() {
   finished_ = true;
 }
 
+void OutputFile::ThrowIfWriteFailed() const {
+  if (kind_ == Kind::StandardOutput && !byName_) {
+    if (standardOutput_->bad()) {
+      const auto* checked = dynamic_cast<const FileStreamBuffer*>(standardOutput_->rdbuf());
+      const int error = checked != nullptr && checked->Error() != 0 ? checked->Error() : EIO;
+      throw Exception(TrFormat("cannot write the standard output: {}", Reason(error)));
+    }
+    return;
+  }
+  if (buffer_ && buffer_->Error() != 0)
+    Fail(buffer_->Error());
+}
+
 void OutputFile::Commit() {
   Finish();
   if (committed_)
@@ -290,7 +323,12 @@ void OutputFile::CheckWritable(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
     return;
-  const std::string target = ResolvedTarget(path);
+  std::string target;
+  try {
+    target = ResolvedTarget(path);
+  } catch (const Exception& error) {
+    throw UsageError(error.Message());
+  }
   std::error_code error;
   if (fs::is_directory(target, error))
     throw UsageError(TrFormat("cannot write {}: it is a folder", path));

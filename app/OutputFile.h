@@ -1,7 +1,9 @@
 // Where a command's output goes, so that nothing is clobbered and nothing is lost:
 // - a regular file (new or existing; a symbolic link is followed to it) is written to a
 //   temporary file beside it and renamed over it on Commit, keeping an existing file's mode
-//   and owner; a new file gets 0666 less the umask;
+//   and owner; a new file gets 0666 less the umask. A link in a sticky folder that anyone
+//   may write in is followed only when the kernel would (fs.protected_symlinks): when it
+//   belongs to the caller or to the folder's owner;
 // - any other target (a character device, a FIFO, a socket) is opened and written in place;
 // - "-" is standard output.
 // Every write and the final close are checked. An output never committed leaves no
@@ -48,12 +50,16 @@ class OutputFile {
   void Finish();
   // Finish, then put the output in place.
   void Commit();
+  // Raises Exception naming the path and the reason when a write to the output has already
+  // failed (a renderer that met the failure reports it in its own words).
+  void ThrowIfWriteFailed() const;
 
-  // Raises UsageError unless a file can be written at `path`: its folder exists and is
-  // writable and `path` is not a folder. "-" is always writable.
+  // Raises UsageError unless a file can be written at `path`: its links may be followed,
+  // its folder exists and is writable and `path` is not a folder. "-" is always writable.
   static void CheckWritable(const std::string& path);
 
-  // The path a target is written to once links are followed ("-" stays "-").
+  // The path a target is written to once links are followed ("-" stays "-"); raises
+  // Exception for a link that may not be followed or a loop of links.
   static std::string ResolvedTarget(const std::string& path);
 
   enum class Kind { StandardOutput, Replaced, InPlace };

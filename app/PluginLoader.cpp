@@ -5,8 +5,11 @@
 
 #include <dlfcn.h>
 
+#include <cstdint>
+
 #include "nrw/Exception.h"
 #include "nrw/Messages.h"
+#include "nrw/PluginInterface.h"
 
 namespace nrw::app {
 namespace {
@@ -33,6 +36,21 @@ PluginLibrary::PluginLibrary(const std::string& path)
       throw Exception(TrFormat("the plug-in {} has no export {}", path, name));
     return symbol;
   };
+  // Before anything else of the module is called: other host headers would make it misread
+  // every object the host hands it.
+  dlerror();
+  const auto* version =
+      static_cast<const std::uint32_t*>(dlsym(handle_.get(), kPluginInterfaceSymbol));
+  if (version == nullptr)
+    throw Exception(
+        TrFormat("the plug-in {} does not say which host interface it was built for "
+                 "(it has no export {}); rebuild it against this nrw",
+                 path, kPluginInterfaceSymbol));
+  if (*version != kPluginInterfaceVersion)
+    throw Exception(
+        TrFormat("the plug-in {} was built for host interface version {}, and this "
+                 "nrw has version {}; rebuild it against this nrw",
+                 path, *version, kPluginInterfaceVersion));
   imprimir_ = reinterpret_cast<ImprimirFunction>(find("Imprimir"));
   classDll_ = reinterpret_cast<ClassDllFunction>(find("ClassDll"));
 }

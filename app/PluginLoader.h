@@ -1,4 +1,5 @@
-// A report plug-in loaded with dlopen, and its two exports found by name.
+// A report plug-in loaded with dlopen, checked to be built against this host's interface
+// version, and its two exports found by name.
 #pragma once
 
 #include <memory>
@@ -14,7 +15,7 @@ class PluginLibrary {
   using ClassDllFunction = const TnrwBaseDllClass* (*)();
 
   // Loads the module at `path`; raises Exception with the loader's message when it cannot
-  // be loaded or lacks an export.
+  // be loaded, was built against another host interface version, or lacks an export.
   explicit PluginLibrary(const std::string& path);
 
   const std::string& Path() const { return path_; }

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>  // std::generic_category: strerror shares one buffer between threads
 
 #include <nlohmann/json.hpp>
 
@@ -97,8 +97,8 @@ Preset PresetStore::Load(const std::string& name) const {
     throw UsageError(TrFormat("preset '{}' is too large: {}", name, path));
   std::ifstream in(path);
   if (!in)
-    throw UsageError(
-        TrFormat("cannot read the preset '{}' ({}): {}", name, path, std::strerror(errno)));
+    throw UsageError(TrFormat("cannot read the preset '{}' ({}): {}", name, path,
+                              std::generic_category().message(errno)));
   ordered_json document = ordered_json::parse(in, nullptr, false);
   const auto invalid = [&] {
     return UsageError(TrFormat("preset '{}' is not valid: {}", name, path));

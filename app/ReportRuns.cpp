@@ -7,8 +7,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
+#include "app/Passwords.h"
+#include "app/ReportMessages.h"
 #include "app/RunDatabase.h"
 #include "nrw/Connection.h"
 #include "nrw/Exception.h"
@@ -17,29 +18,46 @@
 #include "nrw/ReadTransaction.h"
 
 namespace nrw::app {
+namespace {
+
+// Every item's value, in form order.
+FormValues ParameterValues(const TnrwReport& report) {
+  FormValues values;
+  for (const auto& item : report.GetParams().Items())
+    values.emplace_back(item->Name(), item->AsString());
+  return values;
+}
+
+// The companies of a printed report, by the code each line carries, in order of appearance.
+std::vector<std::string> ReportedCompanies(const Document& document) {
+  std::vector<std::string> companies;
+  for (const PrintedSection& section : document.sections) {
+    for (const auto& [name, value] : section.values) {
+      if (name == "nrwEmpresa" && !value.empty() &&
+          std::find(companies.begin(), companies.end(), value) == companies.end())
+        companies.emplace_back(value);
+    }
+  }
+  return companies;
+}
+
+}  // namespace
 
 std::string RandomHex(size_t bytes) {
-  std::ifstream random("/dev/urandom", std::ios::binary);
-  std::string raw(bytes, '\0');
-  if (!random.read(raw.data(), static_cast<std::streamsize>(bytes)))
-    throw Exception("cannot read /dev/urandom");
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (const char c : raw) {
-    text += kDigits[(static_cast<unsigned char>(c) >> 4) & 0xF];
-    text += kDigits[static_cast<unsigned char>(c) & 0xF];
-  }
-  return text;
+  return RandomSecretHex(bytes);
 }
 
 ReportRun::ReportRun(std::string id, PreparedReport prepared, LocaleSettings locale,
-                     std::string outputs)
+                     std::string outputs, RunOrigin origin)
     : id_(std::move(id)),
       prepared_(std::move(prepared)),
       title_(prepared_.report->Definition().title),
       locale_(std::move(locale)),
       outputs_(std::move(outputs)),
-      stop_(std::make_shared<StopToken>()) {}
+      stop_(std::make_shared<StopToken>()),
+      origin_(std::move(origin)),
+      parameters_(ParameterValues(*prepared_.report)),
+      started_(Clock::now()) {}
 
 void ReportRun::Cancel() {
   stop_->Request(StopToken::kCancelled);
@@ -73,22 +91,43 @@ bool ReportRun::NoData() const {
   return progress_.state == RunState::Finished && noData_;
 }
 
+RunProgress ReportRun::WaitPastStart(std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, timeout, [this] {
+    return progress_.statements > 0 || progress_.state != RunState::Running;
+  });
+  return progress_;
+}
+
+std::vector<std::string> ReportRun::Companies() const {
+  const std::lock_guard lock(mutex_);
+  return companies_;
+}
+
+size_t ReportRun::Lines() const {
+  const std::lock_guard lock(mutex_);
+  return lines_;
+}
+
 std::optional<ReportRun::Clock::time_point> ReportRun::Ended() const {
   const std::lock_guard lock(mutex_);
   return ended_;
 }
 
-void ReportRun::Start(const std::string& database, int jobs) {
+void ReportRun::Start(const std::string& database, int jobs,
+                      std::function<void(const ReportRun&)> ended) {
+  onEnd_ = std::move(ended);
   thread_ = std::thread([this, database, jobs] { Execute(database, jobs); });
 }
 
-void ReportRun::SetState(RunState state, std::string message) {
+void ReportRun::SetState(RunState state, std::string message, std::optional<FieldMessage> refusal) {
   {
     const std::lock_guard lock(mutex_);
     progress_.state = state;
-    // However a cancelled run ended, it was cancelled.
+    // However a cancelled run ended (an interrupted statement says which), it was cancelled.
     progress_.message =
         state == RunState::Cancelled ? Tr("the run was cancelled") : std::move(message);
+    progress_.refusal = std::move(refusal);
     if (state != RunState::Running)
       ended_ = Clock::now();
   }
@@ -97,7 +136,10 @@ void ReportRun::SetState(RunState state, std::string message) {
 
 void ReportRun::KeepOutputs() {
   WriteRunOutputs(*prepared_.report, outputs_);
-  const bool noData = prepared_.report->GetDocument().sections.empty();
+  const Document& document = prepared_.report->GetDocument();
+  const bool noData = document.sections.empty();
+  std::vector<std::string> companies = ReportedCompanies(document);
+  const size_t lines = document.sections.size();
   // The report lives on in its files: its memory goes now, its module last.
   prepared_.report.reset();
   prepared_.plugin.reset();
@@ -106,6 +148,8 @@ void ReportRun::KeepOutputs() {
   {
     const std::lock_guard lock(mutex_);
     noData_ = noData;
+    companies_ = std::move(companies);
+    lines_ = lines;
   }
   SetState(RunState::Finished);
 }
@@ -121,8 +165,15 @@ void ReportRun::Execute(const std::string& database, int jobs) {
       const std::unique_ptr<Connection> connection = OpenRunDatabase(database, "", stop_);
       const ThreadConnectionScope connectionScope(*connection);
       connection->SetTrace([this](const StatementTrace&) {
+        {
+          const std::lock_guard lock(mutex_);
+          ++progress_.statements;
+        }
+        changed_.notify_all();
+      });
+      connection->SetAnnounceObserver([this](size_t count) {
         const std::lock_guard lock(mutex_);
-        ++progress_.statements;
+        progress_.announced += static_cast<int>(count);
       });
       report.SetProgressCallback([this](int position, int total) {
         const std::lock_guard lock(mutex_);
@@ -134,14 +185,27 @@ void ReportRun::Execute(const std::string& database, int jobs) {
       prepared_.plugin->Imprimir(report);
       read.End();
       connection->SetTrace(nullptr);
+      connection->SetAnnounceObserver(nullptr);
       stop_->ThrowIfRequested();
     }
     KeepOutputs();
   } catch (const EInterrupted&) {
     SetState(RunState::Cancelled);
+  } catch (const EnParam& error) {
+    // An item the run refuses (a malformed filter) is a refusal of what was typed there.
+    const TnpqParamItem* item = error.Item();
+    if (stop_->Requested())
+      SetState(RunState::Cancelled);
+    else if (item != nullptr)
+      SetState(RunState::Failed, error.Message(),
+               FieldMessage{item->Name(), ReportMessageInLanguage(error.Message())});
+    else
+      SetState(RunState::Failed, ReportMessageInLanguage(error.Message()));
   } catch (const std::exception& error) {
     SetState(stop_->Requested() ? RunState::Cancelled : RunState::Failed, error.what());
   }
+  if (onEnd_)
+    onEnd_(*this);
 }
 
 ReportRuns::ReportRuns(std::string database, size_t maxRunning, int jobs, size_t kept,
@@ -204,8 +268,8 @@ void ReportRuns::Sweep() {
   }
 }
 
-std::shared_ptr<ReportRun> ReportRuns::Start(PreparedReport prepared,
-                                             const LocaleSettings& locale) {
+std::shared_ptr<ReportRun> ReportRuns::Start(PreparedReport prepared, const LocaleSettings& locale,
+                                             RunOrigin origin) {
   std::shared_ptr<ReportRun> run;
   std::vector<std::shared_ptr<ReportRun>> dropped;
   {
@@ -219,9 +283,10 @@ std::shared_ptr<ReportRun> ReportRuns::Start(PreparedReport prepared,
       throw RunsBusy("the most reports this server runs at once are running");
     const std::string id = RandomHex();
     run = std::make_shared<ReportRun>(id, std::move(prepared), locale,
-                                      (std::filesystem::path(folder_.Path()) / id).string());
+                                      (std::filesystem::path(folder_.Path()) / id).string(),
+                                      std::move(origin));
     runs_.push_back(run);
-    run->Start(database_, jobs_);
+    run->Start(database_, jobs_, endObserver_);
   }
   return run;
 }

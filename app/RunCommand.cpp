@@ -2,6 +2,7 @@
 #include "app/RunCommand.h"
 
 #include <absl/cleanup/cleanup.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -32,17 +33,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Where a path leads once links are followed and "." and ".." are resolved, whether or not
-// the file exists yet.
+// Where a path leads, whether or not the file exists yet: its links followed, then its
+// folder as an absolute path with every link, "." and ".." resolved, and its name.
 fs::path Destination(const std::string& path) {
+  const fs::path target = OutputFile::ResolvedTarget(path);
+  const fs::path parent = target.parent_path();
   std::error_code error;
-  const fs::path resolved = fs::weakly_canonical(OutputFile::ResolvedTarget(path), error);
-  return error ? fs::absolute(path) : resolved;
+  const fs::path folder = fs::canonical(parent.empty() ? fs::path(".") : parent, error);
+  return error ? fs::absolute(target).lexically_normal() : folder / target.filename();
 }
 
-// An output may not overwrite the database or the other output.
+bool IsCharacterDevice(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+// An output may not overwrite the database or the other output. Two outputs on one device
+// (/dev/null) are each written where they are, and do not meet.
 void CheckDistinct(const std::string& output, const std::string& other, const char* what) {
-  if (output == "-" || other == "-")
+  if (output == "-" || other == "-" || (IsCharacterDevice(output) && IsCharacterDevice(other)))
     return;
   std::error_code error;
   if (Destination(output) == Destination(other) || fs::equivalent(output, other, error))
@@ -81,7 +90,8 @@ std::string CsvSeparator(const std::string& text) {
 
 void Render(const RunOptions& options, TnrwReport& report, std::ostream& out) {
   RenderReport(options.format, report, out,
-               options.csvSeparator.empty() ? "" : CsvSeparator(options.csvSeparator));
+               options.csvSeparator.empty() ? "" : CsvSeparator(options.csvSeparator),
+               options.csvTotals);
 }
 
 }  // namespace
@@ -99,6 +109,8 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput, std::ost
       throw UsageError(Tr("--csv-separator applies to --format csv only"));
     CsvSeparator(options.csvSeparator);
   }
+  if (options.csvTotals && options.format != "csv")
+    throw UsageError(Tr("--csv-totals applies to --format csv only"));
   CheckDatabase(options.database, options.statementTimeout);
   CheckOutputs(options);
 
@@ -110,7 +122,7 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput, std::ost
   SqlTraceRecorder trace;
 
   const std::unique_ptr<Connection> connection =
-      OpenRunDatabase(options.database, options.statementTimeout, std::move(stop));
+      OpenRunDatabase(options.database, options.statementTimeout, std::move(stop), &standardError);
   CheckPayrollTables(*connection, options.database);
   SetDefaultConnection(connection.get());
   const absl::Cleanup noDefaultConnection = [] { SetDefaultConnection(nullptr); };
@@ -153,7 +165,14 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput, std::ost
 
   // Both outputs are written completely before either is put in place.
   OutputFile output(options.output.empty() ? "-" : options.output, &standardOutput);
-  Render(options, report, output.Stream());
+  try {
+    Render(options, report, output.Stream());
+  } catch (const std::exception&) {
+    // A renderer that met a failed write says so in its library's words; the output knows
+    // the file and the system's reason.
+    output.ThrowIfWriteFailed();
+    throw;
+  }
   std::optional<OutputFile> traceFile;
   if (!options.traceSql.empty()) {
     traceFile.emplace(options.traceSql, &standardOutput);

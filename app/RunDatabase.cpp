@@ -1,11 +1,18 @@
 // Checking and opening the payroll database of a run.
 #include "app/RunDatabase.h"
 
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
+#include <ostream>
 #include <regex>
 #include <set>
+#include <string_view>
 
 #include "app/Duration.h"
 #include "app/UsageError.h"
@@ -17,6 +24,56 @@ namespace nrw::app {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The first bytes of every SQLite database file (an empty file is an empty database).
+constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};
+
+// False for a file that holds something else than a SQLite database; true also when it
+// cannot be read here, which opening it reports with its reason.
+bool HoldsSqliteOrNothing(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return true;
+  char header[kSqliteHeader.size()];
+  ssize_t got;
+  do
+    got = ::read(fd, header, sizeof header);
+  while (got < 0 && errno == EINTR);
+  ::close(fd);
+  return got <= 0 || std::string_view(header, static_cast<size_t>(got)) == kSqliteHeader;
+}
+
+bool OnReadOnlyFileSystem(const std::string& path) {
+  struct statvfs info {};
+  return ::statvfs(path.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
+}
+
+// True when the database's write-ahead log holds pages that are not in the file yet.
+bool HasPendingLog(const std::string& path) {
+  std::error_code error;
+  const auto size = fs::file_size(path + "-wal", error);
+  return !error && size > 0;
+}
+
+// "file:" URI of a path: the characters a URI gives a meaning to written as %XX.
+std::string FileUri(const std::string& path) {
+  std::string uri = "file:";
+  for (const unsigned char c : fs::absolute(path).string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      static const char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return uri;
+}
+
+}  // namespace
+
 void CheckDatabaseFile(const std::string& database) {
   if (database.empty())
     throw UsageError(Tr("--db: no database file given"));
@@ -27,6 +84,8 @@ void CheckDatabaseFile(const std::string& database) {
     throw UsageError(TrFormat("database file not found: {}", database));
   if (!fs::is_regular_file(database, error))
     throw UsageError(TrFormat("not a database file: {}", database));
+  if (!HoldsSqliteOrNothing(database))
+    throw UsageError(TrFormat("{}: not a payroll database (not a SQLite database file)", database));
 }
 
 void CheckPayrollTables(Connection& connection, const std::string& database) {
@@ -82,9 +141,22 @@ void CheckDatabase(const std::string& database, const std::string& statementTime
 
 std::unique_ptr<Connection> OpenRunDatabase(const std::string& database,
                                             const std::string& statementTimeout,
-                                            std::shared_ptr<StopToken> stop) {
-  if (!IsPostgresDatabase(database))
+                                            std::shared_ptr<StopToken> stop,
+                                            std::ostream* notices) {
+  if (!IsPostgresDatabase(database)) {
+    // SQLite cannot make the shared-memory file a WAL database needs beside it on a
+    // read-only file system; nothing there can change the file, so it is read as it is.
+    if (OnReadOnlyFileSystem(database) && !HasPendingLog(database)) {
+      if (notices)
+        *notices << TrFormat(
+                        "{} is on a read-only file system: it is read as it is, without locking "
+                        "(immutable)",
+                        database)
+                 << '\n';
+      return OpenSqlite(FileUri(database) + "?immutable=1", std::move(stop));
+    }
     return OpenSqlite(PlainFilePath(database), std::move(stop));
+  }
   PostgresOptions options;
   if (!statementTimeout.empty())
     options.statementTimeoutMs = ParseDuration(statementTimeout);

@@ -2,6 +2,7 @@
 // connection) and opening it for a run.
 #pragma once
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -9,7 +10,8 @@
 
 namespace nrw::app {
 
-// Raises UsageError unless `database` names an existing regular file (SQLite).
+// Raises UsageError unless `database` names an existing regular file that is empty or
+// begins as a SQLite database does.
 void CheckDatabaseFile(const std::string& database);
 
 // True for a PostgreSQL connection string, unless a file of that name exists
@@ -22,11 +24,13 @@ bool IsPostgresDatabase(const std::string& database);
 void CheckDatabase(const std::string& database, const std::string& statementTimeout = "");
 
 // Opens the database CheckDatabase accepted for the run of `stop`: SQLite read-only, or a
-// PostgreSQL session. Raises Exception when it cannot, EInterrupted when the run is asked to
-// stop meanwhile.
+// PostgreSQL session. A SQLite file on a read-only file system whose write-ahead log holds
+// nothing is opened immutable (no lock, no shared-memory file), which `notices` is told.
+// Raises Exception when it cannot, EInterrupted when the run is asked to stop meanwhile.
 std::unique_ptr<Connection> OpenRunDatabase(const std::string& database,
                                             const std::string& statementTimeout,
-                                            std::shared_ptr<StopToken> stop);
+                                            std::shared_ptr<StopToken> stop,
+                                            std::ostream* notices = nullptr);
 
 // Raises UsageError naming `database` and the tables of the payroll schema it lacks, when
 // it lacks any: an empty or foreign database would otherwise fail at the first statement

@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <system_error>  // std::generic_category: strerror shares one buffer between threads
 #include <vector>
 
 #include "app/OutputFile.h"
@@ -53,8 +53,8 @@ PrivateFolder::PrivateFolder() {
                                                                                         : "/tmp";
   std::string pattern = (fs::path(parent) / "nrw-serve-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr)
-    throw Exception(
-        TrFormat("cannot create a private folder in {}: {}", parent, std::strerror(errno)));
+    throw Exception(TrFormat("cannot create a private folder in {}: {}", parent,
+                             std::generic_category().message(errno)));
   path_ = pattern;
 }
 
@@ -69,7 +69,8 @@ std::string RunOutputPath(const std::string& folder, const ReportFormat& format)
 
 void WriteRunOutputs(const TnrwReport& report, const std::string& folder) {
   if (::mkdir(folder.c_str(), 0700) != 0)
-    throw Exception(TrFormat("cannot create the folder {}: {}", folder, std::strerror(errno)));
+    throw Exception(TrFormat("cannot create the folder {}: {}", folder,
+                             std::generic_category().message(errno)));
   std::vector<std::unique_ptr<OutputFile>> files;
   for (const ReportFormat& format : kFormats) {
     files.push_back(std::make_unique<OutputFile>(RunOutputPath(folder, format)));

@@ -12,6 +12,8 @@
 #include <charconv>
 #include <thread>
 
+#include "app/AuditTrail.h"
+#include "app/Duration.h"
 #include "app/Locations.h"
 #include "app/Presets.h"
 #include "app/ReportForm.h"
@@ -145,7 +147,32 @@ void Serve(const ServeOptions& options, std::ostream& out) {
   settings.presetFolder = PresetStore::FromEnvironment().Folder();
   if (!settings.token.empty() && settings.token.size() < 16)
     throw UsageError(Tr("--token: at least 16 characters"));
-  const bool generated = settings.token.empty() && !IsLoopback(settings.host);
+  if (options.tlsCertificate.empty() != options.tlsKey.empty())
+    throw UsageError(Tr("--tls-cert and --tls-key go together"));
+  const bool tls = !options.tlsCertificate.empty();
+  settings.tlsCertificate = options.tlsCertificate;
+  settings.tlsKey = options.tlsKey;
+  const bool signIn = !options.usersFile.empty();
+  if (signIn) {
+    if (!settings.token.empty())
+      throw UsageError(
+          Tr("--token and --users do not go together: with --users every person "
+             "signs in"));
+    if (!IsLoopback(settings.host) && !tls && !options.allowPlainHttp)
+      throw UsageError(
+          TrFormat("--users on {}: names and passwords would cross the network as plain text; give "
+                   "--tls-cert and --tls-key, or --allow-plain-http when a TLS proxy is in front",
+                   settings.host));
+    settings.usersFile = options.usersFile;
+    settings.auditFile = options.auditFile;
+    const int64_t idle = ParseDuration(options.sessionIdle);
+    if (idle < 60 * 1000)
+      throw UsageError(Tr("--session-idle: at least 1min"));
+    settings.sessionIdle = std::chrono::seconds(idle / 1000);
+  } else if (!options.auditFile.empty()) {
+    throw UsageError(Tr("--audit needs --users: the audit trail records who signed in"));
+  }
+  const bool generated = settings.token.empty() && !signIn && !IsLoopback(settings.host);
   if (generated)
     settings.token = RandomHex();
 
@@ -157,10 +184,24 @@ void Serve(const ServeOptions& options, std::ostream& out) {
     const int port = server.Bind();
     const std::string host =
         settings.host.find(':') != std::string::npos ? "[" + settings.host + "]" : settings.host;
-    out << "nrw: serving " << options.report << " on http://" << host << ":" << port << "/";
+    out << "nrw: serving " << options.report << " on " << (tls ? "https" : "http") << "://" << host
+        << ":" << port << "/";
     if (!settings.token.empty())
       out << "?token=" << (generated ? settings.token : "<your --token>");
-    out << std::endl;
+    out << '\n';
+    if (signIn) {
+      out << "nrw: "
+          << TrFormat("sign-in with the users of {}; audit trail in {}", settings.usersFile,
+                      settings.auditFile.empty() ? DefaultAuditPath(settings.usersFile)
+                                                 : settings.auditFile)
+          << '\n';
+      if (!tls && !IsLoopback(settings.host))
+        out << "nrw: "
+            << Tr("plain HTTP (--allow-plain-http): names, passwords and reports cross the "
+                  "network unencrypted unless a TLS proxy is in front")
+            << '\n';
+    }
+    out << std::flush;  // the address shows before the server blocks in Listen
     signals.Watch(server);
     listened = server.Listen();
     signals.EndWatch();

@@ -1,6 +1,8 @@
 // `nrw serve`: the report's form and its runs in a browser. The database is the server's
 // setting. It listens on the loopback address unless told otherwise; elsewhere every
-// request must carry an access token (given with --token, or made up and printed at start).
+// request must carry an access token (given with --token, or made up and printed at start),
+// or, with --users FILE, every person signs in. Sign-in on an address other than loopback
+// needs TLS (--tls-cert, --tls-key), unless --allow-plain-http says a TLS proxy is in front.
 #pragma once
 
 #include <ostream>
@@ -20,6 +22,12 @@ struct ServeOptions {
   int jobs = DefaultJobs();  // read connections of each run
   std::string locale;        // empty: each browser's Accept-Language
   std::string today;
+  std::string usersFile;
+  std::string auditFile;  // empty: beside the users file
+  std::string sessionIdle = "30min";
+  std::string tlsCertificate;
+  std::string tlsKey;
+  bool allowPlainHttp = false;
 };
 
 // Splits HOST:PORT; raises UsageError when it is not one.

@@ -1,6 +1,7 @@
-// The front end's style sheet and script. The script checks an item when the focus leaves
-// it (POST /check: the server runs the report's own check and answers which item to show
-// the refusal next to), and on a run's page follows its progress until it ends.
+// The front end's style sheet, script and icon. The script checks an item when the focus
+// leaves it (POST /check: the server runs the report's own check and answers which item to
+// show the refusal next to), and on a run's page follows its progress until it ends: the
+// statements executed of those the run announced, then the rows printed.
 #include "app/WebAssets.h"
 
 namespace nrw::app {
@@ -8,7 +9,25 @@ namespace nrw::app {
 const std::string_view kWebStyleSheet = R"css(
 body { font-family: "DejaVu Sans", sans-serif; margin: 0; color: #1d2733; background: #f4f6f8; }
 header { background: #24455f; color: #fff; padding: 0.6rem 1.2rem; }
+header { display: flex; align-items: center; justify-content: space-between; gap: 1rem; }
 header h1 { font-size: 1.3rem; margin: 0; font-weight: 600; }
+nav.user { display: flex; align-items: center; gap: 0.8rem; font-size: 0.95rem; }
+nav.user a { color: #fff; }
+nav.user form { margin: 0; }
+nav.user button { background: transparent; border-color: #fff; padding: 0.15rem 0.7rem; }
+form#sign-in { background: #fff; border: 1px solid #d3dae1; border-radius: 4px;
+  padding: 0.8rem 1rem 1rem; max-width: 30rem; margin: 2rem auto; }
+form#sign-in h2 { font-size: 1.1rem; margin: 0 0 0.8rem; font-weight: 600; }
+form#sign-in .field { grid-template-columns: 9rem auto; margin: 0.4rem 0; }
+form#sign-in .actions { margin-left: 9.5rem; }
+.field .companies { grid-column: 2; font-size: 0.9rem; color: #3b4b5a; }
+.field .companies .company { background: #e8eef3; border-radius: 3px; padding: 0 0.35rem;
+  margin-right: 0.2rem; white-space: nowrap; }
+table#audit { border-collapse: collapse; background: #fff; font-size: 0.9rem; }
+table#audit th, table#audit td { border: 1px solid #d3dae1; padding: 0.2rem 0.5rem;
+  text-align: left; vertical-align: top; }
+table#audit td.details { font-family: "DejaVu Sans Mono", monospace; font-size: 0.8rem;
+  max-width: 60rem; word-break: break-word; }
 main { padding: 1rem 1.2rem; }
 form#report-form { background: #fff; border: 1px solid #d3dae1; border-radius: 4px;
   padding: 0.8rem 1rem; max-width: 46rem; }
@@ -88,7 +107,12 @@ const std::string_view kWebScript = R"js(
         .then(function (response) { return response.json(); })
         .then(function (progress) {
           if (progress.state !== "running") { window.location.reload(); return; }
-          if (progress.total > 0) bar.value = Math.floor(100 * progress.position / progress.total);
+          if (progress.total > 0) {
+            bar.value = Math.floor(100 * progress.position / progress.total);
+          } else if (progress.announced > 0) {
+            bar.value = Math.floor(100 * progress.statements /
+                                   Math.max(progress.announced, progress.statements));
+          }
           text.textContent = progress.text;
           window.setTimeout(poll, polls < 20 ? 250 : 1000);
         })
@@ -105,5 +129,13 @@ const std::string_view kWebScript = R"js(
   });
 })();
 )js";
+
+const std::string_view kWebIcon = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32">
+<rect width="32" height="32" rx="5" fill="#24455f"/>
+<rect x="6" y="17" width="5" height="9" fill="#fff"/>
+<rect x="13.5" y="11" width="5" height="15" fill="#fff"/>
+<rect x="21" y="6" width="5" height="20" fill="#9fd0f0"/>
+</svg>
+)svg";
 
 }  // namespace nrw::app

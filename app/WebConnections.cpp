@@ -1,7 +1,10 @@
 // Connections with a thread each, admitted by address, read on a stream with deadlines.
 #include "app/WebConnections.h"
 
+#include <fcntl.h>
 #include <netdb.h>  // getnameinfo
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -172,16 +175,38 @@ class BoundedHttpServer::ConnectionThreads : public httplib::TaskQueue {
   std::list<std::unique_ptr<Worker>> workers_;
 };
 
-// One connection's socket as cpp-httplib reads and writes it. Reads are buffered and end at
-// the deadline of the request being read; every wait also ends when the server stops.
+// One connection's socket (or its TLS session) as cpp-httplib reads and writes it. Reads are
+// buffered and end at the deadline of the request being read; every wait also ends when the
+// server stops.
 class BoundedHttpServer::ConnectionStream : public httplib::Stream {
  public:
-  ConnectionStream(int fd, int stopEvent, const ConnectionLimits& limits)
-      : fd_(fd), stopEvent_(stopEvent), limits_(limits) {}
+  ConnectionStream(int fd, int stopEvent, const ConnectionLimits& limits, SSL* tls)
+      : fd_(fd), stopEvent_(stopEvent), limits_(limits), tls_(tls) {}
+
+  // The TLS handshake, within a request's time; false when it failed or took longer.
+  bool Handshake() {
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK) != 0 || SSL_set_fd(tls_, fd_) != 1)
+      return false;
+    const Clock::time_point deadline = Clock::now() + limits_.request;
+    for (;;) {
+      ERR_clear_error();
+      const int result = SSL_accept(tls_);
+      if (result == 1)
+        return true;
+      if (WaitForTls(SSL_get_error(tls_, result), deadline) <= 0)
+        return false;
+    }
+  }
+  // Tells the client the session ends, without waiting for its answer.
+  void EndTls() {
+    ERR_clear_error();
+    SSL_shutdown(tls_);
+  }
 
   // True once a request's first byte is there, within `idle`.
   bool WaitForRequest(std::chrono::milliseconds idle) {
-    return begin_ < end_ || Wait(POLLIN, Clock::now() + idle) > 0;
+    return Buffered() || Wait(POLLIN, Clock::now() + idle) > 0;
   }
   void BeginRequest() {
     deadline_ = Clock::now() + limits_.request;
@@ -189,19 +214,14 @@ class BoundedHttpServer::ConnectionStream : public httplib::Stream {
   }
   bool TimedOut() const { return requestTimedOut; }
 
-  bool is_readable() const override { return begin_ < end_ || Wait(POLLIN, deadline_) > 0; }
+  bool is_readable() const override { return Buffered() || Wait(POLLIN, deadline_) > 0; }
   bool is_writable() const override { return Wait(POLLOUT, Clock::now() + limits_.write) > 0; }
 
   ssize_t read(char* ptr, size_t size) override {
     if (begin_ == end_) {
-      const int ready = Wait(POLLIN, deadline_);
-      if (ready <= 0) {
-        requestTimedOut = ready == 0;
-        return -1;
-      }
-      const ssize_t received = ::recv(fd_, buffer_, sizeof buffer_, 0);
+      const ssize_t received = tls_ != nullptr ? ReceiveTls() : Receive();
       if (received <= 0)
-        return received < 0 ? -1 : 0;
+        return received;
       begin_ = 0;
       end_ = static_cast<size_t>(received);
     }
@@ -212,7 +232,18 @@ class BoundedHttpServer::ConnectionStream : public httplib::Stream {
   }
 
   ssize_t write(const char* ptr, size_t size) override {
-    if (Wait(POLLOUT, Clock::now() + limits_.write) <= 0)
+    const Clock::time_point deadline = Clock::now() + limits_.write;
+    if (tls_ != nullptr) {
+      for (;;) {
+        ERR_clear_error();
+        const int sent = SSL_write(tls_, ptr, static_cast<int>(std::min<size_t>(size, INT_MAX)));
+        if (sent > 0)
+          return sent;
+        if (WaitForTls(SSL_get_error(tls_, sent), deadline) <= 0)
+          return -1;
+      }
+    }
+    if (Wait(POLLOUT, deadline) <= 0)
       return -1;
     const ssize_t sent = ::send(fd_, ptr, size, MSG_NOSIGNAL);
     return sent < 0 ? -1 : sent;
@@ -227,6 +258,43 @@ class BoundedHttpServer::ConnectionStream : public httplib::Stream {
   socket_t socket() const override { return fd_; }
 
  private:
+  bool Buffered() const { return begin_ < end_ || (tls_ != nullptr && SSL_pending(tls_) > 0); }
+
+  // -1 for a failure, 0 at the end of the stream, else the bytes now in the buffer.
+  ssize_t Receive() {
+    const int ready = Wait(POLLIN, deadline_);
+    if (ready <= 0) {
+      requestTimedOut = ready == 0;
+      return -1;
+    }
+    const ssize_t received = ::recv(fd_, buffer_, sizeof buffer_, 0);
+    return received < 0 ? -1 : received;
+  }
+  ssize_t ReceiveTls() {
+    for (;;) {
+      ERR_clear_error();
+      const int received = SSL_read(tls_, buffer_, sizeof buffer_);
+      if (received > 0)
+        return received;
+      const int error = SSL_get_error(tls_, received);
+      if (error == SSL_ERROR_ZERO_RETURN)
+        return 0;
+      const int ready = WaitForTls(error, deadline_);
+      if (ready <= 0) {
+        requestTimedOut = ready == 0;
+        return -1;
+      }
+    }
+  }
+  // After a TLS call that could not go on: waits for what it wants, as Wait; -1 for an error.
+  int WaitForTls(int error, Clock::time_point until) const {
+    if (error == SSL_ERROR_WANT_READ)
+      return Wait(POLLIN, until);
+    if (error == SSL_ERROR_WANT_WRITE)
+      return Wait(POLLOUT, until);
+    return -1;
+  }
+
   // 1 when the socket is ready for `events` before `until`, 0 when the time is up, -1 when
   // the server stops or polling fails.
   int Wait(short events, Clock::time_point until) const {
@@ -250,6 +318,7 @@ class BoundedHttpServer::ConnectionStream : public httplib::Stream {
   const int fd_;
   const int stopEvent_;
   const ConnectionLimits& limits_;
+  SSL* const tls_;
   Clock::time_point deadline_ = Clock::now();
   char buffer_[4096];
   size_t begin_ = 0;
@@ -308,8 +377,11 @@ bool BoundedHttpServer::process_and_close_socket(socket_t sock) {
     RefuseConnection(sock, refusal);
     return false;
   }
-  ConnectionStream stream(sock, stopEvent_, limits_);
-  bool answered = true;
+  const std::unique_ptr<SSL, void (*)(SSL*)> tls(tls_ != nullptr ? SSL_new(tls_) : nullptr,
+                                                 SSL_free);
+  ConnectionStream stream(sock, stopEvent_, limits_, tls.get());
+  const bool secured = tls_ == nullptr || (tls && stream.Handshake());
+  bool answered = secured;
   for (size_t served = 0; answered && served < keep_alive_max_count_; ++served) {
     if (!stream.WaitForRequest(limits_.keepAlive))
       break;
@@ -325,6 +397,8 @@ bool BoundedHttpServer::process_and_close_socket(socket_t sock) {
     answered = answered && !closed && !stream.TimedOut();
   }
   requestTimedOut = false;
+  if (tls && secured)
+    stream.EndTls();
   ::shutdown(sock, SHUT_RDWR);
   ::close(sock);
   return true;

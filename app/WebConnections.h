@@ -8,7 +8,8 @@
 // - an open connection waits at most `keepAlive` for its next request (its first, too);
 // - an address holds at most `perAddress` connections and the server at most `total`; a
 //   connection past either is answered 503 and closed at once.
-// Every request is parsed and routed by cpp-httplib as before, on a stream of ours.
+// Every request is parsed and routed by cpp-httplib as before, on a stream of ours; with TLS,
+// the stream is the TLS session, its handshake held to the same deadline as a request.
 #pragma once
 
 #include <httplib.h>
@@ -18,6 +19,8 @@
 #include <string>
 
 #include "app/ConnectionLimits.h"
+
+typedef struct ssl_ctx_st SSL_CTX;
 
 namespace nrw::app {
 
@@ -39,6 +42,8 @@ class BoundedHttpServer : public httplib::Server {
   ~BoundedHttpServer() override;
 
   const ConnectionLimits& Limits() const { return limits_; }
+  // Serves HTTPS with `tls` (which must outlive the server) instead of HTTP; before Listen.
+  void UseTls(SSL_CTX* tls) { tls_ = tls; }
 
   // Binds as httplib::Server::bind_to_port and bind_to_any_port do, with a listening queue
   // long enough for a burst of connections.
@@ -60,6 +65,7 @@ class BoundedHttpServer : public httplib::Server {
   RequestScopeFactory scope_;
   std::unique_ptr<Admission> admission_;
   int stopEvent_ = -1;  // readable once the server stops
+  SSL_CTX* tls_ = nullptr;
 };
 
 }  // namespace nrw::app

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/ParameterEntry.h"
+#include "app/ReportMessages.h"
 #include "app/UsageError.h"
 #include "nrw/DateTime.h"
 #include "nrw/DisplayText.h"
@@ -25,7 +26,34 @@ std::string WithoutItemPrefix(const std::string& message, const std::string& ite
 }  // namespace
 
 WebForm::WebForm(const std::string& name, TDateTime today, const LocaleSettings& locale)
-    : open_(OpenForm(name, today, locale, /*webOrHttp=*/true)), locale_(locale) {}
+    : open_(OpenForm(name, today, locale, /*webOrHttp=*/true)), locale_(locale) {
+  for (const auto& item : open_.report->GetParams().Items())
+    defaults_.emplace_back(item->Name(), Value(item->Name()));
+}
+
+std::string WebForm::Value(const std::string& name) const {
+  const TnpqPowerParam& params = open_.report->GetParams();
+  if (const TnFraControle* frame = params.EdFindFieldControl(name))
+    return frame->Text();
+  const TnpqParamItem* item = params.Param(name);
+  return item != nullptr ? item->AsString() : std::string();
+}
+
+void WebForm::Replace(const std::string& name, const std::string& value) {
+  TnpqPowerParam& params = open_.report->GetParams();
+  if (TnFraControle* frame = params.EdFindFieldControl(name))
+    frame->SetText(value);
+  if (TnpqParamItem* item = params.Param(name))
+    item->SetAsString(value);
+}
+
+void WebForm::SetDefault(const std::string& name, const std::string& value) {
+  Replace(name, value);
+  for (auto& [item, defaultValue] : defaults_) {
+    if (item == name)
+      defaultValue = value;
+  }
+}
 
 std::vector<FieldMessage> WebForm::Type(const FormValues& values) {
   TnpqPowerParam& params = open_.report->GetParams();
@@ -66,10 +94,11 @@ std::optional<FieldMessage> WebForm::Leave(const std::string& name) {
   } catch (const EnParam& error) {
     params.SetFocusedItem(nullptr);
     const TnpqParamItem* bound = error.Item();
-    return FieldMessage{bound != nullptr ? bound->Name() : item->Name(), error.Message()};
+    return FieldMessage{bound != nullptr ? bound->Name() : item->Name(),
+                        ReportMessageInLanguage(error.Message())};
   } catch (const Exception& error) {
     params.SetFocusedItem(nullptr);
-    return FieldMessage{item->Name(), error.Message()};
+    return FieldMessage{item->Name(), ReportMessageInLanguage(error.Message())};
   }
 }
 
@@ -102,8 +131,12 @@ std::vector<std::vector<WebField>> WebForm::Rows() const {
 
 FormValues WebForm::PresetValues() const {
   FormValues values;
-  for (const auto& item : open_.report->GetParams().Items()) {
+  const auto& items = open_.report->GetParams().Items();
+  for (size_t i = 0; i < items.size(); ++i) {
+    const auto& item = items[i];
     std::string value = item->AsString();
+    if (i < defaults_.size() && defaults_[i].second == Value(item->Name()))
+      continue;
     if (item->Definition().editor == EditorKind::Date && !value.empty()) {
       TDateTime date = 0;
       try {

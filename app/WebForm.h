@@ -1,7 +1,8 @@
 // The parameter form as the web front end fills it: one request's copy of the report's form
 // (EhWebOrHttp true), the values the browser sent typed into its editors, and the plug-in's
 // checks as the focus leaves one item or every item in form order. A refusal is a message
-// placed next to an item: the item an EnParam is bound to, otherwise the item left.
+// placed next to an item: the item an EnParam is bound to, otherwise the item left; in the
+// calling thread's language (ReportMessages.h).
 #pragma once
 
 #include <optional>
@@ -46,10 +47,19 @@ class WebForm {
   // Every item with an editor, in form order, stopping at the first refusal.
   std::optional<FieldMessage> LeaveEvery();
 
+  // What the item's editor shows (its value, for an item without one).
+  std::string Value(const std::string& item) const;
+  // Puts `value` into the item and its editor, as if typed and accepted.
+  void Replace(const std::string& item, const std::string& value);
+  // The same, and `value` is the item's default from now on (PresetValues).
+  void SetDefault(const std::string& item, const std::string& value);
+
   // Rows of editors, top to bottom, each left to right.
   std::vector<std::vector<WebField>> Rows() const;
 
-  // Every item's value, dates as YYYY-MM-DD, for a preset.
+  // The values of the items that differ from their defaults, dates as YYYY-MM-DD, for a
+  // preset: an item left alone (a date that defaults to today) takes its default when the
+  // preset is loaded another day.
   FormValues PresetValues() const;
   // A preset's values as the editors show them (dates in the locale's short form).
   FormValues FromPreset(const FormValues& values) const;
@@ -61,6 +71,7 @@ class WebForm {
  private:
   OpenReportForm open_;
   LocaleSettings locale_;
+  FormValues defaults_;  // every item's value when the form opened
 };
 
 }  // namespace nrw::app

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <optional>
 
 #include "app/UsageError.h"
@@ -16,6 +17,10 @@ namespace {
 using httplib::Request;
 using httplib::Response;
 using nlohmann::json;
+
+// How long a run's start waits for the run to have written its statements, so that an item
+// it refuses comes back with the form rather than on the run's page.
+constexpr std::chrono::seconds kRunStartWait{2};
 
 // The item values of a form (fields not starting with '_'), each at most once.
 FormValues ItemValues(const FormFields& fields) {
@@ -55,35 +60,80 @@ void SendForm(const RequestLocale& locale, const FormPage& page, Response& respo
   response.set_content(RenderFormPage(*locale.texts, page), kHtmlType);
 }
 
+bool LimitedUser(const std::optional<SignedInUser>& user) {
+  return user && !user->companies.All();
+}
+
 }  // namespace
 
 WebFormRoutes::WebFormRoutes(const WebServerSettings& settings, const WebLocales& locales,
-                             const WebAdmission& admission, ReportRuns& runs)
+                             const WebAdmission& admission, ReportRuns& runs, AuditTrail* audit,
+                             CompanyNames& companies)
     : settings_(settings),
       locales_(locales),
       admission_(admission),
-      presets_(settings.presetFolder),
-      runs_(runs) {}
+      runs_(runs),
+      audit_(audit),
+      companies_(companies) {}
 
-std::unique_ptr<WebForm> WebFormRoutes::OpenWebForm(const RequestLocale& locale) const {
-  return std::make_unique<WebForm>(settings_.report, ResolveToday(settings_.today),
-                                   locale.settings);
+PresetStore WebFormRoutes::PresetsOf(const std::optional<SignedInUser>& user) const {
+  // A user's name is a plain file name (UsersFile.h).
+  return user ? PresetStore((std::filesystem::path(settings_.presetFolder) / user->name).string())
+              : PresetStore(settings_.presetFolder);
+}
+
+std::unique_ptr<WebForm> WebFormRoutes::OpenWebForm(const RequestLocale& locale,
+                                                    const std::optional<SignedInUser>& user) const {
+  auto form =
+      std::make_unique<WebForm>(settings_.report, ResolveToday(settings_.today), locale.settings);
+  // A limited user's company filter starts as their companies.
+  if (user && LimitedUser(user) && form->Report().GetParams().Param(kCompanyItem) != nullptr)
+    form->SetDefault(kCompanyItem, user->companies.Text());
+  return form;
 }
 
 FormPage WebFormRoutes::PageOf(WebForm& form, const RequestLocale& locale, const Request& request,
-                               Response& response) const {
+                               Response& response, const std::optional<SignedInUser>& user) const {
   FormPage page;
   page.title = form.Report().Definition().title;
   page.rows = form.Rows();
   page.csrf = admission_.CsrfField(request, response);
-  page.presets = presets_.Names();
+  page.presets = PresetsOf(user).Names();
   page.dateFormat = locale.settings.shortDateFormat;
+  if (user)
+    page.user = PageUser{user->name, user->role == UserRole::Administrador, page.csrf};
+  if (user && LimitedUser(user)) {
+    page.companyItem = kCompanyItem;
+    page.companies = companies_.Allowed(user->companies);
+  }
   return page;
+}
+
+std::optional<FieldMessage> WebFormRoutes::LimitCompanies(WebForm& form,
+                                                          const std::optional<SignedInUser>& user,
+                                                          bool apply) const {
+  if (!user || !LimitedUser(user) || form.Report().GetParams().Param(kCompanyItem) == nullptr)
+    return std::nullopt;
+  const std::string asked = form.Value(kCompanyItem);
+  std::optional<std::string> limited;
+  try {
+    limited = user->companies.Limit(asked);
+  } catch (const UsageError& error) {
+    return FieldMessage{kCompanyItem, error.Message()};
+  }
+  if (!limited)
+    return FieldMessage{kCompanyItem,
+                        TrFormat("you may not report on any of these companies; yours: {}",
+                                 user->companies.Text())};
+  if (apply)
+    form.Replace(kCompanyItem, *limited);
+  return std::nullopt;
 }
 
 void WebFormRoutes::ShowForm(const Request& request, Response& response) const {
   const RequestLocale& locale = locales_.Of(request);
-  std::unique_ptr<WebForm> form = OpenWebForm(locale);
+  const std::optional<SignedInUser> user = admission_.User(request);
+  std::unique_ptr<WebForm> form = OpenWebForm(locale, user);
   std::string presetName;
   std::string notice;
   std::vector<FieldMessage> refused;
@@ -91,7 +141,7 @@ void WebFormRoutes::ShowForm(const Request& request, Response& response) const {
     presetName = request.get_param_value("preset");
     Preset preset;
     try {
-      preset = presets_.Load(presetName);
+      preset = PresetsOf(user).Load(presetName);
     } catch (const UsageError& error) {
       throw HttpRefusal(404, error.Message());
     }
@@ -101,8 +151,13 @@ void WebFormRoutes::ShowForm(const Request& request, Response& response) const {
     refused = TypeValues(*form, form->FromPreset(preset.parameters));
     if (request.has_param("saved"))
       notice = locale.texts->presetSaved;
+  } else if (request.has_param("run")) {
+    // A new run from the entries of one of this session's runs.
+    const std::shared_ptr<ReportRun> run = runs_.Find(request.get_param_value("run"));
+    if (run && (!user || run->Origin().session == user->session))
+      refused = TypeValues(*form, run->Origin().entries);
   }
-  FormPage page = PageOf(*form, locale, request, response);
+  FormPage page = PageOf(*form, locale, request, response, user);
   for (const FieldMessage& message : refused)
     page.messages.emplace(message.item, message.message);
   page.preset = presetName;
@@ -112,7 +167,8 @@ void WebFormRoutes::ShowForm(const Request& request, Response& response) const {
 
 void WebFormRoutes::Check(const Request& request, std::string_view body, Response& response) const {
   const FormFields fields = admission_.PostedFields(request, body);
-  std::unique_ptr<WebForm> form = OpenWebForm(locales_.Of(request));
+  const std::optional<SignedInUser> user = admission_.User(request);
+  std::unique_ptr<WebForm> form = OpenWebForm(locales_.Of(request), user);
   const std::string left = Field(fields, "_item");
   const std::vector<FieldMessage> refused = TypeValues(*form, ItemValues(fields));
   std::optional<FieldMessage> answer;
@@ -120,6 +176,8 @@ void WebFormRoutes::Check(const Request& request, std::string_view body, Respons
     if (message.item == left)
       answer = message;
   }
+  if (!answer && left == kCompanyItem)
+    answer = LimitCompanies(*form, user, false);
   if (!answer) {
     try {
       answer = form->Leave(left);
@@ -138,40 +196,72 @@ void WebFormRoutes::Check(const Request& request, std::string_view body, Respons
 void WebFormRoutes::Run(const Request& request, std::string_view body, Response& response) const {
   const FormFields fields = admission_.PostedFields(request, body);
   const RequestLocale& locale = locales_.Of(request);
-  std::unique_ptr<WebForm> form = OpenWebForm(locale);
-  std::vector<FieldMessage> refused = TypeValues(*form, ItemValues(fields));
+  const std::optional<SignedInUser> user = admission_.User(request);
+  const FormValues entries = ItemValues(fields);
+  std::unique_ptr<WebForm> form = OpenWebForm(locale, user);
+  std::vector<FieldMessage> refused = TypeValues(*form, entries);
   if (refused.empty()) {
     if (std::optional<FieldMessage> message = form->LeaveEvery())
       refused.push_back(*message);
   }
+  if (refused.empty()) {
+    if (std::optional<FieldMessage> message = LimitCompanies(*form, user, true)) {
+      RecordEvent(audit_, request, "refused", user,
+                  {{"reason", "companies"}, {"asked", form->Value(kCompanyItem)}});
+      refused.push_back(*message);
+    }
+  }
   if (!refused.empty()) {
-    FormPage page = PageOf(*form, locale, request, response);
+    FormPage page = PageOf(*form, locale, request, response, user);
     for (const FieldMessage& message : refused)
       page.messages.emplace(message.item, message.message);
     page.notice = locale.texts->refused;
     SendForm(locale, page, response, 422);
     return;
   }
-  FormPage page = PageOf(*form, locale, request, response);
+  FormPage page = PageOf(*form, locale, request, response, user);
+  RunOrigin origin{user ? user->session : 0, user ? user->name : std::string(), request.remote_addr,
+                   entries};
   try {
-    const std::shared_ptr<ReportRun> run = runs_.Start(form->Release(), locale.settings);
+    const std::shared_ptr<ReportRun> run =
+        runs_.Start(form->Release(), locale.settings, std::move(origin));
+    const RunProgress progress = run->WaitPastStart(kRunStartWait);
+    if (progress.refusal) {
+      ShowRefusedRun(request, response, *run);
+      return;
+    }
     response.set_redirect("/runs/" + run->Id(), 303);
   } catch (const RunsBusy&) {
     // The form is gone with the refused run; open it again to show what was sent.
-    form = OpenWebForm(locale);
-    TypeValues(*form, ItemValues(fields));
+    form = OpenWebForm(locale, user);
+    TypeValues(*form, entries);
     page.rows = form->Rows();
     page.notice = fmt::format(fmt::runtime(locale.texts->busy), runs_.MaxRunning());
     SendForm(locale, page, response, 429);
   }
 }
 
+void WebFormRoutes::ShowRefusedRun(const Request& request, Response& response,
+                                   const ReportRun& run) const {
+  const RequestLocale& locale = locales_.Of(request);
+  const std::optional<SignedInUser> user = admission_.User(request);
+  std::unique_ptr<WebForm> form = OpenWebForm(locale, user);
+  TypeValues(*form, run.Origin().entries);
+  FormPage page = PageOf(*form, locale, request, response, user);
+  const RunProgress progress = run.Progress();
+  if (progress.refusal)
+    page.messages.emplace(progress.refusal->item, progress.refusal->message);
+  page.notice = locale.texts->refused;
+  SendForm(locale, page, response, 422);
+}
+
 void WebFormRoutes::SavePreset(const Request& request, std::string_view body,
                                Response& response) const {
   const FormFields fields = admission_.PostedFields(request, body);
   const RequestLocale& locale = locales_.Of(request);
+  const std::optional<SignedInUser> user = admission_.User(request);
   const std::string name = Field(fields, "_preset");
-  std::unique_ptr<WebForm> form = OpenWebForm(locale);
+  std::unique_ptr<WebForm> form = OpenWebForm(locale, user);
   const std::vector<FieldMessage> refused = TypeValues(*form, ItemValues(fields));
   std::string problem;
   try {
@@ -180,7 +270,7 @@ void WebFormRoutes::SavePreset(const Request& request, std::string_view body,
     problem = error.Message();
   }
   if (!problem.empty() || !refused.empty()) {
-    FormPage page = PageOf(*form, locale, request, response);
+    FormPage page = PageOf(*form, locale, request, response, user);
     for (const FieldMessage& message : refused)
       page.messages.emplace(message.item, message.message);
     page.preset = name;
@@ -188,7 +278,8 @@ void WebFormRoutes::SavePreset(const Request& request, std::string_view body,
     SendForm(locale, page, response, problem.empty() ? 422 : 400);
     return;
   }
-  presets_.Save(name, Preset{settings_.report, form->PresetValues()});
+  PresetsOf(user).Save(name, Preset{settings_.report, form->PresetValues()});
+  RecordEvent(audit_, request, "preset-saved", user, {{"preset", name}});
   response.set_redirect("/?preset=" + name + "&saved=1", 303);
 }
 

@@ -5,8 +5,10 @@ namespace nrw::app {
 
 WebLocales::WebLocales(const std::string& fixed) : fixed_(fixed) {
   for (const std::string& tag :
-       fixed.empty() ? std::vector<std::string>{"pt-BR", "en-US"} : std::vector{fixed})
-    locales_.emplace(tag, RequestLocale{LocaleSettings::FromTag(tag), &TextsFor(tag)});
+       fixed.empty() ? std::vector<std::string>{"pt-BR", "en-US"} : std::vector{fixed}) {
+    const WebTexts& texts = texts_.emplace(tag, TextsFor(tag)).first->second;
+    locales_.emplace(tag, RequestLocale{LocaleSettings::FromTag(tag), &texts});
+  }
 }
 
 const RequestLocale& WebLocales::Of(const httplib::Request& request) const {

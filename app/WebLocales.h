@@ -18,18 +18,22 @@ namespace nrw::app {
 
 struct RequestLocale {
   LocaleSettings settings;  // its tag names the language of messages too
-  const WebTexts* texts;
+  const WebTexts* texts;    // owned by the WebLocales
 };
 
 class WebLocales {
  public:
-  // `fixed`: a locale tag checked by the caller, or empty.
+  // `fixed`: a locale tag checked by the caller, or empty. The words come from the message
+  // catalogue, which must be chosen before.
   explicit WebLocales(const std::string& fixed);
+  WebLocales(const WebLocales&) = delete;
+  WebLocales& operator=(const WebLocales&) = delete;
 
   const RequestLocale& Of(const httplib::Request& request) const;
 
  private:
   std::string fixed_;
+  std::map<std::string, WebTexts> texts_;
   std::map<std::string, RequestLocale> locales_;
 };
 

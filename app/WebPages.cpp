@@ -10,25 +10,59 @@ namespace nrw::app {
 using render::EscapeHtml;
 namespace {
 
-std::string Head(const WebTexts& texts, const std::string& title, const std::string& extra = {}) {
-  return fmt::format(
-      "<!DOCTYPE html>\n<html lang=\"{}\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<title>{}</title>\n<link rel=\"stylesheet\" href=\"/static/nrw.css\">\n"
-      "<script src=\"/static/nrw.js\" defer></script>\n{}</head>\n<body>\n"
-      "<header><h1>{}</h1></header>\n<main>\n",
-      texts.lang, EscapeHtml(title), extra, EscapeHtml(title));
-}
-
-constexpr const char* kFoot = "</main>\n</body>\n</html>\n";
-
 std::string CsrfField(const std::string& csrf) {
   return "<input type=\"hidden\" name=\"_csrf\" value=\"" + EscapeHtml(csrf) + "\">\n";
 }
 
+// Who is signed in, the audit trail for an administrador, and sign-out.
+std::string UserBar(const WebTexts& texts, const std::optional<PageUser>& user) {
+  if (!user)
+    return {};
+  std::string html =
+      fmt::format("<nav class=\"user\"><span id=\"signed-in\">{}</span>",
+                  EscapeHtml(fmt::format(fmt::runtime(texts.signedInAs), user->name)));
+  if (user->administrator)
+    html += " <a href=\"/audit\" id=\"audit-link\">" + EscapeHtml(texts.audit) + "</a>";
+  html += fmt::format(
+      " <form method=\"post\" action=\"/signout\" class=\"sign-out\">{}"
+      "<button type=\"submit\" id=\"sign-out\">{}</button></form></nav>",
+      CsrfField(user->csrf), EscapeHtml(texts.signOut));
+  return html;
+}
+
+std::string Head(const WebTexts& texts, const std::string& title, const std::string& extra = {},
+                 const std::optional<PageUser>& user = std::nullopt) {
+  return fmt::format(
+      "<!DOCTYPE html>\n<html lang=\"{}\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<title>{}</title>\n<link rel=\"icon\" href=\"/static/nrw.svg\" type=\"image/svg+xml\">\n"
+      "<link rel=\"stylesheet\" href=\"/static/nrw.css\">\n"
+      "<script src=\"/static/nrw.js\" defer></script>\n{}</head>\n<body>\n"
+      "<header><h1>{}</h1>{}</header>\n<main>\n",
+      texts.lang, EscapeHtml(title), extra, EscapeHtml(title), UserBar(texts, user));
+}
+
+constexpr const char* kFoot = "</main>\n</body>\n</html>\n";
+
 // Size in characters of an editor `width` pixels wide.
 int SizeOf(int width) {
   return std::max(4, width / 8);
+}
+
+// The companies a limited user may report on, under the company filter, and offered as the
+// editor's suggestions.
+std::string CompanyNote(const WebTexts& texts, const FormPage& page) {
+  std::string html =
+      "<span class=\"companies\" id=\"allowed-companies\">" + EscapeHtml(texts.yourCompanies);
+  std::string options;
+  for (const AllowedCompany& company : page.companies) {
+    const std::string shown =
+        company.name.empty() ? company.code : company.code + " - " + company.name;
+    html += " <span class=\"company\">" + EscapeHtml(shown) + "</span>";
+    options += fmt::format("<option value=\"{}\">{}</option>", EscapeHtml(company.code),
+                           EscapeHtml(shown));
+  }
+  return html + "</span>\n<datalist id=\"company-list\">" + options + "</datalist>\n";
 }
 
 std::string Editor(const WebTexts& texts, const FormPage& page, const WebField& field) {
@@ -46,7 +80,9 @@ std::string Editor(const WebTexts& texts, const FormPage& page, const WebField& 
     return html + "</select>";
   }
   std::string extra;
-  if (definition.editor == EditorKind::Integer)
+  if (!page.companyItem.empty() && field.item->Name() == page.companyItem)
+    extra = " list=\"company-list\"";
+  else if (definition.editor == EditorKind::Integer)
     extra = " inputmode=\"numeric\"";
   else if (definition.editor == EditorKind::Date)
     extra = fmt::format(" placeholder=\"{0}\" title=\"{1}\"", EscapeHtml(page.dateFormat),
@@ -60,11 +96,26 @@ std::string Editor(const WebTexts& texts, const FormPage& page, const WebField& 
 std::string ProgressText(const WebTexts& texts, const RunProgress& progress) {
   if (progress.total > 0)
     return fmt::format(fmt::runtime(texts.rows), progress.position, progress.total);
+  if (progress.announced > 0)
+    return fmt::format(fmt::runtime(texts.statementsOf), progress.statements,
+                       std::max(progress.announced, progress.statements));
   return fmt::format(fmt::runtime(texts.statements), progress.statements);
 }
 
+namespace {
+
+int ProgressPercent(const RunProgress& progress) {
+  if (progress.total > 0)
+    return 100 * progress.position / progress.total;
+  if (progress.announced > 0)
+    return 100 * progress.statements / std::max(progress.announced, progress.statements);
+  return 0;
+}
+
+}  // namespace
+
 std::string RenderFormPage(const WebTexts& texts, const FormPage& page) {
-  std::string html = Head(texts, page.title);
+  std::string html = Head(texts, page.title, {}, page.user);
   if (!page.notice.empty())
     html +=
         "<p class=\"notice\" id=\"notice\" role=\"alert\">" + EscapeHtml(page.notice) + "</p>\n";
@@ -92,11 +143,13 @@ std::string RenderFormPage(const WebTexts& texts, const FormPage& page) {
       const std::string name = EscapeHtml(field.item->Name());
       const auto message = page.messages.find(field.item->Name());
       const bool refused = message != page.messages.end();
+      const bool companies = !page.companyItem.empty() && field.item->Name() == page.companyItem;
       html += fmt::format(
-          "<div class=\"field{}\"><label for=\"f-{}\">{}</label>\n{}\n"
+          "<div class=\"field{}\"><label for=\"f-{}\">{}</label>\n{}\n{}"
           "<span class=\"message\" id=\"m-{}\" data-origin=\"{}\" role=\"alert\">{}</span></div>\n",
           refused ? " refused" : "", name, EscapeHtml(field.caption), Editor(texts, page, field),
-          name, refused ? name : "", refused ? EscapeHtml(message->second) : "");
+          companies ? CompanyNote(texts, page) : "", name, refused ? name : "",
+          refused ? EscapeHtml(message->second) : "");
     }
     html += "</div>\n";
   }
@@ -119,7 +172,8 @@ std::string RenderRunPage(const WebTexts& texts, const RunPage& page) {
   std::string html = Head(texts, page.title,
                           running ? "<noscript><meta http-equiv=\"refresh\" content=\"2\">"
                                     "</noscript>\n"
-                                  : "");
+                                  : "",
+                          page.user);
   const char* state = "running";
   switch (page.progress.state) {
     case RunState::Running:
@@ -138,8 +192,7 @@ std::string RenderRunPage(const WebTexts& texts, const RunPage& page) {
   html += fmt::format("<section id=\"run\" data-run=\"{}\" data-state=\"{}\">\n",
                       EscapeHtml(page.runId), state);
   if (running) {
-    const int percent =
-        page.progress.total > 0 ? 100 * page.progress.position / page.progress.total : 0;
+    const int percent = ProgressPercent(page.progress);
     html += fmt::format(
         "<p id=\"status\">{}</p>\n<progress id=\"progress\" max=\"100\" value=\"{}\"></progress>\n"
         "<p id=\"progress-text\">{}</p>\n"
@@ -161,13 +214,71 @@ std::string RenderRunPage(const WebTexts& texts, const RunPage& page) {
       html += fmt::format(" <a href=\"{}\" download>{}</a>", EscapeHtml(download.href),
                           EscapeHtml(download.label));
     }
-    html += " <a href=\"/\" class=\"new-run\">" + EscapeHtml(texts.newRun) + "</a></nav>\n";
+    html += " <a href=\"" + EscapeHtml(page.newRun) + "\" class=\"new-run\">" +
+            EscapeHtml(texts.newRun) + "</a></nav>\n";
     html += "<div id=\"report\">\n" + page.reportHtml + "</div>\n";
   }
   if (page.progress.state != RunState::Finished)
-    html += "<p><a href=\"/\" class=\"new-run\">" + EscapeHtml(texts.newRun) + "</a></p>\n";
+    html += "<p><a href=\"" + EscapeHtml(page.newRun) + "\" class=\"new-run\">" +
+            EscapeHtml(texts.newRun) + "</a></p>\n";
   html += "</section>\n";
   return html + kFoot;
+}
+
+std::string RenderSignInPage(const WebTexts& texts, const SignInPage& page) {
+  std::string html = Head(texts, page.title);
+  html += "<form id=\"sign-in\" method=\"post\" action=\"/signin\">\n<h2>" +
+          EscapeHtml(texts.signInHeading) + "</h2>\n";
+  if (!page.notice.empty())
+    html +=
+        "<p class=\"notice\" id=\"notice\" role=\"alert\">" + EscapeHtml(page.notice) + "</p>\n";
+  html += CsrfField(page.csrf);
+  html += fmt::format(
+      "<div class=\"field\"><label for=\"user-name\">{}</label>\n"
+      "<input type=\"text\" id=\"user-name\" name=\"name\" value=\"{}\" size=\"24\" "
+      "maxlength=\"64\" autocomplete=\"username\" autocapitalize=\"none\" required "
+      "autofocus></div>\n"
+      "<div class=\"field\"><label for=\"password\">{}</label>\n"
+      "<input type=\"password\" id=\"password\" name=\"password\" size=\"24\" "
+      "autocomplete=\"current-password\" required></div>\n"
+      "<div class=\"actions\"><button type=\"submit\" id=\"sign-in-button\">{}</button></div>\n"
+      "</form>\n",
+      EscapeHtml(texts.userName), EscapeHtml(page.name), EscapeHtml(texts.password),
+      EscapeHtml(texts.signIn));
+  return html + kFoot;
+}
+
+std::string RenderAuditPage(const WebTexts& texts, const AuditPage& page) {
+  std::string html = Head(texts, page.title, {}, page.user);
+  html += "<h2>" + EscapeHtml(texts.audit) + "</h2>\n";
+  if (page.entries.empty())
+    return html + "<p id=\"notice\">" + EscapeHtml(texts.auditEmpty) + "</p>\n" + kFoot;
+  html += fmt::format(
+      "<table id=\"audit\"><thead><tr><th>{}</th><th>{}</th><th>{}</th><th>{}</th><th>{}</th>"
+      "</tr></thead>\n<tbody>\n",
+      EscapeHtml(texts.auditTime), EscapeHtml(texts.auditEvent), EscapeHtml(texts.auditUser),
+      EscapeHtml(texts.auditAddress), EscapeHtml(texts.auditDetails));
+  const auto text = [](const nlohmann::ordered_json& value) {
+    return value.is_string() ? value.get<std::string>()
+           : value.is_null()
+               ? std::string()
+               : value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  };
+  for (const nlohmann::ordered_json& entry : page.entries) {
+    std::string details;
+    for (const auto& [name, value] : entry.items()) {
+      if (name == "time" || name == "event" || name == "user" || name == "address")
+        continue;
+      details += (details.empty() ? "" : "; ") + name + ": " + text(value);
+    }
+    html += fmt::format(
+        "<tr><td>{}</td><td>{}</td><td>{}</td><td>{}</td><td class=\"details\">{}</td></tr>\n",
+        EscapeHtml(text(entry.value("time", nlohmann::ordered_json()))),
+        EscapeHtml(text(entry.value("event", nlohmann::ordered_json()))),
+        EscapeHtml(text(entry.value("user", nlohmann::ordered_json()))),
+        EscapeHtml(text(entry.value("address", nlohmann::ordered_json()))), EscapeHtml(details));
+  }
+  return html + "</tbody></table>\n" + kFoot;
 }
 
 std::string RenderMessagePage(const WebTexts& texts, const std::string& title,

@@ -47,11 +47,24 @@ const char* StateName(RunState state) {
 }  // namespace
 
 WebRunRoutes::WebRunRoutes(const WebServerSettings& settings, const WebLocales& locales,
-                           const WebAdmission& admission, ReportRuns& runs)
-    : settings_(settings), locales_(locales), admission_(admission), runs_(runs) {}
+                           const WebAdmission& admission, ReportRuns& runs, AuditTrail* audit,
+                           const WebFormRoutes& form)
+    : settings_(settings),
+      locales_(locales),
+      admission_(admission),
+      runs_(runs),
+      audit_(audit),
+      form_(form) {}
 
 std::shared_ptr<ReportRun> WebRunRoutes::RunOf(const Request& request) const {
   std::shared_ptr<ReportRun> run = runs_.Find(request.matches[1]);
+  const std::optional<SignedInUser> user = admission_.User(request);
+  if (run && user && run->Origin().session != user->session) {
+    // Said as for a run that does not exist: its address tells another user nothing.
+    RecordEvent(audit_, request, "refused", user,
+                {{"reason", "a run of another session"}, {"run", run->Id()}});
+    run.reset();
+  }
   if (!run)
     throw HttpRefusal(404, Tr("there is no such run (or it ended long ago)"));
   return run;
@@ -61,15 +74,22 @@ void WebRunRoutes::ShowRun(const Request& request, Response& response) const {
   const std::shared_ptr<ReportRun> run = RunOf(request);
   const WebTexts& texts = *locales_.Of(request).texts;
   RunPage page;
+  page.progress = run->Progress();
+  if (page.progress.refusal) {
+    form_.ShowRefusedRun(request, response, *run);
+    return;
+  }
   page.title = run->Title();
   page.runId = run->Id();
-  page.progress = run->Progress();
   page.csrf = admission_.CsrfField(request, response);
+  page.newRun = "/?run=" + run->Id();
+  if (const std::optional<SignedInUser> user = admission_.User(request))
+    page.user = PageUser{user->name, user->role == UserRole::Administrador, page.csrf};
   page.progressText = ProgressText(texts, page.progress);
   if (page.progress.state == RunState::Finished) {
     page.noData = run->NoData();
     page.reportHtml = fmt::format(
-        "<iframe id=\"report-frame\" src=\"/runs/{}/report.html\" title=\"{}\"></iframe>\n",
+        "<iframe id=\"report-frame\" src=\"/runs/{}/view.html\" title=\"{}\"></iframe>\n",
         run->Id(), EscapeHtml(page.title));
     for (const ReportFormat& format : ReportFormats())
       page.downloads.push_back(
@@ -83,6 +103,7 @@ void WebRunRoutes::Progress(const Request& request, Response& response) const {
   const RunProgress progress = run->Progress();
   const json reply{{"state", StateName(progress.state)},
                    {"statements", progress.statements},
+                   {"announced", progress.announced},
                    {"position", progress.position},
                    {"total", progress.total},
                    {"text", ProgressText(*locales_.Of(request).texts, progress)},
@@ -94,6 +115,7 @@ void WebRunRoutes::Cancel(const Request& request, std::string_view body, Respons
   admission_.PostedFields(request, body);
   const std::shared_ptr<ReportRun> run = RunOf(request);
   run->Cancel();
+  RecordEvent(audit_, request, "cancel", admission_.User(request), {{"run", run->Id()}});
   response.set_redirect("/runs/" + run->Id(), 303);
 }
 
@@ -103,7 +125,24 @@ void WebRunRoutes::Report(const Request& request, Response& response) const {
   const ReportFormat* format = FindReportFormat(extension);
   if (format == nullptr)
     throw HttpRefusal(404, TrFormat("there is no report of the kind '{}'", extension));
-  const std::string path = run->OutputPath(*format);
+  SendFile(run, *format, response);
+  response.set_header("Content-Disposition",
+                      fmt::format("attachment; filename=\"{}.{}\"", settings_.report, extension));
+  RecordEvent(audit_, request, "download", admission_.User(request),
+              {{"run", run->Id()}, {"format", extension}, {"companies", run->Companies()}});
+}
+
+void WebRunRoutes::View(const Request& request, Response& response) const {
+  std::shared_ptr<ReportRun> run = RunOf(request);
+  SendFile(run, *FindReportFormat("html"), response);
+  // Shown in the run's page only.
+  response.set_header("Content-Security-Policy", kFramedReportPolicy);
+  response.set_header("X-Frame-Options", "SAMEORIGIN");
+}
+
+void WebRunRoutes::SendFile(std::shared_ptr<ReportRun> run, const ReportFormat& format,
+                            Response& response) const {
+  const std::string path = run->OutputPath(format);
   if (path.empty())
     throw HttpRefusal(409, Tr("the run has no report: it is running, failed or was cancelled"));
   // The run, held by the download, keeps its files until the last byte is sent.
@@ -112,17 +151,9 @@ void WebRunRoutes::Report(const Request& request, Response& response) const {
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   if (!*file || error)
     throw HttpRefusal(500, TrFormat("cannot read the run's file {}", path));
-  if (extension == "html") {
-    // Shown in the run's page (a download link saves it all the same).
-    response.set_header("Content-Security-Policy", kFramedReportPolicy);
-    response.set_header("X-Frame-Options", "SAMEORIGIN");
-  } else {
-    response.set_header("Content-Disposition",
-                        fmt::format("attachment; filename=\"{}.{}\"", settings_.report, extension));
-  }
   response.set_content_provider(
-      static_cast<size_t>(size), format->contentType,
-      [run, file](size_t offset, size_t length, httplib::DataSink& sink) {
+      static_cast<size_t>(size), format.contentType,
+      [run = std::move(run), file](size_t offset, size_t length, httplib::DataSink& sink) {
         std::vector<char> chunk(std::min(length, kDownloadChunk));
         file->seekg(static_cast<std::streamoff>(offset));
         file->read(chunk.data(), static_cast<std::streamsize>(chunk.size()));

@@ -5,19 +5,26 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <optional>
 #include <regex>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "app/AuditTrail.h"
+#include "app/CompanyNames.h"
 #include "app/ReportRuns.h"
+#include "app/TlsContext.h"
 #include "app/WebAdmission.h"
 #include "app/WebAssets.h"
 #include "app/WebConnections.h"
 #include "app/WebFormRoutes.h"
 #include "app/WebLocales.h"
 #include "app/WebRefusal.h"
+#include "app/WebRequest.h"
 #include "app/WebRunRoutes.h"
+#include "app/WebSignIn.h"
+#include "app/WebUserRoutes.h"
 #include "nrw/Exception.h"
 #include "nrw/Messages.h"
 
@@ -38,6 +45,59 @@ constexpr std::pair<const char*, const char*> kProtectiveHeaders[] = {
     {"Cache-Control", "no-store"},
 };
 
+std::unique_ptr<TlsContext> TlsOf(const WebServerSettings& settings) {
+  if (settings.tlsCertificate.empty() && settings.tlsKey.empty())
+    return nullptr;
+  return std::make_unique<TlsContext>(settings.tlsCertificate, settings.tlsKey);
+}
+
+std::unique_ptr<AuditTrail> AuditOf(const WebServerSettings& settings) {
+  if (settings.usersFile.empty())
+    return nullptr;
+  return std::make_unique<AuditTrail>(
+      settings.auditFile.empty() ? DefaultAuditPath(settings.usersFile) : settings.auditFile);
+}
+
+std::unique_ptr<WebSignIn> SignInOf(const WebServerSettings& settings) {
+  if (settings.usersFile.empty())
+    return nullptr;
+  return std::make_unique<WebSignIn>(settings.usersFile, settings.sessionIdle,
+                                     !settings.tlsCertificate.empty(), *settings.warnings);
+}
+
+// A run's line in the audit trail, once it has stopped running.
+void RecordRun(AuditTrail& audit, const ReportRun& run) {
+  const RunProgress progress = run.Progress();
+  nlohmann::ordered_json details;
+  details["run"] = run.Id();
+  details["status"] = progress.refusal                        ? "refused"
+                      : progress.state == RunState::Finished  ? "finished"
+                      : progress.state == RunState::Cancelled ? "cancelled"
+                                                              : "failed";
+  nlohmann::ordered_json parameters = nlohmann::ordered_json::object();
+  for (const auto& [name, value] : run.Parameters())
+    parameters[name] = value;
+  details["parameters"] = parameters;
+  // What was typed and then changed for the run (a company filter cut down to the user's).
+  nlohmann::ordered_json typed = nlohmann::ordered_json::object();
+  for (const auto& [name, value] : run.Origin().entries) {
+    if (parameters.contains(name) && parameters[name] != value)
+      typed[name] = value;
+  }
+  if (!typed.empty())
+    details["typed"] = typed;
+  details["companies"] = run.Companies();
+  details["rows"] = run.Lines();
+  const auto ended = run.Ended().value_or(ReportRun::Clock::now());
+  details["seconds"] =
+      static_cast<double>(
+          std::chrono::round<std::chrono::milliseconds>(ended - run.Started()).count()) /
+      1000.0;
+  if (progress.state == RunState::Failed)
+    details["message"] = progress.refusal ? progress.refusal->message : progress.message;
+  audit.Record("run", run.Origin().user, run.Origin().address, details);
+}
+
 std::string TooLarge() {
   return TrFormat("the form is larger than {} MiB, the most this server accepts",
                   WebServer::kMaxBodyBytes / (1024 * 1024));
@@ -49,15 +109,27 @@ class WebServer::Routes {
  public:
   explicit Routes(WebServerSettings settings)
       : settings_(std::move(settings)),
+        tls_(TlsOf(settings_)),
         locales_(settings_.locale),
-        admission_(settings_.token, [this](const std::string& path) { return Serves(path); }),
+        audit_(AuditOf(settings_)),
+        signIn_(SignInOf(settings_)),
+        admission_(
+            AdmissionRules{settings_.token, settings_.token.empty() && IsLoopback(settings_.host),
+                           tls_ != nullptr, signIn_.get()},
+            [this](const std::string& path) { return Serves(path); }),
+        companies_(settings_.database),
         runs_(settings_.database, settings_.maxRuns, settings_.jobs, settings_.keepRuns,
               settings_.keepRunsFor),
-        form_(settings_, locales_, admission_, runs_),
-        run_(settings_, locales_, admission_, runs_),
+        form_(settings_, locales_, admission_, runs_, audit_.get(), companies_),
+        run_(settings_, locales_, admission_, runs_, audit_.get(), form_),
         server_(settings_.connections, [this](const Request& request) {
           return std::make_unique<RequestLanguageScope>(locales_.Of(request));
         }) {
+    if (tls_)
+      server_.UseTls(tls_->Get());
+    if (audit_)
+      runs_.SetEndObserver(
+          [audit = audit_.get()](const ReportRun& run) { RecordRun(*audit, run); });
     server_.set_payload_max_length(kMaxBodyBytes);
     server_.set_keep_alive_max_count(100);
     // Every answer, refusals included, gets these unless its handler set its own.
@@ -103,12 +175,28 @@ class WebServer::Routes {
         [this](const Request& q, Response& r) { run_.Progress(q, r); });
     Get(R"(/runs/([0-9a-f]{32})/report\.([a-z]+))",
         [this](const Request& q, Response& r) { run_.Report(q, r); });
+    Get(R"(/runs/([0-9a-f]{32})/view\.html)",
+        [this](const Request& q, Response& r) { run_.View(q, r); });
     Get("/static/nrw.css", [](const Request&, Response& response) {
       response.set_content(std::string(kWebStyleSheet), "text/css; charset=utf-8");
     });
     Get("/static/nrw.js", [](const Request&, Response& response) {
       response.set_content(std::string(kWebScript), "text/javascript; charset=utf-8");
     });
+    for (const char* icon : {"/static/nrw.svg", "/favicon.ico"}) {
+      Get(icon, [](const Request&, Response& response) {
+        response.set_content(std::string(kWebIcon), "image/svg+xml");
+      });
+    }
+    if (signIn_) {
+      users_.emplace(locales_, admission_, *signIn_, audit_.get());
+      Get("/signin", [this](const Request& q, Response& r) { users_->ShowSignIn(q, r); });
+      Get("/audit", [this](const Request& q, Response& r) { users_->ShowAudit(q, r); });
+      Post("/signin",
+           [this](const Request& q, std::string_view b, Response& r) { users_->SignIn(q, b, r); });
+      Post("/signout",
+           [this](const Request& q, std::string_view b, Response& r) { users_->SignOut(q, b, r); });
+    }
 
     Post("/check",
          [this](const Request& q, std::string_view b, Response& r) { form_.Check(q, b, r); });
@@ -192,11 +280,16 @@ class WebServer::Routes {
   }
 
   const WebServerSettings settings_;
+  const std::unique_ptr<TlsContext> tls_;  // outlives the connections
   const WebLocales locales_;
+  const std::unique_ptr<AuditTrail> audit_;  // outlives the runs, which write to it
+  const std::unique_ptr<WebSignIn> signIn_;
   const WebAdmission admission_;
+  CompanyNames companies_;
   ReportRuns runs_;
   const WebFormRoutes form_;
   const WebRunRoutes run_;
+  std::optional<WebUserRoutes> users_;
   std::vector<std::regex> pages_;
   BoundedHttpServer server_;
 };

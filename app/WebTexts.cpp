@@ -1,6 +1,7 @@
 // The front end's words and the choice of language.
 #include "app/WebTexts.h"
 
+#include "nrw/Messages.h"
 #include "nrw/NameCompare.h"
 #include "nrw/Strings.h"
 
@@ -9,61 +10,6 @@
 
 namespace nrw::app {
 namespace {
-
-constexpr WebTexts kPortuguese{
-    "pt-BR",
-    "Executar",
-    "Cancelar",
-    "A execução foi cancelada.",
-    "A execução falhou: ",
-    "Executando…",
-    "{} consultas executadas",
-    "{} de {} linhas impressas",
-    "Baixar",
-    "Nova execução",
-    "Predefinições",
-    "Nome",
-    "Salvar",
-    "Salvar como predefinição",
-    "Carregar",
-    "Nenhuma predefinição salva.",
-    "Predefinição salva.",
-    "Já há {} relatórios em execução, o máximo deste servidor; tente de novo quando um "
-    "terminar.",
-    "O formulário foi recusado: veja as mensagens ao lado dos campos.",
-    "Não há nada neste endereço.",
-    "data no formato {}",
-    "Esta página precisa de JavaScript para mostrar o andamento; recarregue-a para ver se "
-    "terminou.",
-    "Nenhum dado para os parâmetros informados.",
-};
-
-constexpr WebTexts kEnglish{
-    "en-US",
-    "Run",
-    "Cancel",
-    "The run was cancelled.",
-    "The run failed: ",
-    "Running…",
-    "{} statements executed",
-    "{} of {} rows printed",
-    "Download",
-    "New run",
-    "Presets",
-    "Name",
-    "Save",
-    "Save as preset",
-    "Load",
-    "No presets saved.",
-    "Preset saved.",
-    "{} reports are already running, the most this server runs at once; try again when one "
-    "ends.",
-    "The form was refused: see the messages next to its fields.",
-    "There is nothing at this address.",
-    "date as {}",
-    "This page needs JavaScript to show progress; reload it to see whether the run ended.",
-    "No data for the parameters given.",
-};
 
 // True when `tag` is the language `language` ("en", "en-US" for "en"; not "eng").
 bool IsLanguage(std::string_view tag, std::string_view language) {
@@ -74,8 +20,55 @@ bool IsLanguage(std::string_view tag, std::string_view language) {
 
 }  // namespace
 
-const WebTexts& TextsFor(std::string_view localeTag) {
-  return IsLanguage(localeTag, "en") ? kEnglish : kPortuguese;
+WebTexts TextsFor(std::string_view localeTag) {
+  const bool english = IsLanguage(localeTag, "en");
+  const ThreadMessageLanguage language(english ? "en-US" : "pt-BR");
+  WebTexts texts;
+  texts.lang = english ? "en-US" : "pt-BR";
+  texts.run = Tr("Run");
+  texts.cancel = Tr("Cancel");
+  texts.cancelled = Tr("The run was cancelled.");
+  texts.failed = Tr("The run failed: ");
+  texts.running = Tr("Running…");
+  texts.statements = Tr("{} statements executed");
+  texts.statementsOf = Tr("{} of {} statements executed");
+  texts.rows = Tr("{} of {} rows printed");
+  texts.download = Tr("Download");
+  texts.newRun = Tr("New run");
+  texts.presets = Tr("Presets");
+  texts.presetName = Tr("Name");
+  texts.savePreset = Tr("Save");
+  texts.savePresetAs = Tr("Save as preset");
+  texts.loadPreset = Tr("Load");
+  texts.noPresets = Tr("No presets saved.");
+  texts.presetSaved = Tr("Preset saved.");
+  texts.busy =
+      Tr("{} reports are already running, the most this server runs at once; try "
+         "again when one ends.");
+  texts.refused = Tr("The form was refused: see the messages next to its fields.");
+  texts.notFound = Tr("There is nothing at this address.");
+  texts.dateHint = Tr("date as {}");
+  texts.noScript =
+      Tr("This page needs JavaScript to show progress; reload it to see whether the run ended.");
+  texts.noData = Tr("No data for the parameters given.");
+  texts.signIn = Tr("Sign in");
+  texts.signInHeading = Tr("Sign in to run the reports");
+  texts.userName = Tr("User name");
+  texts.password = Tr("Password");
+  texts.signOut = Tr("Sign out");
+  texts.signedInAs = Tr("Signed in as {}");
+  texts.wrongSignIn = Tr("The name or the password is wrong.");
+  texts.locked = Tr("Too many failed sign-ins with this name: try again in a minute.");
+  texts.signedOut = Tr("You have signed out.");
+  texts.yourCompanies = Tr("Your companies:");
+  texts.audit = Tr("Audit trail");
+  texts.auditTime = Tr("Time");
+  texts.auditEvent = Tr("Event");
+  texts.auditUser = Tr("User");
+  texts.auditAddress = Tr("Address");
+  texts.auditDetails = Tr("Details");
+  texts.auditEmpty = Tr("The audit trail is empty.");
+  return texts;
 }
 
 std::string ChooseLocale(const std::string& fixed, std::string_view acceptLanguage) {

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <iostream>
+#include <system_error>  // std::generic_category: strerror shares one buffer between threads
 
 #include "app/Cli.h"
 #include "app/FileStreamBuffer.h"
@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
   const int error = outputBuffer.Close(false);
   if (error != 0 && status == 0) {
     std::cerr << "nrw: "
-              << nrw::TrFormat("cannot write the standard output: {}", std::strerror(error))
+              << nrw::TrFormat("cannot write the standard output: {}",
+                               std::generic_category().message(error))
               << '\n';
     status = nrw::app::kStatusRunFailed;
   }

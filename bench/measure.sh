@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers the benchmark scripts source: the median of numbers read one a line, and the wall
 # seconds and peak RSS (KiB) of a command, from GNU time. A command that fails is named on
 # standard error with what it printed there, and fails the measure.

@@ -25,8 +25,7 @@ nrw=${NRW:-build/bin/nrw}  # NRW=path runs a copy while the tree is rebuilt
 data=${DATA:-bench/data}
 mkdir -p "$data"
 
-command -v sqlite3 >/dev/null || { echo "sqlite3 is needed (scripts/setup.sh)" >&2; exit 2; }
-[ -x /usr/bin/time ] || { echo "/usr/bin/time is needed (scripts/setup.sh)" >&2; exit 2; }
+scripts/require.sh sqlite3 /usr/bin/time bc || exit 2
 [ -x "$nrw" ] || scripts/build.sh release >/dev/null
 
 base_args=(-p pQuebra=3 -p pQuebraPag=3 -p pDataInicial=01/01/2025 -p pDataFinal=31/12/2025
@@ -109,6 +108,7 @@ section=$(
   for row in "${rows[@]}"; do
     IFS='|' read -r n c distinct par rss seq db slow text <<<"$row"
     ratio=$(awk -v a="$par" -v b="$db" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}')
+    # shellcheck disable=SC2016  # the backquotes are Markdown's
     printf '| %s | %s | %s | %s | %.1f | %s | %s | %s | %s | `%s` |\n' "$n" "$c" "$distinct" "$par" \
       "$(echo "$rss / 1024" | bc -l)" "$seq" "$db" "$ratio" "$slow" "$text"
   done

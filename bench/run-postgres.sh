@@ -30,8 +30,7 @@ data=${NRW_BENCH_DATA:-/tmp/nrw-bench}
 mkdir -p "$data"
 chmod 755 "$data"
 
-command -v psql >/dev/null || { echo "psql is needed (scripts/setup.sh)" >&2; exit 2; }
-[ -x /usr/bin/time ] || { echo "/usr/bin/time is needed (scripts/setup.sh)" >&2; exit 2; }
+scripts/require.sh psql sqlite3 python3 /usr/bin/time bc || exit 2
 [ -x "$nrw" ] || { echo "build first: scripts/build.sh release" >&2; exit 2; }
 
 base=$(scripts/pg-cluster.sh start "$data/pg")

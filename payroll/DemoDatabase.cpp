@@ -14,10 +14,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>  // std::generic_category: strerror shares one buffer between threads
 #include <vector>
 
 #include "nrw/Exception.h"
@@ -72,12 +72,14 @@ namespace {
 class TemporaryFile {
  public:
   explicit TemporaryFile(const std::filesystem::path& target) {
-    std::string pattern =
-        (target.parent_path() / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    // A short name of its own: a target name as long as the file system allows still
+    // leaves room for it.
+    std::string pattern = (target.parent_path() / ".nrw-demo-XXXXXX").string();
     const int fd = mkstemp(pattern.data());
     if (fd < 0)
       throw nrw::Exception(TrFormat("cannot create a temporary file in {}: {}",
-                                    target.parent_path().string(), std::strerror(errno)));
+                                    target.parent_path().string(),
+                                    std::generic_category().message(errno)));
     fchmod(fd, 0644);  // mkstemp makes it private; the database is an ordinary file
     close(fd);
     path_ = pattern;
@@ -102,7 +104,8 @@ void FlushToDisk(const std::string& path) {
     const int error = errno;
     if (fd >= 0)
       close(fd);
-    throw nrw::Exception(TrFormat("cannot write {}: {}", path, std::strerror(error)));
+    throw nrw::Exception(
+        TrFormat("cannot write {}: {}", path, std::generic_category().message(error)));
   }
   close(fd);
 }
@@ -124,13 +127,12 @@ void MoveIntoPlace(const std::string& from, const std::string& to, bool replace)
   if (rc != 0) {
     if (errno == EEXIST)
       throw nrw::Exception(TrFormat("{} already exists (--force replaces it)", to));
-    throw nrw::Exception(TrFormat("cannot write {}: {}", to, std::strerror(errno)));
+    throw nrw::Exception(
+        TrFormat("cannot write {}: {}", to, std::generic_category().message(errno)));
   }
 }
 
 void Generate(const DemoOptions& options, const std::string& path) {
-  const DemoSpan span{Competence::Of(options.firstYear, options.firstMonth),
-                      Competence::Of(options.lastYear, options.lastMonth)};
   const SchemaParts schema = SplitSchema(SqliteSchemaDdl());
   SqliteWriter db(path);
   // The page cache stays small: the index sorts take that much memory per sorting thread.
@@ -141,17 +143,8 @@ void Generate(const DemoOptions& options, const std::string& path) {
     db.Exec(statement);
   {
     DemoTableWriter writer(db);
-    DemoRows rows(writer);
     db.Exec("BEGIN");
-    rows.WriteCatalogues();
-    std::vector<DemoCompany> companies =
-        BuildCompanies(options.companies, options.employees, span, options.seed);
-    for (const DemoCompany& company : companies)
-      rows.WriteCompany(company);
-    const DemoPayrollParts parts(options, span, std::move(companies));
-    MakePartsInOrder(
-        parts.Count(), options.threads,
-        [&parts](size_t part, DemoRowSink& sink) { parts.Make(part, sink); }, writer);
+    MakeDemoRows(options, writer);
     writer.Flush();
     db.Exec("COMMIT");
   }
@@ -168,6 +161,27 @@ void Generate(const DemoOptions& options, const std::string& path) {
 }
 
 }  // namespace
+
+void MakeDemoRows(const DemoOptions& options, DemoRowSink& sink,
+                  const std::function<void(size_t written, size_t parts)>& progress) {
+  const DemoSpan span{Competence::Of(options.firstYear, options.firstMonth),
+                      Competence::Of(options.lastYear, options.lastMonth)};
+  DemoRows rows(sink);
+  rows.WriteCatalogues();
+  std::vector<DemoCompany> companies =
+      BuildCompanies(options.companies, options.employees, span, options.seed);
+  for (const DemoCompany& company : companies)
+    rows.WriteCompany(company);
+  const DemoPayrollParts parts(options, span, std::move(companies));
+  const size_t count = parts.Count();
+  MakePartsInOrder(
+      count, options.threads, [&parts](size_t part, DemoRowSink& into) { parts.Make(part, into); },
+      sink,
+      [&](size_t part) {
+        if (progress)
+          progress(part + 1, count);
+      });
+}
 
 void WriteDemoDatabase(const DemoOptions& options, const std::string& path) {
   CheckDemoOptions(options);

@@ -4,12 +4,16 @@
 // docs/schema.md describes what it contains.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "nrw/Exception.h"
 
 namespace payroll {
+
+class DemoRowSink;
 
 struct DemoOptions {
   std::string path;
@@ -32,6 +36,13 @@ class EDemoOptions : public nrw::Exception {
 
 // Raises EDemoOptions unless the options are in range (options.path is not looked at).
 void CheckDemoOptions(const DemoOptions& options);
+
+// Every row of the demo payroll for `options`, table after table as the generator makes
+// them (catalogues, companies, then each company's contracts and payslips part by part, on
+// options.threads threads), into `sink`; `progress`, when given, is told the parts written
+// of all the parts. Stops with nrw::EInterrupted at the next part when asked to.
+void MakeDemoRows(const DemoOptions& options, DemoRowSink& sink,
+                  const std::function<void(size_t written, size_t parts)>& progress = nullptr);
 
 // Writes the complete database into `path`, a new or empty file, without a temporary file
 // of its own (the caller puts the file in place). Checks the options like

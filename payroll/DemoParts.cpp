@@ -120,7 +120,7 @@ class PartThreads {
   PartThreads(const PartThreads&) = delete;
   PartThreads& operator=(const PartThreads&) = delete;
 
-  void WriteAll(DemoRowSink& writer) {
+  void WriteAll(DemoRowSink& writer, const std::function<void(size_t part)>& written) {
     for (size_t part = 0; part < queues_.size(); ++part) {
       std::shared_ptr<PartQueue> queue;
       {
@@ -134,8 +134,12 @@ class PartThreads {
         nrw::ThrowIfInterrupted();
         block->WriteTo(writer);
       }
-      const std::lock_guard lock(mutex_);
-      queues_[part].reset();
+      {
+        const std::lock_guard lock(mutex_);
+        queues_[part].reset();
+      }
+      if (written)
+        written(part);
     }
   }
 
@@ -185,16 +189,18 @@ class PartThreads {
 
 void MakePartsInOrder(size_t count, int threads,
                       const std::function<void(size_t part, DemoRowSink& sink)>& make,
-                      DemoRowSink& writer) {
+                      DemoRowSink& writer, const std::function<void(size_t part)>& written) {
   if (threads <= 1) {
     for (size_t part = 0; part < count; ++part) {
       nrw::ThrowIfInterrupted();
       make(part, writer);
+      if (written)
+        written(part);
     }
     return;
   }
   PartThreads parts(count, threads, make);
-  parts.WriteAll(writer);
+  parts.WriteAll(writer, written);
 }
 
 }  // namespace payroll

@@ -15,9 +15,11 @@ namespace payroll {
 // Calls make(part, sink) for every part from 0 to count - 1, on `threads` threads (on this
 // thread alone when `threads` is 1), the rows of every part reaching `writer` in part order.
 // An error of a part is raised here once the parts before it are written; the other parts
-// are then given up.
+// are then given up. `written`, when given, is called with each part once its rows are all
+// in `writer`, on this thread.
 void MakePartsInOrder(size_t count, int threads,
                       const std::function<void(size_t part, DemoRowSink& sink)>& make,
-                      DemoRowSink& writer);
+                      DemoRowSink& writer,
+                      const std::function<void(size_t part)>& written = nullptr);
 
 }  // namespace payroll

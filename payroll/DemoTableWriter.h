@@ -2,6 +2,8 @@
 // schema, CalculoEvento many rows per statement.
 #pragma once
 
+#include <vector>
+
 #include "payroll/DemoRowSink.h"
 #include "payroll/SqliteWriter.h"
 
@@ -16,11 +18,7 @@ class DemoTableWriter final : public DemoRowSink {
   void Flush();
 
  private:
-  SqliteStatement& StatementOf(DemoTable table);
-
-  SqliteStatement empresa_, estab_, organograma_, tipoContrato_, evento_, situacao_;
-  SqliteStatement funcionario_, funcLocal_, afastamento_, reciboFerias_, feriasEvento_;
-  SqliteStatement periodoCalculo_, funcPerCalculo_;
+  std::vector<SqliteStatement> inserts_;  // per DemoTable; CalculoEvento's unused
   SqliteBatchInsert calculoEvento_;
 };
 

@@ -1,15 +1,22 @@
-// The demo payroll on PostgreSQL. The rows come from the SQLite demo of the same options,
-// so both engines hold the same rows for the same seed: each table is read from the file
-// in its insertion order and streamed to the server in COPY's text format (money with its
-// two decimals, dates as ISO text, NULL as \N).
+// The demo payroll on PostgreSQL, in the steps of a load:
+//  1. one coordinating session takes the database's load lock (one load at a time), drops
+//     what a load that was killed may have left, checks the tables already there and
+//     creates the load's tables, bare;
+//  2. the generator's rows go to the pool's sessions in binary COPY as they are made;
+//  3. the pool builds every index (the primary keys' unique indexes among them), the
+//     coordinator declares the keys on them, and the pool checks each table's foreign keys
+//     and gathers its statistics (ANALYZE of those tables alone);
+//  4. one transaction on the coordinator swaps the load's tables in for the old ones.
+// The stop is looked at in every wait of every session; until the swap's COMMIT is sent, a
+// stop or a failure cancels what runs, closes the pool and drops the load's tables, while
+// the old ones were never touched. The swap's COMMIT itself runs to its end.
 #include "payroll/PostgresLoader.h"
 
-#include <libpq-fe.h>
-#include <sqlite3.h>
-#include <stdlib.h>  // mkdtemp
-
-#include <cmath>
-#include <filesystem>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <map>
 #include <memory>
 #include <set>
 #include <string_view>
@@ -17,168 +24,30 @@
 
 #include "nrw/Exception.h"
 #include "nrw/Messages.h"
-#include "nrw/Postgres.h"
+#include "payroll/BinaryCopy.h"
+#include "payroll/DemoTables.h"
+#include "payroll/LoadSchema.h"
+#include "payroll/LoadSession.h"
 #include "payroll/Schema.h"
-#include "sql/SqliteDatabase.h"
+#include "payroll/SessionPool.h"
+#include "payroll/TableCopies.h"
 
 namespace payroll {
 namespace {
 
-struct Finish {
-  void operator()(PGconn* connection) const noexcept { PQfinish(connection); }
-};
-struct Clear {
-  void operator()(PGresult* result) const noexcept { PQclear(result); }
-};
-using Result = std::unique_ptr<PGresult, Clear>;
+using std::chrono::seconds;
 
-std::string Trimmed(const char* text) {
-  std::string message = text ? text : "";
-  while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
-    message.pop_back();
-  return message;
-}
-
-// A folder of its own under the system's temporary folder, removed with what it holds.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "nrw-demo-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-      throw nrw::Exception(nrw::Tr("cannot create a temporary folder"));
-    path_ = pattern;
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-class Server {
- public:
-  explicit Server(const std::string& conninfo) {
-    nrw::CheckPostgresConnectionString(conninfo);
-    const char* keywords[] = {"dbname", "fallback_application_name", "client_encoding", nullptr};
-    const char* values[] = {conninfo.c_str(), "nrw demo-db", "UTF8", nullptr};
-    connection_.reset(PQconnectdbParams(keywords, values, 1));
-    if (!connection_ || PQstatus(connection_.get()) != CONNECTION_OK)
-      throw nrw::Exception(nrw::TrFormat("cannot connect to the PostgreSQL server: {}",
-                                         Trimmed(PQerrorMessage(connection_.get()))));
-  }
-
-  Result Exec(const std::string& sql, ExecStatusType expected = PGRES_COMMAND_OK) {
-    Result result(PQexec(connection_.get(), sql.c_str()));
-    Check(result.get(), expected, sql);
-    return result;
-  }
-
-  // Sends `rows` (COPY text format) as the contents of `table`.
-  void Copy(const std::string& table, const std::string& columns, sqlite3_stmt* rows,
-            const std::vector<bool>& money) {
-    const std::string sql = "COPY " + table + " (" + columns + ") FROM STDIN";
-    Exec(sql, PGRES_COPY_IN);
-    std::string buffer;
-    const int count = sqlite3_column_count(rows);
-    int rc;
-    while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
-      for (int i = 0; i < count; ++i) {
-        if (i)
-          buffer += '\t';
-        AppendValue(buffer, rows, i, money[i]);
-      }
-      buffer += '\n';
-      if (buffer.size() >= kChunkBytes)
-        Send(buffer, sql);
-    }
-    if (rc != SQLITE_DONE)
-      nrw::sqlite::RaiseDatabaseError(sqlite3_db_handle(rows), "SELECT * FROM " + table);
-    Send(buffer, sql);
-    if (PQputCopyEnd(connection_.get(), nullptr) != 1)
-      Fail(sql);
-    Result result(PQgetResult(connection_.get()));
-    Check(result.get(), PGRES_COMMAND_OK, sql);
-    while (Result(PQgetResult(connection_.get()))) {
-    }
-  }
-
- private:
-  static constexpr size_t kChunkBytes = size_t{1} << 20;
-
-  static void AppendValue(std::string& out, sqlite3_stmt* rows, int i, bool money) {
-    switch (sqlite3_column_type(rows, i)) {
-      case SQLITE_NULL:
-        out += "\\N";
-        return;
-      case SQLITE_INTEGER:
-        out += std::to_string(sqlite3_column_int64(rows, i));
-        return;
-      case SQLITE_FLOAT: {
-        const double value = sqlite3_column_double(rows, i);
-        if (!money) {
-          out += std::to_string(value);
-          return;
-        }
-        // Money and hours were written as hundredths / 100: the nearest hundredth is exact.
-        const long long hundredths = std::llround(value * 100.0);
-        const long long whole = std::llabs(hundredths);
-        if (hundredths < 0)
-          out += '-';
-        out += std::to_string(whole / 100);
-        out += '.';
-        out += static_cast<char>('0' + whole % 100 / 10);
-        out += static_cast<char>('0' + whole % 10);
-        return;
-      }
-      default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows, i));
-        const int bytes = sqlite3_column_bytes(rows, i);
-        for (int k = 0; k < bytes; ++k) {
-          const char c = text[k];
-          if (c == '\\' || c == '\t' || c == '\n' || c == '\r') {
-            out += '\\';
-            out += c == '\t' ? 't' : c == '\n' ? 'n' : c == '\r' ? 'r' : '\\';
-          } else {
-            out += c;
-          }
-        }
-      }
-    }
-  }
-
-  void Send(std::string& buffer, const std::string& sql) {
-    if (!buffer.empty() &&
-        PQputCopyData(connection_.get(), buffer.data(), static_cast<int>(buffer.size())) != 1)
-      Fail(sql);
-    buffer.clear();
-  }
-
-  void Check(PGresult* result, ExecStatusType expected, const std::string& sql) {
-    if (result && PQresultStatus(result) == expected)
-      return;
-    nrw::EDatabaseError::Parts parts;
-    parts.engine = nrw::EDatabaseError::Engine::Postgres;
-    if (const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr)
-      parts.sqlState = state;
-    parts.message =
-        Trimmed(result ? PQresultErrorMessage(result) : PQerrorMessage(connection_.get()));
-    parts.statement = nrw::StatementStart(sql);
-    throw nrw::EDatabaseError(std::move(parts));
-  }
-
-  [[noreturn]] void Fail(const std::string& sql) {
-    throw nrw::EDatabaseError::Refused(nrw::EDatabaseError::Engine::Postgres,
-                                       Trimmed(PQerrorMessage(connection_.get())),
-                                       nrw::StatementStart(sql));
-  }
-
-  std::unique_ptr<PGconn, Finish> connection_;
-};
+// Every session of the load: warnings but no notices ("does not exist, skipping"); the
+// load's own commits need not wait for the disk, since only the swap's matters (it runs
+// on the coordinator, with the server's setting); index sorts in memory.
+constexpr char kPoolSetUp[] =
+    "SET client_min_messages = warning; SET synchronous_commit = off; "
+    "SET maintenance_work_mem = '256MB'; SET max_parallel_maintenance_workers = 4";
+// The key of the advisory lock that keeps two loads from one database at once.
+constexpr char kLoadLock[] = "hashtext('nrw demo-db load')";
+// How long cleaning up after a stop or a failure, and the swap's commit, may take.
+constexpr seconds kCleanUpLimit{30};
+constexpr seconds kCommitLimit{300};
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
@@ -187,89 +56,243 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
-// Refuses a database that holds tables, unless forced; forced, only the payroll tables go.
-void CheckExistingTables(Server& server, const SchemaParts& schema, bool force) {
-  const Result found = server.Exec(
-      "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
-      "ORDER BY 1",
-      PGRES_TUPLES_OK);
-  std::set<std::string> payrollTables;
-  for (const std::string& name : schema.tableNames)
-    payrollTables.insert(Lower(name));
-  bool payroll = false;
-  std::string others;
-  for (int row = 0; row < PQntuples(found.get()); ++row) {
-    const std::string name = PQgetvalue(found.get(), row, 0);
-    if (payrollTables.count(name)) {
-      payroll = true;
-    } else {
-      others += others.empty() ? name : ", " + name;
+std::vector<std::string> SplitColumns(std::string_view columns) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  while (start <= columns.size()) {
+    const size_t comma = std::min(columns.find(',', start), columns.size());
+    std::string_view name = columns.substr(start, comma - start);
+    while (!name.empty() && name.front() == ' ')
+      name.remove_prefix(1);
+    names.emplace_back(name);
+    start = comma + 1;
+  }
+  return names;
+}
+
+class Load {
+ public:
+  Load(const DemoOptions& options, const std::string& conninfo, const LoadProgress& progress)
+      : options_(options),
+        conninfo_(conninfo),
+        progress_(progress),
+        tables_(LoadTables(SplitSchema(SqliteSchemaDdl()))),
+        stepsAfterRows_(StepsAfterRows(tables_)) {}
+
+  void Run() {
+    try {
+      Prepare();
+      {
+        SessionPool pool(conninfo_, stop_, std::max(1, options_.threads), kPoolSetUp);
+        WriteRows(pool);
+        BuildKeys(pool);
+      }
+      SwapIn();
+    } catch (...) {
+      // The pool is gone (its sessions cancelled and closed, their locks released) before
+      // the load's tables are dropped.
+      CleanUp();
+      throw;
     }
   }
-  if (force)
-    return;
-  if (payroll)
-    throw DatabaseNotEmpty(nrw::Tr(
-        "the PostgreSQL database already holds the payroll tables (--force replaces them)"));
-  if (!others.empty())
-    throw DatabaseNotEmpty(nrw::TrFormat(
-        "the PostgreSQL database holds other tables ({}); --force loads the demo beside them",
-        others));
-}
 
-std::string ColumnList(sqlite3_stmt* rows, std::vector<bool>& money, sqlite3* db,
-                       const std::string& table) {
-  std::string columns;
-  money.clear();
-  for (int i = 0; i < sqlite3_column_count(rows); ++i) {
-    const char* name = sqlite3_column_name(rows, i);
-    columns += i ? std::string(", ") + name : std::string(name);
-    const char* declared = nullptr;
-    sqlite3_table_column_metadata(db, nullptr, table.c_str(), name, &declared, nullptr, nullptr,
-                                  nullptr, nullptr);
-    money.push_back(declared && std::string_view(declared).starts_with("NUMERIC"));
+ private:
+  void Prepare() {
+    coordinator_ = std::make_unique<LoadSession>(conninfo_, stop_);
+    coordinator_->Exec("SET client_min_messages = warning");
+    const auto locked =
+        coordinator_->Query(std::string("SELECT pg_try_advisory_lock(") + kLoadLock + ")");
+    if (locked.empty() || locked[0][0] != "t")
+      throw LoadInProgress(nrw::Tr("another nrw demo-db is loading this database"));
+    // What a load that was killed left; the lock says no load is running.
+    coordinator_->Exec(DropLoadTables(tables_));
+    CheckExistingTables();
+    created_ = true;
+    for (const LoadTable& table : tables_)
+      coordinator_->Exec(CreateLoadTable(table));
   }
-  return columns;
-}
 
-void Load(Server& server, const SchemaParts& schema, const std::string& sqlitePath, bool force) {
-  const nrw::sqlite::DatabaseHandle db =
-      nrw::sqlite::OpenDatabase(sqlitePath, SQLITE_OPEN_READONLY);
+  // Refuses a database that holds tables, unless forced; forced, only the payroll tables go.
+  void CheckExistingTables() {
+    const auto found = coordinator_->Query(
+        "SELECT table_name FROM information_schema.tables WHERE table_schema = "
+        "current_schema() ORDER BY 1");
+    std::set<std::string> payrollTables;
+    for (const LoadTable& table : tables_)
+      payrollTables.insert(Lower(table.name));
+    bool payroll = false;
+    std::string others;
+    for (const auto& row : found) {
+      if (payrollTables.count(row[0]))
+        payroll = true;
+      else
+        others += others.empty() ? row[0] : ", " + row[0];
+    }
+    if (options_.force)
+      return;
+    if (payroll)
+      throw DatabaseNotEmpty(nrw::Tr(
+          "the PostgreSQL database already holds the payroll tables (--force replaces them)"));
+    if (!others.empty())
+      throw DatabaseNotEmpty(nrw::TrFormat(
+          "the PostgreSQL database holds other tables ({}); --force loads the demo beside them",
+          others));
+  }
 
-  server.Exec("SET client_min_messages = warning");  // no notice per table not yet there
-  server.Exec("BEGIN");
-  if (force) {
-    for (auto name = schema.tableNames.rbegin(); name != schema.tableNames.rend(); ++name)
-      server.Exec("DROP TABLE IF EXISTS " + *name);
+  // The server types of each demo table's columns, in the order its rows give them.
+  std::array<std::vector<CopyType>, kDemoTableCount> ColumnTypes() {
+    std::array<std::vector<CopyType>, kDemoTableCount> types;
+    for (const DemoTableColumns& table : DemoTables()) {
+      const std::string loaded = LoadName(table.name);
+      std::map<std::string, unsigned> oids;
+      for (const auto& row :
+           coordinator_->Query("SELECT attname, atttypid FROM pg_attribute WHERE attrelid = '" +
+                               Lower(loaded) + "'::regclass AND attnum > 0 AND NOT attisdropped"))
+        oids[row[0]] = static_cast<unsigned>(std::stoul(row[1]));
+      for (const std::string& column : SplitColumns(table.columns)) {
+        const auto oid = oids.find(Lower(column));
+        if (oid == oids.end())
+          throw nrw::Exception(nrw::TrFormat("the payroll schema has no column {}.{}",
+                                             std::string(table.name), column));
+        types[static_cast<size_t>(table.table)].push_back(
+            CopyTypeOfOid(oid->second, std::string(table.name) + "." + column));
+      }
+    }
+    return types;
   }
-  for (const std::string& statement : schema.tables)
-    server.Exec(statement);
-  for (const std::string& table : schema.tableNames) {
-    const nrw::sqlite::StatementHandle rows =
-        nrw::sqlite::PrepareStatement(db.get(), "SELECT * FROM " + table + " ORDER BY rowid");
-    std::vector<bool> money;
-    const std::string columns = ColumnList(rows.get(), money, db.get(), table);
-    server.Copy(table, columns, rows.get(), money);
+
+  void WriteRows(SessionPool& pool) {
+    TableCopies copies(pool, ColumnTypes());
+    MakeDemoRows(options_, copies, [this](size_t written, size_t parts) {
+      parts_ = static_cast<int>(parts);
+      Progress(static_cast<int>(written));
+    });
+    copies.Flush();
+    pool.Wait();
+    for (const DemoTableColumns& table : DemoTables())
+      rows_[Lower(table.name)] = copies.Rows(table.table);
   }
-  for (const std::string& statement : schema.indexes)
-    server.Exec(statement);
-  server.Exec("COMMIT");
-  server.Exec("ANALYZE");
-}
+
+  // The tables from the one with most rows, which takes longest, so that it starts first.
+  std::vector<const LoadTable*> BiggestFirst() const {
+    std::vector<const LoadTable*> order;
+    for (const LoadTable& table : tables_)
+      order.push_back(&table);
+    std::stable_sort(order.begin(), order.end(), [this](const LoadTable* a, const LoadTable* b) {
+      return RowsOf(*a) > RowsOf(*b);
+    });
+    return order;
+  }
+
+  size_t RowsOf(const LoadTable& table) const {
+    const auto found = rows_.find(Lower(table.name));
+    return found == rows_.end() ? 0 : found->second;
+  }
+
+  void BuildKeys(SessionPool& pool) {
+    const auto shown = [this](size_t) { Progress(parts_ + stepsDone_.load()); };
+    for (const LoadTable* table : BiggestFirst()) {
+      for (const std::string& statement : BuildIndexes(*table))
+        Submit(pool, {statement});
+    }
+    pool.Wait(shown);
+
+    for (const LoadTable& table : tables_) {
+      if (const std::string key = DeclarePrimaryKey(table); !key.empty())
+        coordinator_->Exec(key);
+    }
+    for (const LoadTable& table : tables_) {
+      for (const std::string& key : DeclareForeignKeys(table))
+        coordinator_->Exec(key);
+    }
+
+    // A table's checks and its statistics one after another (each locks the table against
+    // the other); the tables side by side.
+    for (const LoadTable* table : BiggestFirst()) {
+      std::vector<std::string> statements = CheckForeignKeys(*table);
+      statements.push_back("ANALYZE " + LoadName(table->name));
+      Submit(pool, std::move(statements));
+    }
+    pool.Wait(shown);
+  }
+
+  // Queues statements to run one after another on one session: one step of the load.
+  void Submit(SessionPool& pool, std::vector<std::string> statements) {
+    pool.Submit(
+        [this, statements = std::move(statements)](LoadSession& session) {
+          for (const std::string& statement : statements)
+            session.Exec(statement);
+          stepsDone_.fetch_add(1);
+        },
+        SIZE_MAX);
+  }
+
+  void SwapIn() {
+    std::string transaction = "BEGIN";
+    for (const std::string& statement : SwapInLoadTables(tables_))
+      transaction += "; " + statement;
+    coordinator_->Exec(transaction);
+    // The last moment a stop takes effect: from the COMMIT on, the load completes.
+    stop_.ThrowIfRequested();
+    coordinator_->IgnoreStopFor(kCommitLimit);
+    coordinator_->Exec("COMMIT");
+    created_ = false;
+    Progress(TotalSteps());
+  }
+
+  void CleanUp() noexcept {
+    if (!created_)
+      return;
+    try {
+      std::unique_ptr<LoadSession> session = std::move(coordinator_);
+      if (session) {
+        session->IgnoreStopFor(kCleanUpLimit);
+        if (session->InTransaction())
+          session->Exec("ROLLBACK");
+      }
+      if (!session || !session->Usable())
+        session = std::make_unique<LoadSession>(conninfo_, stop_, kCleanUpLimit);
+      session->Exec(DropLoadTables(tables_));
+    } catch (...) {
+      // What is left is dropped by the next load; the failure that ended this one is the
+      // one to report.
+    }
+  }
+
+  // The parts of the payroll, then one step per index, one per table's checks, the swap.
+  int TotalSteps() const { return parts_ + stepsAfterRows_ + 1; }
+
+  static int StepsAfterRows(const std::vector<LoadTable>& tables) {
+    size_t steps = 0;
+    for (const LoadTable& table : tables)
+      steps += BuildIndexes(table).size() + 1;
+    return static_cast<int>(steps);
+  }
+
+  void Progress(int done) {
+    if (progress_)
+      progress_(done, TotalSteps());
+  }
+
+  const DemoOptions& options_;
+  const std::string& conninfo_;
+  const LoadProgress& progress_;
+  const std::vector<LoadTable> tables_;
+  const int stepsAfterRows_;
+  LoadStop stop_;
+  std::unique_ptr<LoadSession> coordinator_;
+  bool created_ = false;  // the load's tables may exist
+  int parts_ = 0;
+  std::atomic<int> stepsDone_{0};  // of the pool's steps after the rows
+  std::map<std::string, size_t> rows_;
+};
 
 }  // namespace
 
-void GenerateDemoPostgres(const DemoOptions& options, const std::string& conninfo) {
-  const SchemaParts schema = SplitSchema(SqliteSchemaDdl());
-  Server server(conninfo);
-  CheckExistingTables(server, schema, options.force);
-
-  const TemporaryFolder folder;
-  DemoOptions file = options;
-  file.path = (folder.path() / "demo.db").string();
-  file.force = false;
-  GenerateDemoDatabase(file);
-  Load(server, schema, file.path, options.force);
+void GenerateDemoPostgres(const DemoOptions& options, const std::string& conninfo,
+                          const LoadProgress& progress) {
+  CheckDemoOptions(options);
+  Load(options, conninfo, progress).Run();
 }
 
 }  // namespace payroll

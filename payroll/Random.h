@@ -55,7 +55,7 @@ class Random {
 
   // Uniform whole number in [low, high], both included.
   int64_t Between(int64_t low, int64_t high) {
-    const auto span = static_cast<unsigned __int128>(high - low + 1);
+    const auto span = static_cast<unsigned __int128>(static_cast<__int128>(high) - low + 1);
     return low + static_cast<int64_t>((span * Next()) >> 64);
   }
 

@@ -108,7 +108,7 @@ void SqliteBatchInsert::Add(std::span<const SqlValue> row) {
 void SqliteBatchInsert::Flush() {
   for (int r = 0; r < rowsBound_; ++r) {
     for (int c = 0; c < columnCount_; ++c) {
-      const PendingValue& v = pending_[static_cast<size_t>(r * columnCount_ + c)];
+      const PendingValue& v = pending_[static_cast<size_t>(r) * columnCount_ + c];
       SqlValue value(std::nullopt);
       if (v.kind == SqlValue::Kind::kInteger)
         value = SqlValue(v.integer);

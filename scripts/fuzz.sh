@@ -16,6 +16,7 @@ fi
 target=$1 seconds=$2
 [ -d "fuzz/corpus/$target" ] || { echo "unknown fuzz target: $target" >&2; exit 2; }
 
+scripts/require.sh clang++ cmake
 jobs=${NRW_JOBS:-4}
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DNRW_FUZZ=ON -DNRW_BUILD_TESTS=OFF \
   -DNRW_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNRW_WERROR=ON >/dev/null

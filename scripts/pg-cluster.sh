@@ -16,6 +16,7 @@ set -euo pipefail
 
 bindir=${PG_BINDIR:-/usr/lib/postgresql/15/bin}
 [ -x "$bindir/initdb" ] || { echo "pg-cluster.sh: no PostgreSQL server in $bindir (scripts/setup.sh installs it)" >&2; exit 2; }
+"$(dirname "$0")/require.sh" python3 runuser useradd || exit 2
 
 owner=$(id -un)
 as_owner() { "$@"; }

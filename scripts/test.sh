@@ -2,17 +2,18 @@
 # Checks the formatting, then builds the project three times (release, address + undefined
 # behaviour sanitizers, thread sanitizer) and runs the test suite in each build, failing on
 # the first red run. Tests labelled e2e (browsers, packaging, readers) run in the release
-# build only; the test presets of the sanitizer builds leave them out.
+# build only; the test presets of the sanitizer builds leave them out. Then the linters
+# (scripts/lint.sh), the fuzzers and the PostgreSQL tests, each a step of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/require.sh git clang-format
 
-if command -v clang-format >/dev/null; then
-  unformatted=$(git ls-files '*.h' '*.cpp' | xargs -r clang-format --dry-run 2>&1 | grep -c warning || true)
-  if [ "$unformatted" != "0" ]; then
-    echo "clang-format: files need formatting:" >&2
-    git ls-files '*.h' '*.cpp' | xargs -r clang-format --dry-run 2>&1 | grep warning | cut -d: -f1 | sort -u >&2
-    exit 1
-  fi
+echo "== formatting"
+unformatted=$(git ls-files '*.h' '*.cpp' | xargs -r clang-format --dry-run 2>&1 | grep -c warning || true)
+if [ "$unformatted" != "0" ]; then
+  echo "clang-format: files need formatting:" >&2
+  git ls-files '*.h' '*.cpp' | xargs -r clang-format --dry-run 2>&1 | grep warning | cut -d: -f1 | sort -u >&2
+  exit 1
 fi
 
 cpus=$(nproc)
@@ -23,6 +24,11 @@ for flavour in release asan tsan; do
   echo "== tests ($flavour)"
   ctest --preset "$flavour" -j "$jobs"
 done
+
+# ---- Linting (its own step): shellcheck and clang-tidy on the release build's compile
+# database, as many files at once as the builds' jobs.
+echo "== lint"
+NRW_JOBS=$jobs scripts/lint.sh
 
 # ---- Fuzzing (its own step): every libFuzzer target for a bounded time under address and
 # undefined-behaviour sanitizers, NRW_FUZZ_SECONDS each (default 30; five targets, 2.5 min).
@@ -39,4 +45,4 @@ run_fuzz_targets
 # against a private cluster that scripts/with-postgres.sh starts in a temporary folder and
 # removes afterwards; outside it they are skipped.
 echo "== tests (PostgreSQL, release)"
-scripts/with-postgres.sh ctest --test-dir build -R "^(postgres_|PgConnectionTest\.)" --output-on-failure -j 2
+scripts/with-postgres.sh ctest --test-dir build -R "^(postgres_|Pg[A-Za-z]*Test\.)" --output-on-failure -j 2

@@ -5,6 +5,7 @@
 set -euo pipefail
 shopt -s nullglob
 cd "$(dirname "$0")/.."
+scripts/require.sh git xgettext msgmerge msginit
 
 git ls-files 'host/*.cpp' 'host/*.h' 'app/*.cpp' 'app/*.h' 'payroll/*.cpp' 'payroll/*.h' |
   xgettext --files-from=- --language=C++ --from-code=UTF-8 --keyword=Tr --keyword=TrFormat \

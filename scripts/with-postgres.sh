@@ -12,6 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 folder=$(mktemp -d "${TMPDIR:-/tmp}/nrw-pg.XXXXXX")
 chmod 755 "$folder"
+# shellcheck disable=SC2317  # run by the trap below
 cleanup() {
   "$here/pg-cluster.sh" stop "$folder/cluster" fast || true
   rm -rf "$folder"

@@ -157,6 +157,8 @@ int Connection::ReadConnectionCount() const {
 }
 
 void Connection::Announce(const std::vector<BoundStatement>& statements) {
+  if (announceObserver_)
+    announceObserver_(statements.size());
   if (pool_)
     pool_->Announce(statements);
 }

@@ -210,12 +210,11 @@ void StatementPool::Work(Connection& reader, int number) {
           block.Add(result->AsVariant(i));
         ++block.rowCount;
         ++rows;
-        if (block.rowCount >= kBlockRows || block.bytes >= kBlockBytes) {
-          if (!push(std::move(block))) {
-            cancelled = true;
-            break;
-          }
-          block = RowBlock{};
+        // exchange leaves `block` empty even when the push fails, for the check below.
+        if ((block.rowCount >= kBlockRows || block.bytes >= kBlockBytes) &&
+            !push(std::exchange(block, RowBlock{}))) {
+          cancelled = true;
+          break;
         }
       }
       complete = !cancelled;

@@ -9,7 +9,7 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
+#include <system_error>  // std::generic_category: strerror shares one buffer between threads
 
 #include "nrw/Exception.h"
 #include "nrw/Interrupt.h"
@@ -22,7 +22,8 @@ static_assert(std::atomic<int>::is_always_lock_free);
 StopToken::StopToken() {
   wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wake_ < 0)
-    throw Exception(TrFormat("cannot make a stop token: {}", std::strerror(errno)));
+    throw Exception(
+        TrFormat("cannot make a stop token: {}", std::generic_category().message(errno)));
 }
 
 StopToken::StopToken(std::shared_ptr<const StopToken> parent) : StopToken() {

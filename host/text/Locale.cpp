@@ -37,6 +37,8 @@ const std::set<std::string>& AvailableLocales() {
     int32_t count = 0;
     const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
     for (int32_t i = 0; i < count; ++i) {
+      // ICU's array holds Locale objects themselves, not classes derived from it.
+      // NOLINTNEXTLINE(bugprone-pointer-arithmetic-on-polymorphic-object)
       icu::Locale maximized(locales[i].getBaseName());
       UErrorCode status = U_ZERO_ERROR;
       maximized.addLikelySubtags(status);
@@ -165,6 +167,7 @@ LocaleSettings LocaleSettings::FromTag(const std::string& tag) {
     if (months == nullptr || count < 12)
       throw Exception(TrFormat("Locale '{}': cannot read the month names", tag));
     for (int i = 0; i < 12; ++i)
+      // NOLINTNEXTLINE(bugprone-pointer-arithmetic-on-polymorphic-object): ICU's own array
       names[i] = ToUtf8(months[i]);
   };
   copyMonths(icu::DateFormatSymbols::WIDE, settings.longMonthNames);

@@ -123,8 +123,9 @@ void SetMessageLanguage(std::string_view localeTag) {
     catalogues.portuguese = portuguese;
     catalogues.process = CatalogueLocked(catalogues, portuguese);
   }
-  setlocale(LC_MESSAGES, "C.UTF-8");
-  setenv("LANGUAGE", portuguese ? "pt_BR" : "en", 1);
+  // Once, at the start of the program, before any thread that could read the locale.
+  setlocale(LC_MESSAGES, "C.UTF-8");                   // NOLINT(concurrency-mt-unsafe)
+  setenv("LANGUAGE", portuguese ? "pt_BR" : "en", 1);  // NOLINT(concurrency-mt-unsafe)
   // Setting the domain again makes gettext drop its cached translations.
   textdomain(textdomain(nullptr));
 }

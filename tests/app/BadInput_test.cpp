@@ -103,9 +103,9 @@ TEST(BadInput, EndsWithItsStatusAndMessageLeavingNothing) {
            ": não é um banco de dados da folha de pagamento (faltam as tabelas: Empresa, ESTAB,"},
       {"foreign file",
        {run, "--db", data.File("notes.db"), "-o", "{dir}/r.txt"},
-       1,
-       "nrw: Não foi possível ler o arquivo de banco de dados '" + data.File("notes.db") +
-           "': file is not a database"},
+       2,
+       "nrw: " + data.File("notes.db") +
+           ": não é um banco de dados da folha de pagamento (não é um arquivo de banco SQLite)"},
       // The demo generator.
       {"demo before 1950",
        {"demo-db", "-o", "{dir}/d.db", "--from", "1920-01"},

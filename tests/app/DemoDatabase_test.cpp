@@ -176,8 +176,6 @@ class DemoDatabaseTest : public ::testing::Test {
     return {};
   }
 
-  static constexpr const char* kEndOf2025 = "'2025-12-31'";
-
  private:
   static inline TemporaryFolder* folder_ = nullptr;
   static inline PayrollSqlite* db_ = nullptr;

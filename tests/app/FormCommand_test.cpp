@@ -46,5 +46,15 @@ TEST(FormCommand, TypedValuesAreCheckedAsInARun) {
       << result.err;
 }
 
+// A typed value is shown as the messages show it: control characters escaped, so that a
+// terminal is never sent a sequence of someone else's.
+TEST(FormCommand, TypedValuesAreShownWithTheirControlsEscaped) {
+  const ProcessResult result = RunNrw(Form({"-p", "pCodigoEmpresa=1\x1b[2J\x07;2"}));
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(HasLine(result.out, "Empresas [1\\x1B[2J\\x07;2]")) << result.out;
+  EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(result.out.find('\x07'), std::string::npos);
+}
+
 }  // namespace
 }  // namespace nrwtest

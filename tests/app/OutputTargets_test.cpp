@@ -1,10 +1,13 @@
 // nrw's outputs as a user meets them: devices, standard output, links and FIFOs written in
 // place and never replaced; failed writes reported with status 1 and their reason, leaving
-// nothing; two outputs that are one file refused; SIGINT and SIGTERM stopping a run and
-// demo-db with 130 / 143 and no file left, also a run stuck where it cannot notice (5 s
-// after the first signal, or at a second one). Device targets are tried in a private mount
-// namespace with a /dev of its own, so the machine's /dev is never at stake.
+// nothing; two outputs that are one file refused; names as long as the file system allows;
+// links of other users in shared folders not followed; a database on a read-only mount;
+// SIGINT and SIGTERM stopping a run and demo-db with 130 / 143 and no file left, also a run
+// stuck where it cannot notice (5 s after the first signal, or at a second one). Device
+// targets and mounts are tried in a private mount namespace, so the machine's /dev and
+// mounts are never at stake.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <set>
@@ -56,6 +59,8 @@ TEST_F(OutputTargetsTest, DevicesAndStandardOutputAreWrittenInPlace) {
   } cases[] = {
       {run + " -o /dev/null", 0, ""},
       {run + " --trace-sql /dev/null -o report.txt", 0, ""},
+      // One device for both outputs: each is written where it is, neither replaces the other.
+      {run + " -o /dev/null --trace-sql /dev/null", 0, ""},
       {run + " -o /dev/full", 1, "cannot write /dev/full: No space left on device"},
       {run + " --trace-sql /dev/full -o report.txt", 1,
        "cannot write /dev/full: No space left on device"},
@@ -87,6 +92,42 @@ TEST_F(OutputTargetsTest, DevicesAndStandardOutputAreWrittenInPlace) {
     else
       EXPECT_EQ(result.err.rfind("nrw: " + c.message, 0), 0u) << result.err;
     EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
+  }
+}
+
+// Reports big enough that the renderer itself meets the failed write (more than the 64 KB
+// an output holds before it writes): the message names the file and the system's reason, in
+// the language of the messages, whatever the renderer.
+TEST_F(OutputTargetsTest, AFailedWriteInsideARendererNamesTheFileAndTheReason) {
+  std::string why;
+  if (!CanMakePrivateDev(why))
+    GTEST_SKIP() << why;
+  const ProcessResult made = RunNrw({"demo-db", "-o", folder_.File("big.db"), "--employees", "400",
+                                     "--companies", "3", "--from", "2024-01", "--to", "2024-12"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const std::string run =
+      "$NRW run --db big.db -p pQuebra=3 -p pDataInicial=2024-01-01 "
+      "-p pDataFinal=2024-12-31 -o /dev/full";
+  const struct {
+    std::string options, message;
+  } cases[] = {
+      {"--locale en-US --format pdf", "cannot write /dev/full: No space left on device\n"},
+      {"--locale en-US --format html", "cannot write /dev/full: No space left on device\n"},
+      {"--locale en-US --format xlsx", "cannot write /dev/full: No space left on device\n"},
+      // (The system's reason comes in the C library's own translation, where it has one.)
+      {"--format pdf", "não foi possível gravar /dev/full: "},
+      {"--format html", "não foi possível gravar /dev/full: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    const ProcessResult result = RunShell(
+        "unshare -m --propagation private bash -c '"
+        "mount -t tmpfs none /dev && mknod -m 666 /dev/full c 1 7 && " +
+            run + " " + c.options + "'",
+        folder_.Path());
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.err.rfind("nrw: " + c.message, 0), 0u) << result.err;
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"big.db"});
   }
 }
 
@@ -152,21 +193,121 @@ TEST_F(OutputTargetsTest, AFailedWriteLeavesBothOutputsAsTheyWere) {
 
 TEST_F(OutputTargetsTest, OneFileNamedTwoWaysIsRefusedBeforeTheRun) {
   const std::string run = Run();
+  // None of the files exists yet: the names are compared by their folders, links and "."
+  // and ".." resolved, and their last parts.
   const std::vector<std::string> pairs = {
-      "-o out/s.txt --trace-sql out/./s.txt",
-      "-o out/s.txt --trace-sql out/../out/s.txt",
+      "-o out/s.txt --trace-sql out/./s.txt",   "-o out/s.txt --trace-sql out/../out/s.txt",
       "-o out/s.txt --trace-sql out/link.txt",  // a link to s.txt, which does not exist yet
-      "-o out/s.txt --trace-sql ./out/s.txt",
+      "-o out/s.txt --trace-sql ./out/s.txt",   "-o s.txt --trace-sql ./s.txt",
+      "-o s.txt --trace-sql \"$PWD/s.txt\"",
+      "-o s.txt --trace-sql here.txt",           // a link to s.txt beside it
+      "-o outlink/s.txt --trace-sql out/s.txt",  // outlink is a link to the folder out
+      "-o s.txt --trace-sql out/../s.txt",
   };
   for (const std::string& pair : pairs) {
     SCOPED_TRACE(pair);
     const ProcessResult result = RunShell(
-        "mkdir -p out && ln -sf s.txt out/link.txt && " + run + " " + pair, folder_.Path());
+        "mkdir -p out && ln -sfn s.txt out/link.txt && ln -sfn s.txt here.txt && "
+        "ln -sfn out outlink && " +
+            run + " " + pair,
+        folder_.Path());
     EXPECT_EQ(result.status, 2) << result.err;
     EXPECT_NE(result.err.find("it is the report output"), std::string::npos) << result.err;
-    EXPECT_EQ(ReadFile(folder_.File("out/s.txt")), "");
-    EXPECT_EQ(RunShell("ls -A out", folder_.Path()).out, "link.txt\n");
+    EXPECT_EQ(RunShell("ls -A . out", folder_.Path()).out,
+              ".:\nhere.txt\nout\noutlink\n\nout:\nlink.txt\n");
   }
+}
+
+// Names as long as the file system takes (255 bytes) are written; their temporary files
+// have short names of their own.
+TEST_F(OutputTargetsTest, NamesUpToTheLongestAreWritten) {
+  for (const size_t length : {250u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string name(length, 'r');
+    const std::string database = "d" + std::string(length - 1, 'b');
+    const ProcessResult result =
+        RunShell(Run() + " -o " + name + " && $NRW demo-db -o " + database +
+                     " --employees 3 --companies 1 --from 2024-01 --to 2024-02 && ls",
+                 folder_.Path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, database + "\n" + name + "\n");
+    EXPECT_NE(ReadFile(folder_.File(name)).find("Indicadores"), std::string::npos);
+    RunShell("rm -f " + name + " " + database, folder_.Path());
+  }
+  const ProcessResult tooLong = RunShell(Run() + " -o " + std::string(256, 'r'), folder_.Path());
+  EXPECT_EQ(tooLong.status, 1);
+  EXPECT_NE(tooLong.err.find("File name too long"), std::string::npos) << tooLong.err;
+  EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
+}
+
+// A link in a sticky folder that anyone may write in is followed only when it belongs to
+// the caller or to the folder's owner, as the kernel's fs.protected_symlinks has it.
+TEST_F(OutputTargetsTest, LinksOfOthersInSharedFoldersAreNotFollowed) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "not root: the links of another user need chown";
+  const std::string run = Run();
+  const struct {
+    std::string folder;  // chmod and owner of the folder holding the link
+    std::string linkOwner;
+    std::string command;  // the output option, naming the link
+    bool followed;
+  } cases[] = {
+      {"1777 0", "1234", run + " -o shared/link.txt", false},
+      {"1777 0", "1234", run + " -o r.txt --trace-sql shared/link.txt", false},
+      {"1777 0", "1234",
+       "$NRW demo-db --locale en-US -o shared/link.txt --force --employees 3 --companies 1", false},
+      {"1777 0", "0", run + " -o shared/link.txt", true},
+      {"1777 1234", "1234", run + " -o shared/link.txt", true},
+      {"0777 0", "1234", run + " -o shared/link.txt", true},
+      {"1775 0", "1234", run + " -o shared/link.txt", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder + " link of " + c.linkOwner + ": " + c.command);
+    const std::string mode = c.folder.substr(0, 4), owner = c.folder.substr(5);
+    const ProcessResult result =
+        RunShell("mkdir shared && ln -s ../target.txt shared/link.txt && chown -h " + c.linkOwner +
+                     ":" + c.linkOwner + " shared/link.txt && chown " + owner +
+                     " shared && chmod " + mode + " shared && " + c.command,
+                 folder_.Path());
+    if (c.followed) {
+      EXPECT_EQ(result.status, 0) << result.err;
+      EXPECT_NE(ReadFile(folder_.File("target.txt")), "");
+    } else {
+      EXPECT_EQ(result.status, 2) << result.err;
+      EXPECT_EQ(result.err.rfind("nrw: cannot write shared/link.txt: shared/link.txt is a link "
+                                 "of another user in a folder shared by all",
+                                 0),
+                0u)
+          << result.err;
+      EXPECT_EQ(RunShell("ls -A", folder_.Path()).out, "shared\n");
+    }
+    RunShell("rm -rf shared target.txt r.txt", folder_.Path());
+  }
+}
+
+// A database in WAL mode on a read-only mount: SQLite cannot make its shared-memory file
+// there, so it is opened immutable, and the run says so.
+TEST_F(OutputTargetsTest, AWalDatabaseOnAReadOnlyMountIsRead) {
+  // A mount namespace of a user namespace of its own: no root needed.
+  const ProcessResult probe = RunShell("unshare -rm true", folder_.Path());
+  if (probe.status != 0)
+    GTEST_SKIP() << "unshare -rm is not allowed here: " << probe.err;
+  const ProcessResult result = RunShell(
+      "mkdir ro && cp " + Database() +
+          " ro/wal.db && sqlite3 ro/wal.db 'PRAGMA journal_mode=WAL' >/dev/null && "
+          "unshare -rm bash -c '"
+          "mount --bind ro ro && mount -o remount,bind,ro ro && touch ro/probe 2>/dev/null; "
+          "[ ! -e ro/probe ] && $NRW run --locale en-US --db ro/wal.db "
+          "-p pDataInicial=2024-01-01 -p pDataFinal=2024-12-31 -o report.txt' && ls -A ro",
+      folder_.Path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "wal.db\n");
+  EXPECT_EQ(result.err,
+            "ro/wal.db is on a read-only file system: it is read as it is, without locking "
+            "(immutable)\n");
+  const ProcessResult alone = RunShell(Run() + " -o expected.txt", folder_.Path());
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  EXPECT_EQ(ReadFile(folder_.File("report.txt")), ReadFile(folder_.File("expected.txt")));
 }
 
 // A run waits for the database's lock, which the test holds, so the signal surely comes
@@ -214,9 +355,9 @@ TEST_F(OutputTargetsTest, ARunStuckAfterASignalEndsAfterItsGraceOrAtASecondSigna
     const ProcessResult result = RunShell(
         "mkfifo trace.fifo\n" + Run() +
             " -o r.txt --trace-sql trace.fifo 2>err.txt & run=$!\n"
-            "for _ in $(seq 1 400); do compgen -G '.r.txt.*' >/dev/null && break; sleep 0.05; "
+            "for _ in $(seq 1 400); do compgen -G '.nrw-*' >/dev/null && break; sleep 0.05; "
             "done\n"
-            "compgen -G '.r.txt.*' >/dev/null || echo 'no temporary file'\n"
+            "compgen -G '.nrw-*' >/dev/null || echo 'no temporary file'\n"
             "started=$(date +%s%N)\n" +
             c.signals +
             "\n"

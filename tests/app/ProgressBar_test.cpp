@@ -12,7 +12,7 @@ namespace {
 
 std::string Contents(std::FILE* file) {
   std::fflush(file);
-  std::rewind(file);
+  std::fseek(file, 0, SEEK_SET);
   std::string text;
   for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
     text += static_cast<char>(c);

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,6 +116,30 @@ TEST_F(RunCommandTest, MissingDatabaseIsRefusedBeforeAnythingRuns) {
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, "nrw: arquivo de banco de dados não encontrado: " + missing + "\n");
   EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
+}
+
+// Neither a text file nor an empty one is a payroll database: both are refused as such.
+TEST_F(RunCommandTest, AFileThatIsNoPayrollDatabaseIsRefusedWithStatus2) {
+  const TemporaryFolder files;
+  const struct {
+    std::string name, contents, reason;
+  } cases[] = {
+      {"text.db", "CodigoEmpresa;NomeEmpresa\n1;ACME\n", "(not a SQLite database file)"},
+      {"short.db", "SQLite", "(not a SQLite database file)"},
+      {"empty.db", "", "(missing tables: Empresa, ESTAB,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = files.File(c.name);
+    { std::ofstream(path, std::ios::binary) << c.contents; }
+    const ProcessResult result =
+        RunNrw({"run", "--locale", "en-US", "--db", path, "-o", folder_.File("report.txt")});
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_EQ(result.err.rfind("nrw: " + path + ": not a payroll database " + c.reason, 0), 0u)
+        << result.err;
+    EXPECT_EQ(ReadFile(path), c.contents);
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
+  }
 }
 
 TEST_F(RunCommandTest, OutputsMayNotReplaceTheDatabaseOrMissAFolder) {
@@ -256,8 +281,8 @@ TEST(RunCommand, RunsTheReportOnTheDemoDatabase) {
             (std::vector<std::string>{"payroll.db", "report.jsonl", "trace.jsonl"}));
 
   std::istringstream report(ReadFile(folder.File("report.jsonl")));
-  int sections = 0, rows = 0;
-  for (std::string line; std::getline(report, line); ++sections) {
+  int rows = 0;
+  for (std::string line; std::getline(report, line);) {
     const nlohmann::json section = nlohmann::json::parse(line);
     ASSERT_TRUE(section.contains("page") && section.contains("section")) << line;
     if (section["section"] == 11)

@@ -10,11 +10,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "NrwProcess.h"
 #include "OneEmployeePayroll.h"
 #include "app/UsageError.h"
+#include "app/UsersFile.h"
 #include "app/WebRequest.h"
 #include "app/WebServer.h"
 #include "support/FixtureDatabase.h"
@@ -54,6 +56,9 @@ TEST(ServeCommand, ListenAddresses) {
 
 TEST(ServeCommand, BadOptionsAreRefusedBeforeAnythingListens) {
   nrwtest::FixtureDatabase database;
+  const nrwtest::TemporaryFolder users;
+  nrw::app::SaveUsersFile(users.File("u.json"), {});
+  std::ofstream(users.File("c.pem")) << "not a certificate\n";
   const struct {
     std::vector<std::string> arguments;
     const char* message;
@@ -71,6 +76,24 @@ TEST(ServeCommand, BadOptionsAreRefusedBeforeAnythingListens) {
        "--locale"},
       {{"--db", database.Path(), "--listen", "127.0.0.1:0", "--report", "../x"},
        "nome de relatório inválido"},
+      // Sign-in needs TLS off the loopback address, and comes alone.
+      {{"--db", database.Path(), "--listen", "0.0.0.0:0", "--users", users.File("u.json")},
+       "atravessariam a rede em texto aberto"},
+      {{"--db", database.Path(), "--listen", "127.0.0.1:0", "--users", users.File("u.json"),
+        "--token", "0123456789abcdef0123"},
+       "--token e --users não andam juntos"},
+      {{"--db", database.Path(), "--listen", "127.0.0.1:0", "--tls-cert", users.File("c.pem")},
+       "--tls-cert e --tls-key andam juntos"},
+      {{"--db", database.Path(), "--listen", "127.0.0.1:0", "--audit", users.File("a.jsonl")},
+       "--audit exige --users"},
+      {{"--db", database.Path(), "--listen", "127.0.0.1:0", "--users", users.File("u.json"),
+        "--session-idle", "10s"},
+       "--session-idle: no mínimo 1min"},
+      {{"--db", database.Path(), "--listen", "127.0.0.1:0", "--users", users.File("none.json")},
+       "não foi possível abrir o arquivo de usuários"},
+      {{"--db", database.Path(), "--listen", "127.0.0.1:0", "--users", users.File("u.json"),
+        "--tls-cert", users.File("c.pem"), "--tls-key", users.File("c.pem")},
+       "--tls-cert"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = {"serve"};

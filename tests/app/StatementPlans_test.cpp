@@ -1,18 +1,22 @@
-// The query plan of every statement a whole run executes, under both criteria, on the demo
-// database: no
+// How every statement of a whole run, under both criteria, reads the demo database: no
 // statement walks the calculated events, the calculation rows or the periods from end to
-// end, and every statement restricted to competences starts from the periods of those
-// competences (PeriodoCalculo_Compet). The statements come from the run's own trace.
+// end, and every statement restricted to competences searches the periods' index of
+// competences (PeriodoCalculo_Compet). The statements come from the run's own trace; what
+// each reads is taken from its compiled program (the cursors it opens on which table or
+// index, and how it positions them), not from the wording of SQLite's plan.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/DemoDatabaseSuite.h"
 #include "app/NrwProcess.h"
 #include "app/PayrollSqlite.h"
 
@@ -46,31 +50,97 @@ std::vector<TracedStatement> TraceOfRun(const TemporaryFolder& folder, const std
   return statements;
 }
 
-// The names the statement gives the large tables ("CalculoEvento ce" gives "ce").
-std::set<std::string> LargeTableAliases(const std::string& sql) {
-  static const std::regex table(R"((CalculoEvento|FuncPerCalculo|PeriodoCalculo)\s+(\w+))",
-                                std::regex::icase);
-  std::set<std::string> aliases;
-  for (auto match = std::sregex_iterator(sql.begin(), sql.end(), table);
-       match != std::sregex_iterator(); ++match) {
-    const std::string alias = (*match)[2];
-    aliases.insert(alias == "on" || alias == "where" || alias == "join" ? (*match)[1].str()
-                                                                        : alias);
+// What a compiled statement does with each table and index it opens: walks it from one end
+// to the other (starts at an end, Rewind or Last, with no key that stops it), or searches it
+// (seeks a key, or stops at one: a range bounded on one side starts at an end).
+struct CursorUse {
+  std::string object;  // the table or index, as sqlite_schema names it
+  std::string table;   // the table it belongs to
+  bool walked = false, searched = false;
+};
+
+std::vector<CursorUse> CursorUses(const PayrollSqlite& db, const std::string& sql,
+                                  const PayrollSqlite::Parameters& parameters) {
+  std::map<std::string, std::pair<std::string, std::string>> objectOfRootPage;
+  for (const PayrollSqlite::Row& row :
+       db.Rows("SELECT rootpage, name, tbl_name FROM sqlite_schema WHERE rootpage > 0"))
+    objectOfRootPage[row[0]] = {row[1], row[2]};
+  static const std::set<std::string> ends = {"Rewind", "Last"};
+  static const std::set<std::string> bounds = {"IdxGT", "IdxGE", "IdxLT", "IdxLE"};
+  static const std::set<std::string> seeks = {"SeekGE",    "SeekGT",   "SeekLE",   "SeekLT",
+                                              "SeekScan",  "Found",    "NotFound", "NoConflict",
+                                              "SeekRowid", "NotExists"};
+  std::map<std::string, CursorUse> cursors;  // by cursor number
+  std::set<std::string> fromAnEnd, bounded;
+  // EXPLAIN's columns: addr, opcode, p1, p2, p3, p4, p5, comment.
+  for (const PayrollSqlite::Row& op : db.Rows("EXPLAIN " + sql, parameters)) {
+    const std::string& opcode = op.at(1);
+    const std::string& cursor = op.at(2);
+    if ((opcode == "OpenRead" || opcode == "ReopenIdx") && op.at(4) == "0") {
+      const auto object = objectOfRootPage.find(op.at(3));
+      if (object != objectOfRootPage.end())
+        cursors[cursor] = {object->second.first, object->second.second};
+    } else if (const auto use = cursors.find(cursor); use != cursors.end()) {
+      if (ends.contains(opcode))
+        fromAnEnd.insert(cursor);
+      if (bounds.contains(opcode))
+        bounded.insert(cursor);
+      use->second.searched |= seeks.contains(opcode) || bounds.contains(opcode);
+    }
   }
-  return aliases;
+  std::vector<CursorUse> uses;
+  for (auto& [number, use] : cursors) {
+    use.walked = fromAnEnd.contains(number) && !bounded.contains(number);
+    uses.push_back(use);
+  }
+  return uses;
 }
 
-TEST(StatementPlans, NoStatementWalksALargeTableAndCompetencesStartFromTheirPeriods) {
-  TemporaryFolder folder;
-  const std::string database = folder.File("payroll.db");
-  const ProcessResult made = RunNrw({"demo-db", "-o", database});
-  ASSERT_EQ(made.status, 0) << made.err;
-  const PayrollSqlite db(database);
+std::string Describe(const std::vector<CursorUse>& uses) {
+  std::string text;
+  for (const CursorUse& use : uses)
+    text += use.object + " (" + use.table + "):" + (use.walked ? " walked" : "") +
+            (use.searched ? " searched" : "") + "\n";
+  return text;
+}
 
+const std::set<std::string> kLargeTables = {"CalculoEvento", "FuncPerCalculo", "PeriodoCalculo"};
+
+class StatementPlans : public DemoDatabaseSuite {};
+
+// The reading of programs itself, on statements whose access is known: without it the test
+// below could pass on programs it no longer understands.
+TEST_F(StatementPlans, ProgramsShowWalksAndSearches) {
+  const PayrollSqlite db(Database());
+  const struct {
+    std::string sql, object;
+    bool walked, searched;
+  } cases[] = {
+      {"SELECT count(*) FROM CalculoEvento WHERE ValorEvento > 1000", "CalculoEvento", true, false},
+      {"SELECT CodigoPerCalculo FROM PeriodoCalculo WHERE Compet = '2025-01-01'",
+       "PeriodoCalculo_Compet", false, true},
+      {"SELECT CodigoPerCalculo FROM PeriodoCalculo WHERE Compet <= '2025-01-01'",
+       "PeriodoCalculo_Compet", false, true},
+      {"SELECT CodigoPerCalculo FROM PeriodoCalculo NOT INDEXED WHERE Compet = '2025-01-01'",
+       "PeriodoCalculo", true, false},
+  };
+  for (const auto& c : cases) {
+    const std::vector<CursorUse> uses = CursorUses(db, c.sql, {});
+    SCOPED_TRACE(c.sql + "\n" + Describe(uses));
+    const auto use = std::find_if(uses.begin(), uses.end(),
+                                  [&](const CursorUse& u) { return u.object == c.object; });
+    ASSERT_NE(use, uses.end());
+    EXPECT_EQ(use->walked, c.walked);
+    EXPECT_EQ(use->searched, c.searched);
+  }
+}
+
+TEST_F(StatementPlans, NoStatementWalksALargeTableAndCompetencesSearchTheirIndex) {
+  const PayrollSqlite db(Database());
   std::vector<TracedStatement> statements;
   for (const char* criterion : {"pCriterio=1", "pCriterio=2"}) {
     const std::vector<TracedStatement> run =
-        TraceOfRun(folder, database,
+        TraceOfRun(Folder(), Database(),
                    {"pQuebra=3", "pDataInicial=01/01/2025", "pDataFinal=31/12/2025",
                     "pDataEmissao=15/01/2026", criterion});
     ASSERT_GE(run.size(), 19u) << criterion;
@@ -79,19 +149,17 @@ TEST(StatementPlans, NoStatementWalksALargeTableAndCompetencesStartFromTheirPeri
   int restricted = 0;
   for (size_t i = 0; i < statements.size(); ++i) {
     const TracedStatement& statement = statements[i];
-    std::string plan;
-    for (const PayrollSqlite::Row& row :
-         db.Rows("EXPLAIN QUERY PLAN " + statement.sql, statement.parameters))
-      plan += row.at(3) + "\n";
-    SCOPED_TRACE("statement " + std::to_string(i + 1) + ":\n" + statement.sql + "\n" + plan);
-    ASSERT_FALSE(plan.empty());
-    for (const std::string& alias : LargeTableAliases(statement.sql)) {
-      EXPECT_EQ(plan.find("SCAN " + alias + "\n"), std::string::npos) << alias;
-      EXPECT_EQ(plan.find("SCAN " + alias + " "), std::string::npos) << alias;
-    }
+    const std::vector<CursorUse> uses = CursorUses(db, statement.sql, statement.parameters);
+    SCOPED_TRACE("statement " + std::to_string(i + 1) + ":\n" + statement.sql + "\n" +
+                 Describe(uses));
+    ASSERT_FALSE(uses.empty());
+    for (const CursorUse& use : uses)
+      EXPECT_FALSE(kLargeTables.contains(use.table) && use.walked) << use.object;
     if (std::regex_search(statement.sql, std::regex(R"(\bp(c)?\.Compet\b)"))) {
       ++restricted;
-      EXPECT_NE(plan.find("USING COVERING INDEX PeriodoCalculo_Compet (Compet"), std::string::npos);
+      EXPECT_TRUE(std::any_of(uses.begin(), uses.end(), [](const CursorUse& use) {
+        return use.object == "PeriodoCalculo_Compet" && use.searched && !use.walked;
+      }));
     }
   }
   EXPECT_GE(restricted, 2 * 8 + 11) << "the statements that read calculations";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/WebTexts.h"
+#include "nrw/Messages.h"
 
 namespace nrw::app {
 namespace {
@@ -63,8 +64,12 @@ TEST(WebTexts, LocaleFromTheOptionOrTheBrowser) {
     SCOPED_TRACE(c.acceptLanguage);
     EXPECT_EQ(ChooseLocale(c.fixed, c.acceptLanguage), c.chosen);
   }
-  EXPECT_STREQ(TextsFor("en-US").run, "Run");
-  EXPECT_STREQ(TextsFor("pt-BR").run, "Executar");
+  // The words come from the build's catalogues, each in its own language.
+  SetMessageCatalogueFolder(NRW_BIN_DIR "/locale");
+  EXPECT_EQ(TextsFor("en-US").run, "Run");
+  EXPECT_EQ(TextsFor("pt-BR").run, "Executar");
+  EXPECT_EQ(TextsFor("en-GB").signOut, "Sign out");
+  EXPECT_EQ(TextsFor("pt-PT").signOut, "Sair");
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,7 +19,9 @@
 
 #include "NrwProcess.h"
 #include "RunningWebServer.h"
+#include "app/WebPages.h"
 #include "app/WebServer.h"
+#include "app/WebTexts.h"
 #include "nrw/Messages.h"
 #include "support/FixtureDatabase.h"
 
@@ -410,15 +414,21 @@ TEST_F(WebServerTest, NamesFromTheDatabaseAreShownEscaped) {
   // may be framed by this server only.
   const auto page = client_->Get(run.c_str());
   ASSERT_TRUE(page);
-  EXPECT_NE(page->body.find("<iframe id=\"report-frame\" src=\"" + run + "/report.html\""),
+  EXPECT_NE(page->body.find("<iframe id=\"report-frame\" src=\"" + run + "/view.html\""),
             std::string::npos);
-  const auto framed = client_->Get((run + "/report.html").c_str());
+  const auto framed = client_->Get((run + "/view.html").c_str());
   ASSERT_TRUE(framed);
   EXPECT_EQ(framed->get_header_value("Content-Security-Policy"),
             "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'self'; "
             "base-uri 'none'; form-action 'none'");
   EXPECT_EQ(framed->get_header_value("X-Frame-Options"), "SAMEORIGIN");
   EXPECT_FALSE(framed->has_header("Content-Disposition"));
+  // Downloaded, the same HTML is a file like every other format.
+  const auto html = client_->Get((run + "/report.html").c_str());
+  ASSERT_TRUE(html);
+  EXPECT_EQ(html->body, framed->body);
+  EXPECT_EQ(html->get_header_value("Content-Disposition"),
+            "attachment; filename=\"kvrIndicadores.html\"");
   for (const auto* body : {&page->body, &framed->body}) {
     for (const char* raw : {"<script>alert", "<img src=x", "<b>unit"})
       EXPECT_EQ(body->find(raw), std::string::npos) << raw;
@@ -612,6 +622,166 @@ TEST_F(WebServerTest, PresetsAreSavedAsJsonAndLoadIntoTheForm) {
   EXPECT_NE(edited->body.find("data-origin=\"pDataInicial\" role=\"alert\">&#39;31/02/2024&#39; "
                               "não é uma data"),
             std::string::npos);
+}
+
+TEST_F(WebServerTest, ARunThatRefusesAnItemComesBackAsTheFormWithItsEntries) {
+  Start();
+  const struct {
+    const char* language;
+    const char* fields;
+    const char* item;
+    const char* message;
+  } cases[] = {
+      {"pt-BR", "pQuebra=3&pCodigoEstab=x&pDataInicial=01/01/2024&pDataFinal=01/12/2024",
+       "pCodigoEstab", "Filtro inválido: &quot;x&quot; não é um código."},
+      {"en-US", "pQuebra=3&pCodigoEmpresa=5-1&pDataInicial=1/1/2024&pDataFinal=12/1/2024",
+       "pCodigoEmpresa", "This is not a valid filter: &quot;5-1&quot; is a reversed range"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fields);
+    const auto refused =
+        Post("/run", "_csrf=" + Csrf() + "&" + c.fields, {{"Accept-Language", c.language}});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 422);
+    EXPECT_FALSE(refused->has_header("Location"));
+    const std::string at = std::string("id=\"m-") + c.item + "\" data-origin=\"" + c.item +
+                           "\" role=\"alert\">" + c.message;
+    EXPECT_NE(refused->body.find(at), std::string::npos) << refused->body;
+    // Never the column of the statement, and the entries are there as typed.
+    EXPECT_EQ(refused->body.find("fl.Codigo"), std::string::npos);
+    const std::string fields = c.fields;
+    const std::string typed = fields.substr(
+        fields.find(c.item) + strlen(c.item) + 1,
+        fields.find('&', fields.find(c.item)) - fields.find(c.item) - strlen(c.item) - 1);
+    EXPECT_NE(
+        refused->body.find("name=\"" + std::string(c.item) + "\" data-item=\"" + c.item +
+                           "\" aria-describedby=\"m-" + c.item + "\" value=\"" + typed + "\""),
+        std::string::npos);
+  }
+}
+
+TEST_F(WebServerTest, ANewRunStartsFromTheLastRunsEntries) {
+  Start();
+  const auto started =
+      PostForm("/run", "pQuebra=2&pCodigoEmpresa=1&pDataInicial=01/02/2024&pDataFinal=01/11/2024");
+  ASSERT_TRUE(started);
+  ASSERT_EQ(started->status, 303);
+  const std::string run = started->get_header_value("Location");
+  EXPECT_EQ(WaitForEnd(run)["state"], "finished");
+  const auto page = client_->Get(run.c_str());
+  ASSERT_TRUE(page);
+  const std::string again = "/?run=" + run.substr(6);
+  EXPECT_NE(page->body.find("<a href=\"" + again + "\" class=\"new-run\">Nova execução</a>"),
+            std::string::npos);
+  const auto form = client_->Get(again.c_str());
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->status, 200);
+  EXPECT_NE(form->body.find("<option value=\"2\" selected>"), std::string::npos);
+  for (const char* value : {"value=\"01/02/2024\"", "value=\"01/11/2024\"", "value=\"1\""})
+    EXPECT_NE(form->body.find(value), std::string::npos) << value;
+}
+
+TEST_F(WebServerTest, APresetKeepsOnlyWhatDiffersFromTheDefaults) {
+  Start();
+  // The form as shown, one item changed: only that item is kept, so the dates and the
+  // emission date follow "today" when the preset is loaded another day.
+  const auto shown = client_->Get("/");
+  ASSERT_TRUE(shown);
+  const auto saved = PostForm("/presets",
+                              "_preset=so-quebra&pQuebra=3&pDataInicial=01/01/2024"
+                              "&pDataFinal=01/12/2024&pDataEmissao=01/06/2025&pFaixaId1=0");
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(saved->status, 303) << saved->body;
+  const json file = json::parse(ReadFile(presets_.File("presets/so-quebra.json")));
+  EXPECT_EQ(file["parameters"], json({{"pQuebra", "3"}}));
+
+  const auto typed = PostForm("/presets", "_preset=emissao&pDataEmissao=15/05/2025");
+  ASSERT_TRUE(typed);
+  const json other = json::parse(ReadFile(presets_.File("presets/emissao.json")));
+  EXPECT_EQ(other["parameters"], json({{"pDataEmissao", "2025-05-15"}}));
+
+  // Loaded a year later, what was left alone is that day's default.
+  WebServerSettings later = Settings();
+  later.today = "2026-06-01";
+  Start(later);
+  const auto loaded = client_->Get("/?preset=so-quebra");
+  ASSERT_TRUE(loaded);
+  EXPECT_NE(loaded->body.find("value=\"01/06/2026\""), std::string::npos);
+  EXPECT_NE(loaded->body.find("value=\"01/01/2025\""), std::string::npos);
+  EXPECT_NE(loaded->body.find("<option value=\"3\" selected>"), std::string::npos);
+}
+
+TEST_F(WebServerTest, RequestsInTwoLanguagesAtOnceEachGetTheirOwn) {
+  Start();
+  const struct {
+    const char* acceptLanguage;
+    const char* lang;
+    const char* run;
+    const char* date;  // a typing refusal, from the catalogue
+  } languages[] = {
+      {"pt-BR", "lang=\"pt-BR\"", ">Executar</button>", "não é uma data"},
+      {"en-US", "lang=\"en-US\"", ">Run</button>", "is not a date"},
+  };
+  const std::string csrf = Csrf();
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong = 0;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      httplib::Client client("127.0.0.1", server_->Port());
+      client.set_read_timeout(20, 0);
+      for (int request = 0; request < 10; ++request) {
+        const auto& language = languages[(t + request) % 2];
+        const auto form = client.Get("/", {{"Accept-Language", language.acceptLanguage}});
+        const auto check = client.Post(
+            "/check",
+            {{"Accept-Language", language.acceptLanguage}, {"Cookie", "nrw_csrf=" + csrf_}},
+            "_csrf=" + csrf + "&_item=pDataInicial&pDataInicial=31/31/2024", kForm);
+        if (!form || form->body.find(language.lang) == std::string::npos ||
+            form->body.find(language.run) == std::string::npos || !check ||
+            check->body.find(language.date) == std::string::npos)
+          ++wrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads)
+    thread.join();
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(WebServerTest, ProgressCountsTheStatementsTheRunAnnouncedThenTheRows) {
+  Start();
+  const auto started = PostForm("/run", "pQuebra=3&pDataInicial=01/01/2024&pDataFinal=01/12/2024");
+  ASSERT_TRUE(started);
+  ASSERT_EQ(started->status, 303);
+  const json progress = WaitForEnd(started->get_header_value("Location"));
+  EXPECT_EQ(progress["state"], "finished");
+  EXPECT_GT(progress["announced"].get<int>(), 10);
+  EXPECT_GE(progress["statements"].get<int>(), progress["announced"].get<int>());
+  EXPECT_GT(progress["total"].get<int>(), 0);
+  EXPECT_EQ(progress["position"], progress["total"]);
+  nrw::app::RunProgress statements;
+  statements.statements = 5;
+  statements.announced = 20;
+  const nrw::app::WebTexts texts = nrw::app::TextsFor("pt-BR");
+  EXPECT_EQ(nrw::app::ProgressText(texts, statements), "5 de 20 consultas executadas");
+  statements.total = 40;
+  statements.position = 10;
+  EXPECT_EQ(nrw::app::ProgressText(texts, statements), "10 de 40 linhas impressas");
+}
+
+TEST_F(WebServerTest, TheSiteHasAnIcon) {
+  Start();
+  for (const char* path : {"/static/nrw.svg", "/favicon.ico"}) {
+    SCOPED_TRACE(path);
+    const auto icon = client_->Get(path);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->status, 200);
+    EXPECT_EQ(icon->get_header_value("Content-Type"), "image/svg+xml");
+    EXPECT_EQ(icon->body.rfind("<svg", 0), 0u);
+  }
+  const auto form = client_->Get("/");
+  ASSERT_TRUE(form);
+  EXPECT_NE(form->body.find("<link rel=\"icon\" href=\"/static/nrw.svg\""), std::string::npos);
 }
 
 }  // namespace

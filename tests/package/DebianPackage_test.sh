@@ -14,7 +14,9 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 (cd "$build" && "$cpack" -G DEB -B "$root/out" >"$root/cpack.log" 2>&1) ||
   { cat "$root/cpack.log" >&2; fail "cpack"; }
 debs=("$root"/out/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "one .deb expected, found: ${debs[*]}"
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  fail "one .deb expected, found: ${debs[*]}"
+fi
 deb=${debs[0]}
 
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
@@ -37,11 +39,14 @@ zcat -f "$man" | grep -q '^\.SH ENVIRONMENT' || fail "manual page without its EN
 for binary in "$nrw" "$root/fs/usr/lib/nrw/kvrIndicadores.so"; do
   runpath=$(readelf -d "$binary" | grep -E 'RPATH|RUNPATH' || true)
   grep -q "$build" <<<"$runpath" && fail "$binary keeps the build tree in its rpath: $runpath"
+  # shellcheck disable=SC2016  # a literal $ORIGIN
   grep -q '\$ORIGIN' <<<"$runpath" || fail "$binary has no \$ORIGIN rpath: $runpath"
 done
 host_library=$(ldd "$nrw" | awk '/libnrwhost/ {print $3}')
-[ -n "$host_library" ] && [ "$(realpath "$host_library")" = "$(realpath "$root/fs/usr/lib/nrw/libnrwhost.so")" ] ||
+if [ -z "$host_library" ] ||
+   [ "$(realpath "$host_library")" != "$(realpath "$root/fs/usr/lib/nrw/libnrwhost.so")" ]; then
   fail "libnrwhost not found in the package: ${host_library:-none}"
+fi
 
 export -n NRW_PLUGIN_PATH NRW_REPORT_PATH 2>/dev/null || true
 unset NRW_PLUGIN_PATH NRW_REPORT_PATH

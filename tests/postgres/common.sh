@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # the variables are for the tests that source this
 # Shared by the PostgreSQL end-to-end tests (sourced): the nrw under test, a scratch folder
 # removed at exit, the period the report runs over, and failing with a message.
 #   $1 of the test: the nrw program; $2: the folder of scripts/pg-cluster.sh

@@ -2,6 +2,7 @@
 # The same demo payroll on SQLite and on PostgreSQL gives the same report: `nrw run
 # --format jsonl` compared byte for byte at levels 1, 2 and 3, with and without filters, for
 # each criterion of the report (pCriterio) when the form has that item.
+# shellcheck source=tests/postgres/common.sh
 source "$(dirname "$0")/common.sh"
 
 demo=(--employees 300 --companies 3 --seed 7 --from 2024-01 --to 2025-12)
@@ -22,8 +23,8 @@ compared=0
 for criterion in "${criteria[@]}"; do
   for level in 1 2 3; do
     for filter in "${filters[@]}"; do
-      # shellcheck disable=SC2086  # each filter and criterion is several words
-      args=(run --format jsonl -p pQuebra=$level "${period[@]}" $criterion $filter)
+      # shellcheck disable=SC2206  # each filter and criterion is several words
+      args=(run --format jsonl -p "pQuebra=$level" "${period[@]}" $criterion $filter)
       "$nrw" "${args[@]}" --db "$scratch/demo.db" -o "$scratch/sqlite.jsonl"
       "$nrw" "${args[@]}" --db "$NRW_TEST_PG" -o "$scratch/pg.jsonl"
       [ -s "$scratch/sqlite.jsonl" ] || fail "level $level $filter: empty report"
@@ -45,6 +46,7 @@ done
 # The trace records the statements as sent: numbered parameters with the values bound (the
 # first is the headcount's, at the close of the month before the period).
 "$nrw" run "${period[@]}" --db "$NRW_TEST_PG" -o "$scratch/pg.txt" --trace-sql "$scratch/trace.jsonl"
+# shellcheck disable=SC2016  # a literal $1
 grep -q '"params":{"\$1":"2024-12-31 23:59:59.999"}' "$scratch/trace.jsonl" ||
   fail "no \$1 value in the trace"
 grep -q ':pData' "$scratch/trace.jsonl" && fail "the trace holds a :name the server never saw"

@@ -3,6 +3,7 @@
 # cluster stopped with SIGSTOP): inside a statement, where the cancel request gets no answer
 # either, and while connecting. The run ends with 130/143 within the stop's grace, leaving
 # no report, no trace and no temporary file; a second signal ends it at once.
+# shellcheck source=tests/postgres/common.sh
 source "$(dirname "$0")/common.sh"
 
 uri=$(start_cluster hung)

@@ -3,6 +3,7 @@
 # fails the run: status 1, a message naming the server's end, no report and no trace file.
 # The run is held inside its statement by a lock another session keeps on a table the
 # statement reads, so the stop always lands mid-statement.
+# shellcheck source=tests/postgres/common.sh
 source "$(dirname "$0")/common.sh"
 
 for mode in fast immediate; do

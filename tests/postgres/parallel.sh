@@ -2,6 +2,7 @@
 # Statements side by side on PostgreSQL read sessions (--jobs 8) against one statement at a
 # time (--jobs 1): the same report and the same trace, byte for byte but for the trace's
 # times and connections, at levels 1, 2 and 3 and for each criterion of the report.
+# shellcheck source=tests/postgres/common.sh
 source "$(dirname "$0")/common.sh"
 
 database=nrw_parallel_$$

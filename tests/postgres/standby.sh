@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The report reads from a hot standby (a streaming replica made with pg_basebackup -R)
 # exactly what it reads from the primary: its one read-only transaction is all it needs.
+# shellcheck source=tests/postgres/common.sh
 source "$(dirname "$0")/common.sh"
 
 primary=$(start_cluster primary)

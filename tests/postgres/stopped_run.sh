@@ -3,6 +3,7 @@
 # statement on the server, the run ends at once with status 143 and leaves no report and no
 # trace file. The run is held inside its statements (on its read sessions too) by a lock
 # another session keeps.
+# shellcheck source=tests/postgres/common.sh
 source "$(dirname "$0")/common.sh"
 
 uri=$NRW_TEST_PG

@@ -154,6 +154,11 @@ class Connection {
   // value is traced as NULL. The trace's times are complete once the statement's result was
   // released and the read transaction it ran in ended.
   void SetTrace(std::function<void(const StatementTrace&)> trace) { trace_ = std::move(trace); }
+  // Called with the number of statements of every Announce, inside a read transaction or
+  // not: how many a run is about to execute, for its progress.
+  void SetAnnounceObserver(std::function<void(size_t count)> observer) {
+    announceObserver_ = std::move(observer);
+  }
 
  protected:
   // `stop` null: a token of the connection's own, which nothing flips unless asked to.
@@ -194,6 +199,7 @@ class Connection {
   std::shared_ptr<StopToken> stop_;
   std::function<void(const StatementTrace&)> trace_;
   std::shared_ptr<StatementHistory> history_;
+  std::function<void(size_t)> announceObserver_;
   ResultReuseLimits limits_;
   // Results kept in the open read transaction; none outside one.
   std::shared_ptr<ReusedResults> reused_;

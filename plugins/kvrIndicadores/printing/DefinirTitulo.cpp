@@ -20,8 +20,8 @@ bool EhTipoDeHoras(int tipo, bool original) {
 // "72:10", 117,65 h "117:39", -1,5 h "-01:30".
 std::string HorasEMinutos(double horas) {
   const long long minutos = std::llround(std::fabs(horas) * kMinutosPorHora);
-  const std::string texto = nrw::FormatFloat("00", static_cast<double>(minutos / kMinutosPorHora)) +
-                            ":" +
+  const long long horasInteiras = minutos / kMinutosPorHora;
+  const std::string texto = nrw::FormatFloat("00", static_cast<double>(horasInteiras)) + ":" +
                             nrw::FormatFloat("00", static_cast<double>(minutos % kMinutosPorHora));
   return horas < 0 && minutos != 0 ? "-" + texto : texto;
 }

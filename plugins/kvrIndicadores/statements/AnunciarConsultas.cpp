@@ -78,6 +78,8 @@ void TkvrIndicadores::AnunciarConsultas() {
     textos(FSQLHoraExtras, FSQLHoraExtrasMeses, Eventos);
   textos(FSQLEventoCustos, FSQLEventoCustosMeses, Custos);
   textos(FSQLSocios, FSQLSociosMeses, Eventos);
+  if (corrigido)
+    plain(FSQLMesesComFolha, Consulta);
   plain(FSQLQuebra, Consulta);
   nrw::AnunciarSQLs(consultas);
 }

@@ -56,26 +56,39 @@ class Server:
             self.process.wait(timeout=10)
 
 
-def start_browser(folder, downloads):
+def start_browser(folder, downloads, language="pt-BR"):
     options = webdriver.ChromeOptions()
     options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
     for argument in ["--headless=new", "--disable-gpu", "--no-first-run",
                      "--disable-background-networking", "--disable-component-update",
                      "--disable-sync", "--user-data-dir=" + os.path.join(folder, "profile"),
-                     "--window-size=1500,1100", "--lang=pt-BR"]:
+                     "--window-size=1500,1100", "--lang=" + language]:
         options.add_argument(argument)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
     options.add_experimental_option("prefs", {
-        "intl.accept_languages": "pt-BR,pt",
+        "intl.accept_languages": language + "," + language.split("-")[0],
         "download.default_directory": downloads,
         "download.prompt_for_download": False,
     })
+    # The console, to see that every request of a page was answered.
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver")
     driver = webdriver.Chrome(service=service, options=options)
     driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                            {"behavior": "allow", "downloadPath": downloads})
     return driver
+
+
+def shoot(driver, folder, name, height=None):
+    """With a folder: the page, as tall as it is (or `height`), for the README."""
+    if not folder:
+        return
+    os.makedirs(folder, exist_ok=True)
+    tall = height or driver.execute_script("return document.documentElement.scrollHeight")
+    driver.set_window_size(1500, tall + 140)
+    driver.save_screenshot(os.path.join(folder, name))
+    driver.set_window_size(1500, 1100)
 
 
 class ServeInBrowser(unittest.TestCase):
@@ -135,14 +148,7 @@ class ServeInBrowser(unittest.TestCase):
         return self.wait(expected.presence_of_element_located((By.ID, "run")))
 
     def shoot(self, name, height=None):
-        """With --screenshots: the page, as tall as it is (or `height`), for the README."""
-        if not SCREENSHOTS:
-            return
-        os.makedirs(SCREENSHOTS, exist_ok=True)
-        tall = height or self.driver.execute_script("return document.documentElement.scrollHeight")
-        self.driver.set_window_size(1500, tall + 140)
-        self.driver.save_screenshot(os.path.join(SCREENSHOTS, name))
-        self.driver.set_window_size(1500, 1100)
+        shoot(self.driver, SCREENSHOTS, name, height)
 
     def test_reversed_age_band_is_refused_next_to_its_item_and_nothing_runs(self):
         self.open_form()
@@ -201,7 +207,8 @@ class ServeInBrowser(unittest.TestCase):
 
         links["Excel (.xlsx)"].click()
         workbook = openpyxl.load_workbook(self.downloaded("kvrIndicadores.xlsx"), read_only=True)
-        self.assertEqual(workbook.sheetnames, ["Relatório", "Dados", "Parâmetros"])
+        # A run at level 2 of companies of several establishments has subtotals.
+        self.assertEqual(workbook.sheetnames, ["Relatório", "Dados", "Totais", "Parâmetros"])
         workbook.close()
 
         links["JSON Lines (.jsonl)"].click()

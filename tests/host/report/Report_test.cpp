@@ -398,6 +398,7 @@ TEST(ReportRegistry, FindsOnlyLiveReports) {
 
   int notAReport = 0;
   EXPECT_EQ(TnrwReport::FromAddress(&notAReport), nullptr);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): an address made up on purpose
   EXPECT_EQ(TnrwReport::FromAddress(reinterpret_cast<const void*>(uintptr_t{0x12FA40})), nullptr);
   EXPECT_EQ(TnrwReport::FromAddress(nullptr), nullptr);
 }

@@ -86,7 +86,7 @@ TEST_F(LoadedModule, ImprimirRefusesWhatIsNoReport) {
   EXPECT_EQ(RaisedMessage([&] { imprimir_(gone); }), NotAReportMessage(gone));
 }
 
-TEST(ModuleExports, OnlyImprimirAndClassDll) {
+TEST(ModuleExports, OnlyImprimirClassDllAndTheInterfaceVersion) {
   const std::string command = std::string("nm -D --defined-only ") + kModulePath + " 2>&1";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   ASSERT_NE(pipe, nullptr);
@@ -113,7 +113,8 @@ TEST(ModuleExports, OnlyImprimirAndClassDll) {
     own.push_back(std::string(1, type) + " " + name);
   }
   std::sort(own.begin(), own.end());
-  EXPECT_EQ(own, (std::vector<std::string>{"T ClassDll", "T Imprimir"})) << output;
+  EXPECT_EQ(own, (std::vector<std::string>{"R nrwPluginInterface", "T ClassDll", "T Imprimir"}))
+      << output;
 }
 
 // ---- Imprimir on the plug-in's objects linked into this test, with FClassDll replaced.

@@ -26,13 +26,19 @@ struct PorMes {
   std::function<std::vector<std::string>(TkvrIndicadores&, int AQuebra)> figuras;
 };
 
-// The indicator types of cdsPrincipal that `ATipos` write, as Linhas shows them.
+// The indicator types of cdsPrincipal that `ATipos` write, and the parts they keep beside
+// them in cdsPartes, as Linhas shows them.
 std::vector<std::string> Principal(TkvrIndicadores& r, int AQuebra, std::vector<int> ATipos) {
-  r.CriarTabela(Peer::cdsPrincipal(r), ";Tipo", 1);
-  Peer::cdsPrincipal(r)->CreateDataSet();
+  for (auto* tabela : {&Peer::cdsPrincipal(r), &Peer::cdsPartes(r)}) {
+    r.CriarTabela(*tabela, ";Tipo", 1);
+    (*tabela)->CreateDataSet();
+  }
   for (int tipo : ATipos)
     r.ProcessarIndicador(tipo);
-  return Linhas(*Peer::cdsPrincipal(r), AQuebra);
+  std::vector<std::string> linhas = Linhas(*Peer::cdsPrincipal(r), AQuebra);
+  for (std::string& parte : Linhas(*Peer::cdsPartes(r), AQuebra))
+    linhas.push_back("parte " + std::move(parte));
+  return linhas;
 }
 
 const std::vector<PorMes>& Casos() {

@@ -19,8 +19,8 @@ using Peer = TkvrIndicadoresTestPeer;
 
 class MontarSQLsTest : public testing::Test {
  protected:
-  QueryInputs Inputs(int level, std::string empresa = "", std::string estab = "",
-                     std::string organ = "") const {
+  QueryInputs Inputs(int level, const std::string& empresa = "", const std::string& estab = "",
+                     const std::string& organ = "") const {
     return {level, empresa, estab, organ, nrwtest::PeriodStart(), nrwtest::PeriodEnd()};
   }
 

@@ -11,34 +11,13 @@
 #include "app/TraceLines.h"
 #include "app/UsageError.h"
 #include "support/FixtureDatabase.h"
+#include "support/ScopedEnvironment.h"
 
 namespace nrw::app {
 namespace {
 
+using nrwtest::ScopedEnvironment;
 using nrwtest::TemporaryFolder;
-
-// Sets an environment variable for the life of the object.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name))
-      old_ = old;
-    if (value != nullptr)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnvironment() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(Presets, FolderFollowsXdgConfigHome) {
   {

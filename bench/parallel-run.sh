@@ -74,7 +74,8 @@ for n in "${sizes[@]}"; do
 import json, re, sys
 seen, distinct = set(), []
 for line in open(sys.argv[1], encoding="utf-8"):
-    key = json.dumps(json.loads(line), sort_keys=True)
+    statement = json.loads(line)
+    key = json.dumps([statement["sql"], statement.get("params", {})], sort_keys=True)
     if key not in seen:
         seen.add(key)
         distinct.append(json.loads(line)["sql"])

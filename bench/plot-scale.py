@@ -26,7 +26,9 @@ def main(argv):
         employees = [int(r["employees"]) for r in own]
         times.plot(employees, [float(r["run_s"]) for r in own], "o-", color=colour,
                    label=f"nrw run, criterion {criterion}")
-        times.plot(employees, [float(r["replay_s"]) for r in own], "s--", color=colour,
+        replayed = [r for r in own if r["replay_s"]]  # a size may be measured without one
+        times.plot([int(r["employees"]) for r in replayed],
+                   [float(r["replay_s"]) for r in replayed], "s--", color=colour,
                    label=f"sqlite3 replay, criterion {criterion}")
         memory.plot(employees, [float(r["peak_mib"]) for r in own], "o-", color=colour,
                     label=f"nrw run, criterion {criterion}")

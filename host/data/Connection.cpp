@@ -62,6 +62,12 @@ void Connection::SetStopToken(std::shared_ptr<StopToken> stop) {
 TnQueryPtr Connection::Execute(const std::string& sql,
                                const std::vector<std::pair<std::string, Variant>>& params) {
   stop_->ThrowIfRequested();
+  if (plansOnly_) {
+    plansOnly_(sql, params);
+    auto times = std::make_shared<StatementTimes>();
+    Trace(sql, params, times);
+    return ExecuteTimed(sql + " limit 0", params, times);
+  }
   if (!reused_) {
     auto times = std::make_shared<StatementTimes>();
     Trace(sql, params, times);

@@ -109,6 +109,14 @@ class Connection {
   TnQueryPtr Execute(const std::string& sql,
                      const std::vector<std::pair<std::string, Variant>>& params);
 
+  // While set, Execute runs no statement to its rows: each is handed to `asked` with its
+  // values, then run with " limit 0" after it, so that its caller gets its columns and no
+  // rows, quickly (a statement's plan is asked for without running the report). Null (the
+  // default): statements run.
+  using StatementObserver = std::function<void(
+      const std::string& sql, const std::vector<std::pair<std::string, Variant>>& params)>;
+  void SetPlansOnly(StatementObserver asked) { plansOnly_ = std::move(asked); }
+
   // One read transaction around a whole run, so every figure comes from one snapshot
   // taken at BeginRead. With `jobs` above 1 the database may also open that many more read
   // connections on the same snapshot, for announced statements to run on side by side; it
@@ -200,6 +208,7 @@ class Connection {
   std::function<void(const StatementTrace&)> trace_;
   std::shared_ptr<StatementHistory> history_;
   std::function<void(size_t)> announceObserver_;
+  StatementObserver plansOnly_;
   ResultReuseLimits limits_;
   // Results kept in the open read transaction; none outside one.
   std::shared_ptr<ReusedResults> reused_;

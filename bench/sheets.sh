@@ -69,17 +69,5 @@ section=$(
     "$text_s" "$xlsx_s" "$csv_s" "$xlsx_mib" "$csv_mib"
 )
 results=bench/results.md
-# Its own section only, up to the next heading of any level, in its place.
-python3 - "$results" "$section" <<'PY'
-import sys
-path, section = sys.argv[1], sys.argv[2]
-text = open(path, encoding="utf-8").read()
-start = text.find("# XLSX and CSV beyond the run")
-if start < 0:
-    text = text.rstrip("\n") + "\n\n" + section + "\n"
-else:
-    end = text.find("\n#", start + 1)
-    text = text[:start] + section + ("\n" + text[end:] if end >= 0 else "\n")
-open(path, "w", encoding="utf-8").write(text)
-PY
+python3 bench/replace-section.py "$results" "$section"
 echo "$section"

@@ -85,6 +85,8 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
   runCommand->add_option("--csv-separator", run.csvSeparator,
                          "Field separator of --format csv: one character or 'tab' (default: "
                          "';' where the decimal mark is a comma, ',' elsewhere)");
+  runCommand->add_flag("--csv-totals", run.csvTotals,
+                       "With --format csv: the subtotals' rows too, marked in a last column");
   runCommand->add_option("-o,--output", run.output, "Output file (default: standard output)");
   runCommand->add_option("--trace-sql", run.traceSql,
                          "Write every executed statement to FILE as JSON Lines");

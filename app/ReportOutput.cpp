@@ -21,7 +21,7 @@ std::string CreatedNow() {
 }  // namespace
 
 void RenderReport(const std::string& format, const TnrwReport& report, std::ostream& out,
-                  const std::string& csvSeparator) {
+                  const std::string& csvSeparator, bool csvTotals) {
   const Document& document = report.GetDocument();
   if (format == "jsonl") {
     RenderJsonl(document, out);
@@ -44,6 +44,7 @@ void RenderReport(const std::string& format, const TnrwReport& report, std::ostr
     CsvOptions csv = CsvOptions::ForLocale(CurrentLocale());
     if (!csvSeparator.empty())
       csv.separator = csvSeparator;
+    csv.subtotals = csvTotals;
     RenderCsv(document, report.Definition(), csv, out);
   } else {
     RenderText(document, report.Definition(), out);

@@ -11,8 +11,9 @@
 namespace nrw::app {
 
 // `csvSeparator`: the field separator of csv (checked by the caller); empty: the locale's.
-// Raises Exception when a renderer fails; an unknown format is written as text.
+// `csvTotals`: csv holds the subtotals' rows too. Raises Exception when a renderer fails; an
+// unknown format is written as text.
 void RenderReport(const std::string& format, const TnrwReport& report, std::ostream& out,
-                  const std::string& csvSeparator = {});
+                  const std::string& csvSeparator = {}, bool csvTotals = false);
 
 }  // namespace nrw::app

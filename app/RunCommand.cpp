@@ -90,7 +90,8 @@ std::string CsvSeparator(const std::string& text) {
 
 void Render(const RunOptions& options, TnrwReport& report, std::ostream& out) {
   RenderReport(options.format, report, out,
-               options.csvSeparator.empty() ? "" : CsvSeparator(options.csvSeparator));
+               options.csvSeparator.empty() ? "" : CsvSeparator(options.csvSeparator),
+               options.csvTotals);
 }
 
 }  // namespace
@@ -108,6 +109,8 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput, std::ost
       throw UsageError(Tr("--csv-separator applies to --format csv only"));
     CsvSeparator(options.csvSeparator);
   }
+  if (options.csvTotals && options.format != "csv")
+    throw UsageError(Tr("--csv-totals applies to --format csv only"));
   CheckDatabase(options.database, options.statementTimeout);
   CheckOutputs(options);
 

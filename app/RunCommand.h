@@ -19,6 +19,7 @@ struct RunOptions {
   std::string statementTimeout;  // PostgreSQL only: "30s", "5min", "1500ms"; empty: none
   std::string format = "text";   // text | jsonl | pdf | html | xlsx | csv
   std::string csvSeparator;      // empty: the locale's (";" for pt-BR, "," elsewhere)
+  bool csvTotals = false;        // csv: the subtotals' rows too
   std::string output;            // empty: standard output
   std::string traceSql;          // empty: no trace
   int jobs = DefaultJobs();      // read connections running announced statements; 1: none

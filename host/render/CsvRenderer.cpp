@@ -4,7 +4,8 @@
 // values are plain decimals with the chosen decimal mark and never a thousands separator;
 // a month the report leaves blank (nothing, or 0) is 0. Text is cleaned as in the other
 // formats, and text that a spreadsheet would run as a formula gets a leading apostrophe.
-// The rows go to the stream as they are written.
+// With CsvOptions::subtotals the subtotals' rows come too, in print order, and every row
+// ends with the subtotal column. The rows go to the stream as they are written.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -124,6 +125,8 @@ void RenderCsv(const Document& document, const ReportDefinition& definition,
     csv.Raw("\xEF\xBB\xBF");
   for (const std::string_view column : render::DataColumns(definition))
     csv.Text(column);
+  if (options.subtotals)
+    csv.Text(definition.captions.subtotalColumn);
   csv.EndRow();
   std::vector<std::string> months;
   for (const render::Month& month : report.months)
@@ -132,7 +135,7 @@ void RenderCsv(const Document& document, const ReportDefinition& definition,
   std::vector<std::string> group;
   size_t groupKey = report.keys.size();
   for (const render::ReportLine& line : report.lines) {
-    if (!line.IsDataRow())
+    if (!line.IsDataRow() && !(options.subtotals && line.kind == render::LineKind::Subtotal))
       continue;
     if (line.key != groupKey) {
       groupKey = line.key;
@@ -144,6 +147,7 @@ void RenderCsv(const Document& document, const ReportDefinition& definition,
     }
     const std::string type = csv.FieldOf(std::to_string(line.type));
     const std::string title = csv.FieldOf(line.title);
+    const std::string subtotal = options.subtotals ? csv.FieldOf(line.subtotal) : std::string();
     for (size_t column = 0; column < months.size(); ++column) {
       for (const std::string& field : group)
         csv.Written(field);
@@ -151,6 +155,8 @@ void RenderCsv(const Document& document, const ReportDefinition& definition,
       csv.Written(title);
       csv.Written(months[column]);
       csv.Number(line.cells[column].plain);
+      if (options.subtotals)
+        csv.Written(subtotal);
       csv.EndRow();
     }
   }

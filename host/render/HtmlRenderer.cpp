@@ -3,9 +3,10 @@
 // element is allowed by its hash in a Content-Security-Policy that refuses everything else.
 // The report is a run of tables, a new one wherever the page heading (the company) changes
 // or the run asked for a page end; each has a <thead> with the page heading and the months
-// (repeated on every printed page), one <tbody> per group, <th scope=row> for the titles and
-// beside each main row a small inline SVG line of its month values. The print style sheet
-// sets A4 landscape and breaks the page where the run asked for it.
+// (repeated on every printed page), one <tbody> per group, <th scope=row> for the titles,
+// the period column after the months where the run prints one, and beside each main row a
+// small inline SVG line of its month values. The print style sheet sets A4 landscape and
+// breaks the page where the run asked for it.
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -47,6 +48,7 @@ tr.breakdown th[scope=row] { padding-left: 20px; color: #333; }
 tr.opening th, tr.closing th { text-align: left; font-weight: bold; border-top: 1px solid #555; }
 tr.opening + tr.opening th, tr.closing + tr.closing th { border-top: none; }
 tr.subtotal th, tr.subtotal td { font-weight: bold; }
+td.periodo, th.periodo { border-left: 1px solid #999; }
 tr.level2 th { padding-left: 16px; }
 tr.level3 th { padding-left: 28px; }
 tr.level4 th { padding-left: 40px; }
@@ -139,6 +141,8 @@ class HtmlReport {
 
  private:
   size_t Columns() const { return report_.months.size(); }
+  // Every column of a table: the titles', the months, the period's, the trend's.
+  size_t Width() const { return Columns() + (report_.periodColumn ? 3 : 2); }
 
   void Tables() {
     const std::vector<ReportLine>& lines = report_.lines;
@@ -173,7 +177,7 @@ class HtmlReport {
   void OpenTable(const ReportLine& first) {
     out_ << (first.pageEndBefore ? "<section class=\"pagina quebra\">\n"
                                  : "<section class=\"pagina\">\n");
-    out_ << "<table>\n<thead>\n<tr class=\"pagina\"><th colspan=\"" << Columns() + 2 << "\">";
+    out_ << "<table>\n<thead>\n<tr class=\"pagina\"><th colspan=\"" << Width() << "\">";
     const std::vector<std::string>& heading = report_.headings[first.heading];
     for (size_t i = 0; i < heading.size(); ++i) {
       out_ << "<span class=\"" << (i == 0 ? "heading" : "heading-right") << "\">"
@@ -187,6 +191,11 @@ class HtmlReport {
           "</time></th>",
           month.year, month.month, Html(report_.monthNames[k]), month.year);
     }
+    if (report_.periodColumn) {
+      const PeriodColumnCaption& period = definition_.captions.periodColumn;
+      out_ << "<th scope=\"col\" class=\"periodo\">" << Html(period.heading) << "<small>"
+           << Html(period.subheading) << "</small></th>";
+    }
     out_ << "<th scope=\"col\" class=\"tendencia\">Tendência</th></tr>\n</thead>\n";
   }
 
@@ -197,20 +206,24 @@ class HtmlReport {
       case LineKind::GroupOpening:
       case LineKind::GroupClosing:
         out_ << "<tr class=\"" << (line.kind == LineKind::GroupOpening ? "opening" : "closing")
-             << " level" << line.level << "\"><th scope=\"rowgroup\" colspan=\"" << Columns() + 2
-             << "\">" << Html(line.title) << "</th></tr>\n";
+             << " level" << line.level << "\"><th scope=\"rowgroup\" colspan=\"" << Width() << "\">"
+             << Html(line.title) << "</th></tr>\n";
         return;
       default:
         break;
     }
     const bool main = line.kind == LineKind::Detail;
-    out_ << "<tr class=\""
-         << (main                               ? "detail"
-             : line.kind == LineKind::Breakdown ? "breakdown"
-                                                : "subtotal level" + std::to_string(line.level))
-         << "\"><th scope=\"row\">" << Html(line.title) << "</th>";
+    std::string classes = main ? "detail"
+                          : line.kind == LineKind::Breakdown
+                              ? "breakdown"
+                              : "subtotal level" + std::to_string(line.level);
+    if (line.kind == LineKind::Subtotal && line.breakdown)
+      classes += " breakdown";
+    out_ << "<tr class=\"" << classes << "\"><th scope=\"row\">" << Html(line.title) << "</th>";
     for (const render::Cell& cell : line.cells)
       out_ << "<td>" << Html(cell.text) << "</td>";
+    if (report_.periodColumn)
+      out_ << "<td class=\"periodo\">" << Html(line.total.text) << "</td>";
     out_ << "<td class=\"tendencia\">" << (main ? Svg(line) : std::string()) << "</td></tr>\n";
   }
 

@@ -3,9 +3,11 @@
 // texts, "Página N de M"), the report title, the period and the active filters, and the
 // month heading over the table; the body is the report's lines as a table, the titles'
 // column as wide as the longest title and one right-aligned column per month in tabular
-// figures. Group lines and subtotals are bold, rules come from the document. Pages end where the
+// figures, then the period column where the run prints one, headed by the definition's
+// captions. Group lines and subtotals are bold, rules come from the document. Pages end where the
 // run asked for a page end and when a page is full; a page that continues a group repeats
-// its opening lines. When twelve months do not fit the width at the body size, every size
+// its opening lines, and one that continues a subtotal the closing line it follows. When
+// twelve months do not fit the width at the body size, every size
 // shrinks in proportion, so no value is ever clipped; fewer months make a narrower table.
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
@@ -175,6 +177,7 @@ class PdfReport {
   PdfReport(const ReportLines& report, const ReportDefinition& definition,
             const PrintOptions& options, std::ostream& out)
       : report_(report),
+        period_(definition.captions.periodColumn),
         surface_(
             cairo_pdf_surface_create_for_stream(&WriteToStream, &out, kPageWidth, kPageHeight)),
         cairo_(cairo_create(surface_.get())),
@@ -202,7 +205,8 @@ class PdfReport {
   }
 
  private:
-  size_t Columns() const { return report_.months.size(); }
+  // The value columns: one per month, and the period column where the run prints one.
+  size_t Columns() const { return report_.months.size() + (report_.periodColumn ? 1 : 0); }
 
   // Column widths at the body size, then one scale for everything if they are too wide.
   void FitColumns() {
@@ -210,15 +214,20 @@ class PdfReport {
     double titles = 0, values = 0;
     for (const ReportLine& line : report_.lines) {
       if (line.HasFigures()) {
-        const double indent = line.kind == LineKind::Breakdown ? m_.indent : 0;
+        const double indent = line.breakdown ? m_.indent : 0;
         const PangoFontDescription* font = FontOf(line);
         titles = std::max(titles, indent + text_.Width(Printable(line.title), font));
         for (const render::Cell& cell : line.cells)
           values = std::max(values, text_.Width(Printable(cell.text), font));
+        values = std::max(values, text_.Width(Printable(line.total.text), font));
       }
     }
     for (const std::string_view name : report_.monthNames)
       values = std::max(values, text_.Width(Printable(name), m_.bold.get()));
+    if (report_.periodColumn) {
+      values = std::max(values, text_.Width(Printable(period_.heading), m_.bold.get()));
+      values = std::max(values, text_.Width(Printable(period_.subheading), m_.small.get()));
+    }
     const double titleColumn = titles + m_.pad;
     const double valueColumn = values + m_.pad;
     const double width = titleColumn + valueColumn * static_cast<double>(Columns());
@@ -281,10 +290,17 @@ class PdfReport {
     const double top = BodyTop();
     const std::vector<ReportLine>& lines = report_.lines;
     std::vector<size_t> open;  // opening lines of the group being printed
+    // The closing line whose subtotal is being printed; kNoLine when none is.
+    constexpr size_t kNoLine = static_cast<size_t>(-1);
+    size_t subtotalOf = kNoLine;
     Page page;
     double y = top;
     for (size_t i = 0; i < lines.size(); ++i) {
       const ReportLine& line = lines[i];
+      if (line.kind == LineKind::GroupClosing)
+        subtotalOf = i;
+      else if (line.kind != LineKind::Subtotal && line.kind != LineKind::Rule)
+        subtotalOf = kNoLine;
       double needed = HeightOf(line);
       if (OpensBlock(i)) {
         CloseLevels(open, line.level);
@@ -301,7 +317,9 @@ class PdfReport {
         page = Page();
         page.begin = i;
         page.continued = open;
-        y = top + m_.groupHeight * static_cast<double>(open.size());
+        if (line.kind == LineKind::Subtotal && subtotalOf != kNoLine)
+          page.continued.push_back(subtotalOf);
+        y = top + m_.groupHeight * static_cast<double>(page.continued.size());
       }
       if (line.kind == LineKind::GroupOpening)
         open.push_back(i);
@@ -348,12 +366,17 @@ class PdfReport {
     const double width = TableWidth();
     DrawRule(y, width, 0.8);
     y += m_.size * 0.35;
-    for (size_t k = 0; k < Columns(); ++k) {
-      const double columnRight =
-          kMargin + m_.titleColumn + m_.valueColumn * static_cast<double>(k + 1) - m_.pad / 2;
+    for (size_t k = 0; k < report_.months.size(); ++k) {
+      const double columnRight = ColumnRight(k);
       text_.Draw(Printable(report_.monthNames[k]), m_.bold.get(), columnRight, y, TextAlign::Right);
       text_.Draw(std::to_string(report_.months[k].year), m_.small.get(), columnRight,
                  y + m_.rowHeight * 0.8, TextAlign::Right);
+    }
+    if (report_.periodColumn) {
+      const double columnRight = ColumnRight(report_.months.size());
+      text_.Draw(Printable(period_.heading), m_.bold.get(), columnRight, y, TextAlign::Right);
+      text_.Draw(Printable(period_.subheading), m_.small.get(), columnRight, y + m_.rowHeight * 0.8,
+                 TextAlign::Right);
     }
     y += m_.rowHeight * (report_.months.empty() ? 1 : 1.8);
     DrawRule(y - m_.size * 0.2, width, 0.8);
@@ -365,6 +388,11 @@ class PdfReport {
                y + (m_.groupHeight - m_.rowHeight) / 2 + m_.size * 0.2);
   }
 
+  // Where the text of value column k ends.
+  double ColumnRight(size_t k) const {
+    return kMargin + m_.titleColumn + m_.valueColumn * static_cast<double>(k + 1) - m_.pad / 2;
+  }
+
   void DrawRow(const ReportLine& line, double y) {
     if (line.kind == LineKind::Detail) {
       // Main rows on a light band, so the breakdowns under them read as theirs.
@@ -373,15 +401,15 @@ class PdfReport {
       cairo_fill(cairo_.get());
       cairo_set_source_rgb(cairo_.get(), 0, 0, 0);
     }
-    const double x = kMargin + (line.kind == LineKind::Breakdown ? m_.indent : 0);
+    const double x = kMargin + (line.breakdown ? m_.indent : 0);
     const double top = y + m_.size * 0.2;
     const PangoFontDescription* font = FontOf(line);
     text_.Draw(Printable(line.title), font, x, top);
-    for (size_t k = 0; k < line.cells.size(); ++k) {
-      const double right =
-          kMargin + m_.titleColumn + m_.valueColumn * static_cast<double>(k + 1) - m_.pad / 2;
-      text_.Draw(Printable(line.cells[k].text), font, right, top, TextAlign::Right);
-    }
+    for (size_t k = 0; k < line.cells.size(); ++k)
+      text_.Draw(Printable(line.cells[k].text), font, ColumnRight(k), top, TextAlign::Right);
+    if (report_.periodColumn)
+      text_.Draw(Printable(line.total.text), font, ColumnRight(line.cells.size()), top,
+                 TextAlign::Right);
   }
 
   void DrawPage(size_t pageIndex) {
@@ -418,6 +446,7 @@ class PdfReport {
   }
 
   const ReportLines& report_;
+  const PeriodColumnCaption& period_;
   std::unique_ptr<cairo_surface_t, CairoSurfaceFree> surface_;
   std::unique_ptr<cairo_t, CairoFree> cairo_;
   TextPainter text_;

@@ -17,7 +17,23 @@
 namespace nrw::render {
 namespace {
 
-enum class Field { None, Linha, Nivel, Tipo, Medida, Value, Month, Meses, Emissao, Code, Name };
+enum class Field {
+  None,
+  Linha,
+  Nivel,
+  Tipo,
+  Medida,
+  Value,
+  Month,
+  Meses,
+  Emissao,
+  Code,
+  Name,
+  ColunaTotal,
+  Total,
+  Regra,
+  Subtotal,
+};
 
 struct Named {
   Field field = Field::None;
@@ -30,8 +46,16 @@ class NameTable {
  public:
   explicit NameTable(const ReportDefinition& definition) {
     const std::pair<const char*, Field> fixed[] = {
-        {"nrwLinha", Field::Linha},   {"nrwNivel", Field::Nivel}, {"nrwTipo", Field::Tipo},
-        {"nrwMedida", Field::Medida}, {"nrwMeses", Field::Meses}, {"nrwEmissao", Field::Emissao},
+        {"nrwLinha", Field::Linha},
+        {"nrwNivel", Field::Nivel},
+        {"nrwTipo", Field::Tipo},
+        {"nrwMedida", Field::Medida},
+        {"nrwMeses", Field::Meses},
+        {"nrwEmissao", Field::Emissao},
+        {"nrwColunaTotal", Field::ColunaTotal},
+        {"nrwTotal", Field::Total},
+        {"nrwRegra", Field::Regra},
+        {"nrwSubtotal", Field::Subtotal},
     };
     for (const auto& [name, field] : fixed)
       At(name).field = field;
@@ -49,12 +73,15 @@ class NameTable {
       for (const FieldLayout& field : section.fields) {
         if (field.name == kPageNumberField || field.name == kRuleField)
           continue;
-        Named& named = At(field.name);
-        if (named.slot < 0)
-          named.slot = slots_++;
+        Slot(field.name);
       }
     }
+    if (!definition.captions.periodColumn.value.empty())
+      periodSlot_ = Slot(definition.captions.periodColumn.value);
   }
+
+  // Where the value of the period column's text is found; -1 without one.
+  int PeriodSlot() const { return periodSlot_; }
 
   const Named* Find(std::string_view name) const {
     folded_.assign(name.data(), name.size());
@@ -71,14 +98,22 @@ class NameTable {
     return names_[name];
   }
 
+  int Slot(const std::string& name) {
+    Named& named = At(name);
+    if (named.slot < 0)
+      named.slot = slots_++;
+    return named.slot;
+  }
+
   absl::flat_hash_map<std::string, Named> names_;
   mutable std::string folded_;
   int slots_ = 0;
+  int periodSlot_ = -1;
 };
 
 // The named values of one section, as views into its snapshot.
 struct SectionValues {
-  std::string_view linha, nivel, tipo, medida, meses, emissao;
+  std::string_view linha, nivel, tipo, medida, meses, emissao, colunaTotal, total, regra, subtotal;
   std::array<std::string_view, kMaxMonths> values, months;
   std::array<GroupPart, kMaxGroupLevels> groups;
   std::vector<std::string_view> slots;
@@ -86,6 +121,7 @@ struct SectionValues {
 
 void Collect(const PrintedSection& section, const NameTable& names, SectionValues& out) {
   out.linha = out.nivel = out.tipo = out.medida = out.meses = out.emissao = {};
+  out.colunaTotal = out.total = out.regra = out.subtotal = {};
   out.values.fill({});
   out.months.fill({});
   out.groups.fill({});
@@ -116,6 +152,18 @@ void Collect(const PrintedSection& section, const NameTable& names, SectionValue
         break;
       case Field::Emissao:
         out.emissao = value;
+        break;
+      case Field::ColunaTotal:
+        out.colunaTotal = value;
+        break;
+      case Field::Total:
+        out.total = value;
+        break;
+      case Field::Regra:
+        out.regra = value;
+        break;
+      case Field::Subtotal:
+        out.subtotal = value;
         break;
       case Field::Value:
         out.values[static_cast<size_t>(named->index)] = value;
@@ -171,7 +219,82 @@ Measure ReadMeasure(const PrintedSection& section, std::string_view text) {
     return Measure::Money;
   if (text == "horas")
     return Measure::Hours;
+  if (text == "taxa")
+    return Measure::Rate;
   Broken(section, "nrwMedida", text);
+}
+
+bool ParseNumber(std::string_view text, double& number) {
+  return IsPlainDecimal(text) &&
+         std::from_chars(text.data(), text.data() + text.size(), number).ec == std::errc();
+}
+
+bool ParseTerms(std::string_view text, std::vector<PeriodRule::Term>& terms) {
+  for (;;) {
+    const size_t plus = text.find('+');
+    const std::string_view term = text.substr(0, plus);
+    PeriodRule::Term parsed;
+    if (term.starts_with('t')) {
+      const std::string_view digits = term.substr(1);
+      const auto [end, error] =
+          std::from_chars(digits.data(), digits.data() + digits.size(), parsed.type);
+      if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
+          parsed.type <= 0)
+        return false;
+    } else if (!ParseNumber(term, parsed.constant)) {
+      return false;
+    }
+    terms.push_back(parsed);
+    if (plus == std::string_view::npos)
+      return true;
+    text.remove_prefix(plus + 1);
+  }
+}
+
+// "soma", "media:1,2,5" or "razao:t2+t3/t1+t4*100" (see PeriodRule).
+PeriodRule ReadRule(const PrintedSection& section, std::string_view text, size_t months) {
+  PeriodRule rule;
+  if (text == "soma") {
+    rule.kind = PeriodRule::Kind::Sum;
+    return rule;
+  }
+  if (text.starts_with("media:")) {
+    rule.kind = PeriodRule::Kind::Average;
+    std::string_view list = text.substr(6);
+    while (!list.empty()) {
+      const size_t comma = list.find(',');
+      const std::string_view item = list.substr(0, comma);
+      int column = 0;
+      const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), column);
+      if (item.empty() || error != std::errc() || end != item.data() + item.size() || column < 1 ||
+          static_cast<size_t>(column) > months ||
+          (!rule.months.empty() && column - 1 <= rule.months.back()))
+        Broken(section, "nrwRegra", text);
+      rule.months.push_back(column - 1);
+      if (comma == std::string_view::npos)
+        break;
+      list.remove_prefix(comma + 1);
+      if (list.empty())
+        Broken(section, "nrwRegra", text);
+    }
+    return rule;
+  }
+  if (text.starts_with("razao:")) {
+    rule.kind = PeriodRule::Kind::Ratio;
+    std::string_view body = text.substr(6);
+    const size_t star = body.find('*');
+    if (star != std::string_view::npos) {
+      if (!ParseNumber(body.substr(star + 1), rule.factor))
+        Broken(section, "nrwRegra", text);
+      body = body.substr(0, star);
+    }
+    const size_t slash = body.find('/');
+    if (slash == std::string_view::npos || !ParseTerms(body.substr(0, slash), rule.numerator) ||
+        !ParseTerms(body.substr(slash + 1), rule.denominator))
+      Broken(section, "nrwRegra", text);
+    return rule;
+  }
+  Broken(section, "nrwRegra", text);
 }
 
 std::string_view TrimRight(std::string_view text) {
@@ -236,6 +359,14 @@ class Reader {
     if (!values_.emissao.empty() && !TryParseIsoDate(values_.emissao, emission))
       Broken(first, "nrwEmissao", values_.emissao);
     report_.emission = values_.emissao;
+    if (!values_.colunaTotal.empty()) {
+      if (values_.colunaTotal != "1")
+        Broken(first, "nrwColunaTotal", values_.colunaTotal);
+      if (names_.PeriodSlot() < 0)
+        throw Exception("the report definition " + definition_.name +
+                        " declares no period column for the run's");
+      report_.periodColumn = true;
+    }
     if (!definition_.captions.period.empty()) {
       report_.period =
           Filled(Filled(definition_.captions.period, "{first}", MonthYear(report_.months.front())),
@@ -301,10 +432,17 @@ class Reader {
     return texts;
   }
 
-  size_t KeyOf(const PrintedSection& section) {
+  // `wholeReport`: the line is of the whole report, so it carries no group code.
+  size_t KeyOf(const PrintedSection& section, bool wholeReport) {
     const size_t levels = definition_.groups.size();
-    if (values_.groups[0].code.empty())
+    if (wholeReport) {
+      for (size_t level = 0; level < levels; ++level) {
+        if (!values_.groups[level].code.empty())
+          Broken(section, "nrwNivel", values_.nivel);
+      }
+    } else if (values_.groups[0].code.empty()) {
       Broken(section, definition_.groups[0].codeValue, values_.groups[0].code);
+    }
     if (!report_.keys.empty()) {
       const std::vector<GroupPart>& last = report_.keys.back().parts;
       if (std::equal(last.begin(), last.end(), values_.groups.begin()))
@@ -327,11 +465,21 @@ class Reader {
       cell.plain = values_.values[column];
       if (cell.plain.empty())
         continue;
-      if (!IsPlainDecimal(cell.plain) ||
-          std::from_chars(cell.plain.data(), cell.plain.data() + cell.plain.size(), cell.number)
-                  .ec != std::errc())
+      if (!ParseNumber(cell.plain, cell.number))
         Broken(section, "nrwV" + std::to_string(column + 1), cell.plain);
     }
+    if (!report_.periodColumn) {
+      if (!values_.total.empty())
+        Broken(section, "nrwTotal", values_.total);
+      if (!values_.regra.empty())
+        Broken(section, "nrwRegra", values_.regra);
+      return;
+    }
+    line.total.text = StripBlanks(values_.slots[static_cast<size_t>(names_.PeriodSlot())]);
+    line.total.plain = values_.total;
+    if (!line.total.plain.empty() && !ParseNumber(line.total.plain, line.total.number))
+      Broken(section, "nrwTotal", line.total.plain);
+    line.rule = ReadRule(section, values_.regra, line.cells.size());
   }
 
   void ReadSection(const PrintedSection& section) {
@@ -367,23 +515,39 @@ class Reader {
         break;
       case SectionRole::Breakdown:
         line.kind = LineKind::Breakdown;
+        line.breakdown = true;
+        break;
+      case SectionRole::SubtotalBreakdown:
+        line.kind = LineKind::Subtotal;
+        line.breakdown = true;
         break;
       default:
         line.kind = LineKind::Subtotal;
         break;
     }
     if (line.kind != LineKind::Rule) {
-      line.key = KeyOf(section);
+      const bool leveled = line.kind == LineKind::GroupOpening ||
+                           line.kind == LineKind::GroupClosing || line.kind == LineKind::Subtotal;
+      line.key = KeyOf(section, leveled && values_.nivel == "0");
       if (!layout->fields.empty())
         line.title = TrimRight(FieldText(section, layout->fields[0]));
-      if (line.kind == LineKind::GroupOpening || line.kind == LineKind::GroupClosing ||
-          line.kind == LineKind::Subtotal) {
-        line.level =
-            WholeNumber(section, "nrwNivel", values_.nivel, 1, report_.keys[line.key].Depth());
+      if (leveled) {
+        const bool wholeReport = values_.nivel == "0";
+        line.level = WholeNumber(section, "nrwNivel", values_.nivel, wholeReport ? 0 : 1,
+                                 wholeReport ? 0 : report_.keys[line.key].Depth());
       }
       if (line.HasFigures())
         ReadFigures(section, *layout, line);
-      if (blockClosed_) {
+      if (line.kind == LineKind::Subtotal) {
+        if (values_.subtotal.empty())
+          Broken(section, "nrwSubtotal", values_.subtotal);
+        line.subtotal = values_.subtotal;
+        report_.hasSubtotals = true;
+      } else if (!values_.subtotal.empty()) {
+        Broken(section, "nrwSubtotal", values_.subtotal);
+      }
+      // A subtotal's rows follow its group's closing line and are still of its block.
+      if (blockClosed_ && line.kind != LineKind::Subtotal) {
         ++block_;
         blockClosed_ = false;
       }

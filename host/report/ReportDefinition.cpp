@@ -213,12 +213,13 @@ constexpr std::pair<std::string_view, SectionRole> kRoleNames[] = {
     {"detail", SectionRole::Detail},
     {"breakdown", SectionRole::Breakdown},
     {"subtotal", SectionRole::Subtotal},
+    {"subtotalBreakdown", SectionRole::SubtotalBreakdown},
 };
 
 bool IsLineRole(SectionRole role) {
   return role == SectionRole::GroupOpening || role == SectionRole::GroupClosing ||
          role == SectionRole::Detail || role == SectionRole::Breakdown ||
-         role == SectionRole::Subtotal;
+         role == SectionRole::Subtotal || role == SectionRole::SubtotalBreakdown;
 }
 
 SectionRole RoleOf(const json& value, const std::string& where) {
@@ -229,7 +230,7 @@ SectionRole RoleOf(const json& value, const std::string& where) {
         return role;
     }
     Fail(where, TrFormat("unknown role \"{}\" (pageHeading, columnHeading, rule, groupOpening, "
-                         "groupClosing, detail, breakdown, subtotal)",
+                         "groupClosing, detail, breakdown, subtotal, subtotalBreakdown)",
                          text));
   }
   Fail(where, Tr("a role must be a text"));
@@ -304,7 +305,9 @@ GroupLevel ParseGroup(const json& node, const std::string& where) {
 }
 
 ReportCaptions ParseCaptions(const json& node, const std::string& where) {
-  OnlyKeys(node, {"author", "period", "emission", "filters", "columns"}, where);
+  OnlyKeys(node,
+           {"author", "period", "emission", "filters", "columns", "periodColumn", "totalsSheet"},
+           where);
   ReportCaptions captions;
   captions.author = TextOf(node, "author", where, false);
   captions.period = TextOf(node, "period", where, false);
@@ -317,11 +320,20 @@ ReportCaptions ParseCaptions(const json& node, const std::string& where) {
         {TextOf(filter, "value", where, true), TextOf(filter, "label", where, false)});
   }
   const json& columns = ObjectOf(node, "columns", where);
-  OnlyKeys(columns, {"type", "title", "month", "value"}, where);
+  OnlyKeys(columns, {"type", "title", "month", "value", "subtotal"}, where);
   captions.typeColumn = TextOf(columns, "type", where, false);
   captions.titleColumn = TextOf(columns, "title", where, false);
   captions.monthColumn = TextOf(columns, "month", where, false);
   captions.valueColumn = TextOf(columns, "value", where, false);
+  captions.subtotalColumn = TextOf(columns, "subtotal", where, false);
+  if (Member(node, "periodColumn") != nullptr) {
+    const json& period = ObjectOf(node, "periodColumn", where);
+    OnlyKeys(period, {"value", "heading", "subheading"}, where);
+    captions.periodColumn.value = TextOf(period, "value", where, true);
+    captions.periodColumn.heading = TextOf(period, "heading", where, false);
+    captions.periodColumn.subheading = TextOf(period, "subheading", where, false);
+  }
+  captions.totalsSheet = TextOf(node, "totalsSheet", where, false);
   return captions;
 }
 

@@ -287,10 +287,16 @@ json ReadCell(const xmlNode* cell, const std::vector<CellStyle>& styles,
       value = IsoDateTime(value.get<double>());
     }
   }
+  const xmlNode* formula = Child(cell, "f");
+  if (formula != nullptr && value.is_null())
+    value = "";
   if (value.is_null())
     return value;
-  return json::array(
+  json read = json::array(
       {ColumnOf(AttributeOr(cell, "r")), kind, std::move(value), style.format, style.bold});
+  if (formula != nullptr)
+    read.push_back("=" + TextOf(formula));
+  return read;
 }
 
 json ReadSheet(const Archive& archive, const std::string& name, const std::string& part,

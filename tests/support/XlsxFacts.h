@@ -4,7 +4,9 @@
 // pane's top left cell, whether outline summaries sit below, the tables (name, range,
 // filter, column names), every row that has a cell or an outline level ({"row", "level",
 // "cells": [[column, type, value, number format, bold], ...]}) and the column widths by
-// letter; the document's title, creator and creation time.
+// letter; the document's title, creator and creation time. A formula cell holds its cached
+// value (empty text for a formula whose value is text and empty) and a sixth element, the
+// formula ("=SUM(B9:D9)").
 //
 // Types are openpyxl's: "s" text, "n" number, "d" a number whose format shows a date (its
 // value then the ISO date and time), "b" a truth value.

@@ -58,6 +58,9 @@ struct CsvOptions {
   std::string separator = ",";
   std::string decimalMark = ".";
   bool byteOrderMark = false;
+  // The subtotals' rows too, with a last column saying what each totals (empty for the
+  // others), as the workbook's sheet of them.
+  bool subtotals = false;
   // ";" and "," with a UTF-8 byte order mark where the decimal separator is a comma
   // (pt-BR), "," and "." elsewhere.
   static CsvOptions ForLocale(const LocaleSettings& locale);

@@ -54,14 +54,20 @@
 //       "author": "kvrIndicadores", "period": "Competência: {first} a {last}",
 //       "emission": "Emissão: ",
 //       "filters": [{"value": "nrwFiltroEmpresa", "label": "Empresas: "}, ...],
-//       "columns": {"type": "Tipo", "title": "Indicador", "month": "Mês", "value": "Valor"}
+//       "columns": {"type": "Tipo", "title": "Indicador", "month": "Mês", "value": "Valor",
+//                   "subtotal": "Subtotal"},
+//       "periodColumn": {"value": "C15", "heading": "Total", "subheading": "Período"},
+//       "totalsSheet": "Totais"
 //     }
 //
 // "role" gives a section one role (SectionRole); "roles" gives a section that prints lines
 // of several roles the role of each text its lines' nrwLinha value may hold. "groups" lists
 // the levels of the report's grouping, outermost first: the named values holding a group's
-// code and name on every line, and the captions of their data columns. Every key of
-// "captions" may be left out.
+// code and name on every line, and the captions of their data columns. "periodColumn"
+// declares the column of figures of the whole period that a run may print after its months:
+// the value that shows its text on a row, and its two heading lines. "totalsSheet" names the
+// workbook's sheet of the data rows with the subtotals'. Every key of "captions" may be left
+// out.
 #pragma once
 
 #include <map>
@@ -114,10 +120,12 @@ enum class SectionRole {
   GroupClosing,
   // A row of figures: its title in the first field and one month in each other field, the
   // month values as plain numbers in nrwV1..., their kind in nrwTipo and nrwMedida. A
-  // breakdown details the detail line before it; a subtotal totals the group of nrwNivel.
+  // breakdown details the detail line before it; a subtotal totals the group of nrwNivel
+  // (0: the whole report), and a subtotal's breakdown details the subtotal before it.
   Detail,
   Breakdown,
   Subtotal,
+  SubtotalBreakdown,
 };
 
 struct SectionLayout {
@@ -142,14 +150,24 @@ struct FilterCaption {
   std::string label;
 };
 
+// The column of the whole period's figures: the value that shows a row's figure as printed,
+// and the column's heading, over its subheading. Empty when the report has none.
+struct PeriodColumnCaption {
+  std::string value;
+  std::string heading, subheading;
+};
+
 // The texts the renderers print beside the report's own lines.
 struct ReportCaptions {
   std::string author;    // of the document
   std::string period;    // "{first}" and "{last}" stand for the first and last month, MM/YYYY
   std::string emission;  // before the emission date
   std::vector<FilterCaption> filters;
-  // The data columns after the groups' codes and names.
-  std::string typeColumn, titleColumn, monthColumn, valueColumn;
+  // The data columns after the groups' codes and names; the subtotal's is the last column
+  // of the rows that hold the subtotals too.
+  std::string typeColumn, titleColumn, monthColumn, valueColumn, subtotalColumn;
+  PeriodColumnCaption periodColumn;
+  std::string totalsSheet;  // empty: the workbook has no such sheet
 };
 
 // Levels of grouping a definition may declare: a spreadsheet folds rows at most 7 deep.

@@ -9,6 +9,10 @@
 // leaves, executed at every month's close, each execution's rows filling that month's
 // column and told apart by their situation's kind; the corrected day headcounts are
 // ProcessarQuadro's. The corrected transfer lines (21 and 22) go to cdsTransferencias.
+//
+// The corrected figures also keep, in cdsPartes, what the ratios and the subtotals read
+// beside the printed lines: the salaried headcount of type 7 (Funcs), and at level 3 the
+// transfers that change establishment too (EntreFiliais).
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -38,6 +42,9 @@ struct LeituraDoTipo {
   // The rows count under the type by their situation's kind (TipoSit): a kind of the sick
   // leaves and work accidents for type 14, any other for type 15.
   bool porSituacao = false;
+  // The corrected figures' part kept from the same rows (0: none) and its column.
+  int parte = 0;
+  const char* valorDaParte = nullptr;
 };
 
 }  // namespace
@@ -113,10 +120,24 @@ void TkvrIndicadores::ProcessarIndicador(int ATipo) {
   if (destino == nullptr)
     throw nrw::Exception(transferencia ? "A tabela das transferências não foi criada."
                                        : "A tabela principal não foi criada.");
+  if (!original && ATipo == 7) {
+    leitura.parte = kvrCatalogo::kParteFuncionariosComSalario;
+    leitura.valorDaParte = "Funcs";
+  }
+  if (transferencia && FQuebra >= 3) {
+    leitura.parte = ATipo == kvrCatalogo::kTipoTransferenciasRecebidas
+                        ? kvrCatalogo::kParteRecebidasDeOutraFilial
+                        : kvrCatalogo::kParteCedidasAOutraFilial;
+    leitura.valorDaParte = "EntreFiliais";
+  }
+  if (leitura.parte != 0 && !cdsPartes)
+    throw nrw::Exception("A tabela das partes não foi criada.");
 
-  std::unique_ptr<nrw::TnClientDataSet> rascunho;
+  std::unique_ptr<nrw::TnClientDataSet> rascunho, rascunhoDaParte;
   CriarTabela(rascunho, ";Tipo;Mes", 2);
   rascunho->CreateDataSet();
+  CriarTabela(rascunhoDaParte, ";Tipo;Mes", 2);
+  rascunhoDaParte->CreateDataSet();
   const agregacao::PosicoesLinhasMes linhas =
       agregacao::LocalizarLinhasMes(*rascunho, FQuebra, nullptr);
   agregacao::PosicoesAcumulacao posicoes;
@@ -132,6 +153,7 @@ void TkvrIndicadores::ProcessarIndicador(int ATipo) {
     const int ixTipoSit = leitura.porSituacao ? resultado.FieldIndex("TipoSit") : -1;
     const int ixValor = resultado.FieldIndex(leitura.valor);
     const int ixFuncs = leitura.tipoDerivado != 0 ? resultado.FieldIndex("Funcs") : -1;
+    const int ixParte = leitura.parte != 0 ? resultado.FieldIndex(leitura.valorDaParte) : -1;
     for (; !resultado.Eof(); resultado.Next()) {
       if (leitura.porSituacao) {
         const bool auxilio = std::find(FTiposSitAuxilio.begin(), FTiposSitAuxilio.end(),
@@ -147,6 +169,10 @@ void TkvrIndicadores::ProcessarIndicador(int ATipo) {
         AcumularIndicador(*rascunho, resultado, posicoes, leitura.tipoDerivado, mes,
                           leitura.tipoDerivado == 8 ? valor / funcs : funcs);
       }
+      // A part's row exists only where it counts something, as the lines' own rows do.
+      if (ixParte >= 0 && resultado.AsFloat(ixParte) != 0)
+        AcumularIndicador(*rascunhoDaParte, resultado, posicoes, leitura.parte, mes,
+                          resultado.AsFloat(ixParte));
     }
   };
   const auto momentoDoMes = [&](nrw::TDateTime inicioDoMes) {
@@ -175,6 +201,11 @@ void TkvrIndicadores::ProcessarIndicador(int ATipo) {
       agregacao::LocalizarColunasMes(*destino, FQuebra, nullptr);
   agregacao::CopiarMesesParaColunas(*rascunho, linhas, *destino, colunas);
   destino->First();
+  if (leitura.parte != 0) {
+    agregacao::CopiarMesesParaColunas(*rascunhoDaParte, linhas, *cdsPartes,
+                                      agregacao::LocalizarColunasMes(*cdsPartes, FQuebra, nullptr));
+    cdsPartes->First();
+  }
 }
 
 void TkvrIndicadores::AcumularIndicador(nrw::TnClientDataSet& AScratch, const nrw::TnQuery& AResult,

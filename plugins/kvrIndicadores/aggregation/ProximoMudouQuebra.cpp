@@ -6,7 +6,11 @@
 #include "frame/kvrIndicadores.h"
 
 bool TkvrIndicadores::ProximoMudouQuebra(nrw::TnClientDataSet& ATabela) {
-  const agregacao::PosicoesChave posicoes = agregacao::LocalizarChave(ATabela, FQuebra);
+  return ProximoMudouQuebra(ATabela, FQuebra);
+}
+
+bool TkvrIndicadores::ProximoMudouQuebra(nrw::TnClientDataSet& ATabela, int ANivel) {
+  const agregacao::PosicoesChave posicoes = agregacao::LocalizarChave(ATabela, ANivel);
   agregacao::ChaveGrupo anterior;
   anterior.Ler(ATabela, posicoes);
   ATabela.Next();

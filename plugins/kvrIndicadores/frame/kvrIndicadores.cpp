@@ -3,6 +3,7 @@
 
 #include "frame/nrwBaseDllReg.h"
 #include "nrw/Version.h"
+#include "printing/Subtotal.h"
 
 namespace {
 

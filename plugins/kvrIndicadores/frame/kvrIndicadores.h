@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,14 +16,21 @@
 #include "nrw/ClientDataSet.h"
 #include "nrw/Connection.h"
 #include "nrw/DateTime.h"
+#include "printing/CatalogoDeLinhas.h"
 
 namespace agregacao {
 struct PosicoesAcumulacao;
 }  // namespace agregacao
+namespace kvrSubtotais {
+struct TSubtotal;
+}  // namespace kvrSubtotais
 
 // Values of the item pCriterio: the corrected figures, or those of earlier versions.
 inline constexpr int kCriterioCorrigido = 1;
 inline constexpr int kCriterioOriginal = 2;
+// The item that turns the corrected figures' subtotals off with the value 2 (Não).
+inline constexpr const char* kItemSubtotais = "pSubtotais";
+inline constexpr int kSubtotaisNao = 2;
 
 class TkvrIndicadores : public nrw::TnrwBaseDll {
  public:
@@ -53,6 +61,8 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
   void CriarTabela(std::unique_ptr<nrw::TnClientDataSet>& ATabela, const std::string& AIndice,
                    int AEstrutura);
   bool ProximoMudouQuebra(nrw::TnClientDataSet& ATabela);
+  // The same for a table keyed at level `ANivel` (a subtotal's; 0: no key, never a change).
+  bool ProximoMudouQuebra(nrw::TnClientDataSet& ATabela, int ANivel);
   void ProcessarIndicador(int ATipo);
   // The corrected figures' headcounts: types 1 and 4 into cdsPrincipal, the sex rows (type 5)
   // into cdsSexo and the age bands (type 6) into cdsFaixasid, from one execution of the
@@ -64,6 +74,8 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
   void ProcessarSexo(int ATipo);
   void ProcessarFaixas(std::unique_ptr<nrw::TnClientDataSet>& ATabela, int ATipo);
   void ProcessarCustos(const std::string& ASQL, int ATipo);
+  // The corrected figures: FMesesComFolha from FSQLMesesComFolha.
+  void LerMesesComFolha();
 
   // Output.
   void DefinirTitulo(int ATipo);
@@ -78,6 +90,7 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
   void ImprimirFaixaSalarial();
   void ImprimirCustos();
   void ImprimirTransferencias();
+  void ImprimirRotatividade();
 
  private:
   friend struct TkvrIndicadoresTestPeer;
@@ -93,6 +106,8 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
   // The corrected figures' own: the transfers received and ceded (levels 2 and 3), and the
   // minimum wages of the salary bands. Empty where the run does not execute them.
   std::string FSQLTransfRecebidas, FSQLTransfCedidas, FSQLSalarioMinimo;
+  // The corrected figures' competences with a payroll calculated, of every company.
+  std::string FSQLMesesComFolha;
 
   // Cached field positions: P cdsPrincipal, Q grouping list; ixJan..ixDez the month columns
   // of cdsPrincipal.
@@ -112,6 +127,16 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
   // The corrected figures' transfer lines (types 21 and 22), month-column rows as those of
   // cdsPrincipal; printed after type 3, so kept apart from the rows printed in type order.
   std::unique_ptr<nrw::TnClientDataSet> cdsTransferencias;
+  // The corrected figures' parts (kvrCatalogo: the salaried headcount, the transfers between
+  // establishments at level 3), month-column rows as those of cdsPrincipal: what the ratios
+  // and the subtotals read beside the printed lines.
+  std::unique_ptr<nrw::TnClientDataSet> cdsPartes;
+  // The corrected figures: by company, the calendar months (January first) in which it has
+  // a payroll calculated.
+  std::map<int, std::array<bool, 12>> FMesesComFolha;
+  // The corrected figures with 'pSubtotais' 1 (the default): the subtotals and the grand
+  // total print.
+  bool FComSubtotais = false;
   // The corrected figures' situation kinds (Situacao.TipoSit) of the sick leaves and work
   // accidents (type 14), from 'pSituacoesAuxilio'; every other kind but '99' is type 15.
   std::vector<std::string> FTiposSitAuxilio;
@@ -133,6 +158,30 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
   // Plain text of each month column of the line being filled (see ValorSimplesDoMes).
   std::array<std::string, 12> FValoresSimples;
 
+  // The work tables whose rows print as the lines of one group, and the level of their
+  // key: the run's own at FQuebra, or a subtotal's at a coarser level (0: the whole run).
+  struct TTabelasImpressas {
+    int nivel = 0;
+    nrw::TnClientDataSet *principal = nullptr, *transferencias = nullptr, *sexo = nullptr,
+                         *faixasid = nullptr, *faixasSal = nullptr, *custos = nullptr,
+                         *partes = nullptr;
+  };
+  TTabelasImpressas FTabelas;
+  // What the lines being printed total ("Filial", "Empresa", "Geral"), nullptr for the
+  // groups of the run's level.
+  const char* FSubtotal = nullptr;
+  // The corrected figures' subtotals of each coarser level (0 the whole run, 1 companies, 2
+  // establishments), built once the work tables are complete; empty where none prints.
+  std::array<std::unique_ptr<kvrSubtotais::TSubtotal>, 3> FSubtotais;
+  // The corrected figures: the month figures of the group's lines printed so far and of its
+  // parts, by type, one per column of the period; and which months count for its stocks.
+  std::map<int, kvrCatalogo::TFiguras> FFigurasDoGrupo;
+  kvrCatalogo::TPeriodo FPeriodoDoGrupo;
+  bool FImprimiuRotatividade = false;
+  // The period column of the line being filled: the printed text, its plain text and its
+  // rule (nrwTotal, nrwRegra); all empty with the original figures.
+  std::string FTotalTexto, FTotalSimples, FRegraDoTotal;
+
   // Steps of the print pass.
   void LerParametros(std::string& ACodigoEmpresa, std::string& ACodigoEstab,
                      std::string& AClassifOrgan);
@@ -145,11 +194,34 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
   // `AFimDaEmpresa`: the group is the last of its establishment, of its company.
   void FecharGrupo(bool ANovaPagina, bool AFimDaFilial, bool AFimDaEmpresa);
   void ImprimirDetalhamentosDevidos(int ATipo);
-  // Fills C2 onward, one column per month of the period, with the printed text of each
-  // month's value, and FValoresSimples with its plain text.
-  void PreencherMeses(const std::function<double(int AMes)>& AValor,
+  // The corrected figures: a group's lines are about to print from FTabelas: forgets the
+  // figures of the group before, reads the group's parts and the months of its payroll.
+  void IniciarFigurasDoGrupo();
+  // One main row of type `ATipo`, its month values from `AValor`, as a line of kind `ALinha`.
+  void ImprimirLinhaPrincipal(int ATipo, const std::function<double(int AMes)>& AValor,
+                              const char* ALinha);
+  // Fills C15, nrwTotal and nrwRegra with the period figure of a line of type `ATipo` whose
+  // month figures are `AFiguras` (one per column of the period); `ATexto` writes a figure as
+  // the line prints its months. With the original figures it clears them.
+  void PreencherTotal(int ATipo, const kvrCatalogo::TFiguras& AFiguras,
                       const std::function<std::string(double AValor)>& ATexto,
                       const std::function<std::string(double AValor)>& ASimples);
+  // The corrected figures' rule between the blocks of a group (section 13, as wide as the
+  // period column makes the lines); the original figures' section 9.
+  void ImprimirRegua();
+  // The corrected figures: the subtotal tables, once the work tables are complete.
+  void MontarSubtotais();
+  // Prints the subtotal of level `ANivel` of the group being closed, if it has one: its lines
+  // as the coarser level prints them, from the subtotal's tables. True when it printed.
+  bool ImprimirSubtotal(int ANivel);
+  // The block "Total Geral" at the end of a run of several companies.
+  void ImprimirTotalGeral();
+  // Fills C2 onward, one column per month of the period, with the printed text of each
+  // month's value, and FValoresSimples with its plain text; gives the values, one per
+  // column of the period.
+  kvrCatalogo::TFiguras PreencherMeses(const std::function<double(int AMes)>& AValor,
+                                       const std::function<std::string(double AValor)>& ATexto,
+                                       const std::function<std::string(double AValor)>& ASimples);
   using TRotulo = std::function<std::string(const nrw::TnField& ACampo)>;
   // Prints the group's rows of `ATabela` as lines of kind `ALinha` ("detalhe" for the
   // breakdowns, "indicador" for the transfer lines).
@@ -164,8 +236,13 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
   // Prints one report line (an opening or closing line in section 10, an indicator or
   // breakdown row in section 11) with the values that describe it; they are cleared again
   // once it has printed, so headings, rules and the next line never carry them.
-  // ALinha: "grupo", "total", "indicador" or "detalhe"; ANivel 1-3 for group lines;
-  // ATipo the indicator type of a row.
+  // ALinha: "grupo", "total", "indicador" or "detalhe", and for a subtotal's rows
+  // "subtotal" or "subtotalDetalhe"; ANivel the level of a group line (0: the whole run);
+  // ATipo the indicator type of a row. The group's codes and names are those of the level
+  // of the lines being printed (FTabelas.nivel).
   void ImprimirLinha(int ASection, const char* ALinha, int ANivel, int ATipo);
   std::string CabecalhoEmpresa() const;
+  // The key of the group being printed at the level of FTabelas: the company code, then
+  // the establishment code, then the unit classification, as far as the level goes.
+  std::vector<nrw::Variant> ChaveDoGrupo() const;
 };

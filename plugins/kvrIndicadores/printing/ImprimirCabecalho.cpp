@@ -1,6 +1,7 @@
 // The page heading: the report title and the long names of the period's months over their
-// columns. The host calls the handler for every section it prints; section 1 (its own page
-// heading band) is the one answered.
+// columns; with the corrected figures "Total" over the period column, and "Período" under
+// it on a line of its own (section 12). The host calls the handler for every section it
+// prints; section 1 (its own page heading band) is the one answered.
 #include <algorithm>
 #include <string>
 
@@ -10,8 +11,9 @@
 
 namespace {
 
-void LimparValoresDoCabecalho(nrw::TnpqPowerParam& params) {
-  for (int i = 1; i <= 13; ++i)
+// R14: the heading of the corrected figures' period column.
+void LimparValoresDoCabecalho(nrw::TnpqPowerParam& params, bool comTotal) {
+  for (int i = 1; i <= (comTotal ? 14 : 13); ++i)
     params.SetValues("R" + std::to_string(i), "");
 }
 
@@ -24,7 +26,8 @@ void TkvrIndicadores::DoCabecalhoSection(void*, int ASection) {
 
 void TkvrIndicadores::ImprimirCabecalho() {
   nrw::TnpqPowerParam& params = GetParams();
-  LimparValoresDoCabecalho(params);
+  const bool comTotal = FCriterio == kCriterioCorrigido;
+  LimparValoresDoCabecalho(params, comTotal);
 
   const nrw::TDateTime dataInicial = nrw::StrToDateDef(params.GetValues("pDataInicial"), 0);
   const nrw::TDateTime dataFinal = nrw::StrToDateDef(params.GetValues("pDataFinal"), 0);
@@ -32,6 +35,8 @@ void TkvrIndicadores::ImprimirCabecalho() {
       std::min(kvrPeriodo::MesesDoPeriodo(dataInicial, dataFinal), kvrPeriodo::kMaximoDeMeses);
 
   params.SetValues("R1", "Indicadores Econômicos e Sociais");
+  if (comTotal && meses > 0)
+    params.SetValues("R14", "Total");
   int mes = nrw::MonthOf(dataInicial);
   for (int k = 1; k <= meses; ++k) {
     params.SetValues("R" + std::to_string(k + 1), nrw::LongMonthName(mes));
@@ -39,7 +44,12 @@ void TkvrIndicadores::ImprimirCabecalho() {
       RepPrintSection(8);
     mes = mes % 12 + 1;
   }
-  RepPrintSection(9);
+  if (comTotal && meses > 0) {
+    LimparValoresDoCabecalho(params, true);
+    params.SetValues("R14", "Período");
+    RepPrintSection(12);
+  }
+  ImprimirRegua();
 
-  LimparValoresDoCabecalho(params);
+  LimparValoresDoCabecalho(params, comTotal);
 }

@@ -1,7 +1,8 @@
 // The breakdown rows: headcount by sex, by age band and by salary band, and the cost lines;
 // and the corrected figures' transfer lines, which print from a table of their own after
 // "Demitidos no Mês". The printers share one shape: find the group's first row in the
-// table, print each of its rows as a row of section 11, stop at the next group.
+// table, print each of its rows as a row of section 11, stop at the next group. They print
+// from FTabelas: the run's own tables, or a subtotal's.
 #include <array>
 #include <string>
 #include <vector>
@@ -53,30 +54,30 @@ std::string RotuloCusto(const nrw::TnField& campo) {
 void TkvrIndicadores::ImprimirSexo() {
   const bool original = FCriterio == kCriterioOriginal;
   ImprimirDetalhamento(
-      cdsSexo.get(), "Sexo",
+      FTabelas.sexo, "Sexo",
       [original](const nrw::TnField& campo) { return RotuloSexo(campo, original); }, "00", "0",
       "detalhe", FImprimiuSexo);
 }
 
 void TkvrIndicadores::ImprimirFaixaEtaria() {
-  ImprimirDetalhamento(cdsFaixasid.get(), "Faixa", &RotuloFaixaEtaria, "00", "0", "detalhe",
+  ImprimirDetalhamento(FTabelas.faixasid, "Faixa", &RotuloFaixaEtaria, "00", "0", "detalhe",
                        FImprimiuFaixaEtaria);
 }
 
 void TkvrIndicadores::ImprimirFaixaSalarial() {
-  ImprimirDetalhamento(cdsFaixasSal.get(), "Faixa", &RotuloFaixaSalarial, "00", "0", "detalhe",
+  ImprimirDetalhamento(FTabelas.faixasSal, "Faixa", &RotuloFaixaSalarial, "00", "0", "detalhe",
                        FImprimiuFaixaSalarial);
 }
 
 void TkvrIndicadores::ImprimirCustos() {
-  ImprimirDetalhamento(cdsCustos.get(), "Desc", &RotuloCusto, "##,###,###,##0.00", "0.00",
+  ImprimirDetalhamento(FTabelas.custos, "Desc", &RotuloCusto, "##,###,###,##0.00", "0.00",
                        "detalhe", FImprimiuCustos);
 }
 
 // Each transfer line is an indicator row of its type, its values written as a main row's.
 void TkvrIndicadores::ImprimirTransferencias() {
   ImprimirDetalhamento(
-      cdsTransferencias.get(), "Tipo",
+      FTabelas.transferencias, "Tipo",
       [](const nrw::TnField& campo) {
         const char* titulo = kvrCatalogo::Titulo(static_cast<int>(campo.AsInteger()), false);
         return std::string(titulo != nullptr ? titulo : "");
@@ -88,13 +89,7 @@ void TkvrIndicadores::ImprimirDetalhamento(nrw::TnClientDataSet* ATabela,
                                            const std::string& ACampoRotulo, const TRotulo& ARotulo,
                                            const char* AMascara, const char* AMascaraSimples,
                                            const char* ALinha, bool& AImprimiu) {
-  std::vector<nrw::Variant> chave{FGrupoEmpresa};
-  if (FQuebra >= 2)
-    chave.emplace_back(FGrupoEstab);
-  if (FQuebra >= 3)
-    chave.emplace_back(FGrupoClassifOrgan);
-
-  if (ATabela != nullptr && ATabela->FindKey(chave)) {
+  if (ATabela != nullptr && ATabela->FindKey(ChaveDoGrupo())) {
     const int ixRotulo = ATabela->FieldIndex(ACampoRotulo);
     std::array<int, 12> ixMes{};
     for (size_t i = 0; i < agregacao::kColunasMes.size(); ++i)
@@ -105,13 +100,16 @@ void TkvrIndicadores::ImprimirDetalhamento(nrw::TnClientDataSet* ATabela,
       // The label is the same for every month; set once, it also stands when the period
       // holds no month.
       GetParams().SetValues("C1", ARotulo(ATabela->Fields(ixRotulo)));
-      PreencherMeses([&](int mes) { return ATabela->Fields(ixMes[mes - 1]).AsFloat(); },
-                     [&](double valor) {
-                       return valor == 0 ? std::string() : nrw::FormatFloat(AMascara, valor);
-                     },
-                     [&](double valor) { return TextoSimples(AMascaraSimples, valor); });
-      ImprimirLinha(11, ALinha, 0, ATabela->Fields(ixTipo).AsInteger());
-      if (ProximoMudouQuebra(*ATabela))
+      const auto texto = [&](double valor) {
+        return valor == 0 ? std::string() : nrw::FormatFloat(AMascara, valor);
+      };
+      const auto simples = [&](double valor) { return TextoSimples(AMascaraSimples, valor); };
+      const int tipo = ATabela->Fields(ixTipo).AsInteger();
+      const kvrCatalogo::TFiguras figuras = PreencherMeses(
+          [&](int mes) { return ATabela->Fields(ixMes[mes - 1]).AsFloat(); }, texto, simples);
+      PreencherTotal(tipo, figuras, texto, simples);
+      ImprimirLinha(11, ALinha, 0, tipo);
+      if (ProximoMudouQuebra(*ATabela, FTabelas.nivel))
         break;
     }
   }

@@ -2,7 +2,9 @@
 // indicator into the work tables, then print group by group: opening lines, one row per
 // indicator type with the breakdowns in their places, closing lines, optional page end.
 // With the corrected figures a group's opening lines are those of the levels that begin
-// with it and its closing lines those of the levels that end with it; the original figures
+// with it and its closing lines those of the levels that end with it, every line has its
+// period column, an establishment's and a company's closing lines are followed by their
+// subtotals and a run of several companies ends with its grand total; the original figures
 // open and close every level at every group.
 #include <absl/cleanup/cleanup.h>
 
@@ -19,6 +21,7 @@
 #include "nrw/Format.h"
 #include "nrw/Locale.h"
 #include "printing/CatalogoDeLinhas.h"
+#include "printing/Subtotal.h"
 
 namespace {
 
@@ -48,8 +51,12 @@ void TkvrIndicadores::ImprimirInterno() {
   CriarTabelasDaExecucao();
   // Runs when the run's scope ends, however it ends.
   const absl::Cleanup limpeza = [this] {
+    FTabelas = TTabelasImpressas();
+    for (auto& subtotal : FSubtotais)
+      subtotal.reset();
     cdsPrincipal.reset();
     cdsTransferencias.reset();
+    cdsPartes.reset();
     nrw::DestruirSQL(FListaQuebra);
     cdsFaixasid.reset();
     cdsFaixasSal.reset();
@@ -60,13 +67,24 @@ void TkvrIndicadores::ImprimirInterno() {
   MontarSQLs(codigoEmpresa, codigoEstab, classifOrgan, ADataInicial, ADataFinal);
   AnunciarConsultas();
   Agregar();
+  FTabelas = {.nivel = FQuebra,
+              .principal = cdsPrincipal.get(),
+              .transferencias = cdsTransferencias.get(),
+              .sexo = cdsSexo.get(),
+              .faixasid = cdsFaixasid.get(),
+              .faixasSal = cdsFaixasSal.get(),
+              .custos = cdsCustos.get(),
+              .partes = cdsPartes.get()};
+  FSubtotal = nullptr;
+  if (FComSubtotais)
+    MontarSubtotais();
 
   nrw::TnpqPowerParam& params = GetParams();
   const int total = cdsPrincipal->RecordCount();
   int posicao = 0;
   FNovoGrupo = true;
   FImprimiuSexo = FImprimiuFaixaEtaria = FImprimiuFaixaSalarial = FImprimiuCustos =
-      FImprimiuTransferencias = false;
+      FImprimiuTransferencias = FImprimiuRotatividade = false;
   FFilialAberta = false;
   FGrupoEmpresa = 0;
   FGrupoEstab = 0;
@@ -94,13 +112,8 @@ void TkvrIndicadores::ImprimirInterno() {
     const int tipo = cdsPrincipal->Fields(ixPTipo).AsInteger();
     ImprimirDetalhamentosDevidos(tipo);
 
-    DefinirTitulo(tipo);
-    for (int coluna = 2; coluna <= 13; ++coluna)
-      params.SetValues("C" + std::to_string(coluna), "");
-    PreencherMeses([&](int mes) { return cdsPrincipal->Fields(ixMes[mes - 1]).AsFloat(); },
-                   [&](double valor) { return ValorDoMes(tipo, valor); },
-                   [&](double valor) { return ValorSimplesDoMes(tipo, valor); });
-    ImprimirLinha(11, "indicador", 0, tipo);
+    ImprimirLinhaPrincipal(
+        tipo, [&](int mes) { return cdsPrincipal->Fields(ixMes[mes - 1]).AsFloat(); }, "indicador");
 
     cdsPrincipal->Next();
     FNovoGrupo =
@@ -126,6 +139,7 @@ void TkvrIndicadores::ImprimirInterno() {
     params.SetValues("C14", "");
     Report().CSLShowProgress(++posicao, total);
   }
+  ImprimirTotalGeral();
 }
 
 void TkvrIndicadores::LerParametros(std::string& ACodigoEmpresa, std::string& ACodigoEstab,
@@ -142,6 +156,13 @@ void TkvrIndicadores::LerParametros(std::string& ACodigoEmpresa, std::string& AC
       nrw::StrToIntDef(params.GetValues("pCriterio"), kCriterioCorrigido) == kCriterioOriginal
           ? kCriterioOriginal
           : kCriterioCorrigido;
+  // 'pSubtotais': 1 Sim (the default, also for a definition without the item), 2 Não.
+  const bool temSubtotais = params.Param(kItemSubtotais) != nullptr;
+  FComSubtotais =
+      FCriterio == kCriterioCorrigido &&
+      (!temSubtotais || nrw::StrToIntDef(params.GetValues(kItemSubtotais), 1) != kSubtotaisNao);
+  if (FCriterio == kCriterioOriginal && temSubtotais)
+    params.SetValues(kItemSubtotais, "");  // earlier versions had no such item
   FTiposSitAuxilio.clear();
   if (FCriterio == kCriterioCorrigido) {
     FTiposSitAuxilio = kvrSituacoes::LerTiposSit(
@@ -167,9 +188,12 @@ void TkvrIndicadores::CriarTabelasDaExecucao() {
   CriarTabela(cdsPrincipal, ";Tipo", 1);
   cdsPrincipal->CreateDataSet();
   cdsTransferencias.reset();
+  cdsPartes.reset();
   if (FCriterio == kCriterioCorrigido) {
     CriarTabela(cdsTransferencias, ";Tipo", 1);
     cdsTransferencias->CreateDataSet();
+    CriarTabela(cdsPartes, ";Tipo", 1);
+    cdsPartes->CreateDataSet();
   }
 }
 
@@ -194,6 +218,8 @@ void TkvrIndicadores::Agregar() {
     ProcessarIndicador(tipo);
   ProcessarCustos(FSQLEventoCustos, 18);
   ProcessarIndicador(20);
+  if (FCriterio == kCriterioCorrigido)
+    LerMesesComFolha();
 }
 
 void TkvrIndicadores::LocalizarColunas() {
@@ -239,6 +265,9 @@ void TkvrIndicadores::AbrirGrupo() {
   FNomeEstab = achou && FQuebra >= 2 ? lista.AsString(ixQNomeEstab) : std::string();
   FDescrOrgan = achou && FQuebra >= 3 ? lista.AsString(ixQDescrOrgan) : std::string();
 
+  if (FCriterio == kCriterioCorrigido)
+    IniciarFigurasDoGrupo();
+
   nrw::TnpqPowerParam& params = GetParams();
   params.SetValues("pEmpresaCabecalho", CabecalhoEmpresa());
   const bool abreFilial = FCriterio == kCriterioOriginal || FQuebra < 3 || !FFilialAberta;
@@ -252,12 +281,12 @@ void TkvrIndicadores::AbrirGrupo() {
     ImprimirLinha(10, "grupo", 3, 0);
   }
   if (FQuebra >= 2)
-    RepPrintSection(9);
+    ImprimirRegua();
 }
 
 void TkvrIndicadores::FecharGrupo(bool ANovaPagina, bool AFimDaFilial, bool AFimDaEmpresa) {
   ImprimirDetalhamentosDevidos(kAlemDoUltimoTipo);
-  RepPrintSection(9);
+  ImprimirRegua();
 
   nrw::TnpqPowerParam& params = GetParams();
   if (FQuebra >= 3) {
@@ -265,27 +294,38 @@ void TkvrIndicadores::FecharGrupo(bool ANovaPagina, bool AFimDaFilial, bool AFim
                      "        Total do Organograma: " + FGrupoClassifOrgan + "-" + FDescrOrgan);
     ImprimirLinha(10, "total", 3, 0);
   }
+  bool subtotalDaFilial = false;
   if (FQuebra >= 2 && AFimDaFilial) {
     params.SetValues("C14", "    Total da Filial: " + Codigo(FGrupoEstab) + "-" + FNomeEstab);
     ImprimirLinha(10, "total", 2, 0);
     FFilialAberta = false;
+    subtotalDaFilial = ImprimirSubtotal(2);
   }
   if (AFimDaEmpresa) {
+    if (subtotalDaFilial)
+      ImprimirRegua();
     params.SetValues("C14", "Total da Empresa: " + Codigo(FGrupoEmpresa) + "-" + FNomeEmpresa);
     params.SetValues("pEmpresaCabecalho", CabecalhoEmpresa());
     ImprimirLinha(10, "total", 1, 0);
+    ImprimirSubtotal(1);
   }
-  RepPrintSection(9);
+  ImprimirRegua();
 
   if (ANovaPagina)
     RepEndOfPage(true);
   FImprimiuSexo = FImprimiuFaixaEtaria = FImprimiuFaixaSalarial = FImprimiuCustos =
-      FImprimiuTransferencias = false;
+      FImprimiuTransferencias = FImprimiuRotatividade = false;
+}
+
+void TkvrIndicadores::ImprimirRegua() {
+  RepPrintSection(FCriterio == kCriterioCorrigido ? 13 : 9);
 }
 
 void TkvrIndicadores::ImprimirDetalhamentosDevidos(int ATipo) {
   if (ATipo > 3 && !FImprimiuTransferencias)
     ImprimirTransferencias();
+  if (ATipo > 4 && !FImprimiuRotatividade)
+    ImprimirRotatividade();
   if (ATipo > 4 && !FImprimiuSexo)
     ImprimirSexo();
   if (ATipo > 5 && !FImprimiuFaixaEtaria)
@@ -296,11 +336,13 @@ void TkvrIndicadores::ImprimirDetalhamentosDevidos(int ATipo) {
     ImprimirCustos();
 }
 
-void TkvrIndicadores::PreencherMeses(const std::function<double(int AMes)>& AValor,
-                                     const std::function<std::string(double AValor)>& ATexto,
-                                     const std::function<std::string(double AValor)>& ASimples) {
+kvrCatalogo::TFiguras TkvrIndicadores::PreencherMeses(
+    const std::function<double(int AMes)>& AValor,
+    const std::function<std::string(double AValor)>& ATexto,
+    const std::function<std::string(double AValor)>& ASimples) {
   nrw::TnpqPowerParam& params = GetParams();
   FValoresSimples.fill(std::string());
+  kvrCatalogo::TFiguras figuras{};
   const int meses =
       std::min(kvrPeriodo::MesesDoPeriodo(ADataInicial, ADataFinal), kvrPeriodo::kMaximoDeMeses);
   for (int k = 0; k < meses; ++k) {
@@ -309,5 +351,23 @@ void TkvrIndicadores::PreencherMeses(const std::function<double(int AMes)>& AVal
     const double valor = AValor(nrw::MonthOf(kvrPeriodo::InicioDoMes(ADataInicial, k)));
     params.SetValues(coluna, ATexto(valor));
     FValoresSimples[k] = ASimples(valor);
+    figuras[static_cast<size_t>(k)] = valor;
   }
+  return figuras;
+}
+
+void TkvrIndicadores::ImprimirLinhaPrincipal(int ATipo,
+                                             const std::function<double(int AMes)>& AValor,
+                                             const char* ALinha) {
+  nrw::TnpqPowerParam& params = GetParams();
+  DefinirTitulo(ATipo);
+  for (int coluna = 2; coluna <= 13; ++coluna)
+    params.SetValues("C" + std::to_string(coluna), "");
+  const auto texto = [&](double valor) { return ValorDoMes(ATipo, valor); };
+  const auto simples = [&](double valor) { return ValorSimplesDoMes(ATipo, valor); };
+  const kvrCatalogo::TFiguras figuras = PreencherMeses(AValor, texto, simples);
+  if (FCriterio == kCriterioCorrigido)
+    FFigurasDoGrupo[ATipo] = figuras;
+  PreencherTotal(ATipo, figuras, texto, simples);
+  ImprimirLinha(11, ALinha, 0, ATipo);
 }

@@ -5,10 +5,15 @@
 // Run: nrwPeriodoInicial, nrwPeriodoFinal ("YYYY-MM"), nrwMeses (month columns),
 // nrwMes1..nrwMes12 ("YYYY-MM" of each column), nrwFiltroEmpresa, nrwFiltroEstab,
 // nrwFiltroClassifOrgan (as entered, when not empty), nrwEmissao ("YYYY-MM-DD").
-// Line: nrwLinha ("grupo", "total", "indicador", "detalhe"), nrwNivel (1-3 for group lines),
-// the group's codes and names (nrwEmpresa, nrwEmpresaNome, nrwEstab, nrwEstabNome,
-// nrwUnidade, nrwUnidadeNome, those of the run's level), nrwTipo, nrwTitulo (as printed,
-// trailing blanks removed), nrwMedida ("contagem", "moeda", "horas") and nrwV1..nrwV12.
+// Line: nrwLinha ("grupo", "total", "indicador", "detalhe", and a subtotal's "subtotal" and
+// "subtotalDetalhe"), nrwNivel (the level of a group line or of the group a subtotal totals,
+// 0 the whole run), the group's codes and names (nrwEmpresa, nrwEmpresaNome, nrwEstab,
+// nrwEstabNome, nrwUnidade, nrwUnidadeNome, those of the group's level), nrwTipo, nrwTitulo
+// (as printed, trailing blanks removed), nrwMedida ("contagem", "moeda", "horas", "taxa")
+// and nrwV1..nrwV12; with the corrected figures also nrwTotal (the period column, plain),
+// nrwRegra (its rule, kvrCatalogo::RegraDoPeriodo), C15 (its printed text) and on a
+// subtotal's rows nrwSubtotal ("Filial", "Empresa", "Geral"). The run's nrwColunaTotal is 1
+// when its lines have the period column.
 #include <array>
 #include <string>
 
@@ -41,6 +46,8 @@ constexpr const char* kValoresDaLinha[] = {
     "nrwLinha",   "nrwNivel",       "nrwEmpresa", "nrwEmpresaNome", "nrwEstab",  "nrwEstabNome",
     "nrwUnidade", "nrwUnidadeNome", "nrwTipo",    "nrwTitulo",      "nrwMedida",
 };
+// The corrected figures' own, emptied as well.
+constexpr const char* kValoresDaLinhaCorrigida[] = {"nrwSubtotal", "nrwTotal", "nrwRegra", "C15"};
 
 std::string Competencia(nrw::TDateTime data) {
   return nrw::FormatIsoDate(data).substr(0, 7);
@@ -52,6 +59,8 @@ const char* Medida(int tipo, bool original) {
       return "moeda";
     case kvrCatalogo::TMedida::Horas:
       return "horas";
+    case kvrCatalogo::TMedida::Taxa:
+      return "taxa";
     case kvrCatalogo::TMedida::Contagem:
       break;
   }
@@ -98,6 +107,7 @@ void TkvrIndicadores::DefinirValoresDaExecucao(const std::string& ACodigoEmpresa
     ++meses;
   }
   params.SetValues("nrwMeses", std::to_string(meses));
+  params.SetValues("nrwColunaTotal", FCriterio == kCriterioCorrigido ? "1" : "");
   params.SetValues("nrwFiltroEmpresa", ACodigoEmpresa);
   params.SetValues("nrwFiltroEstab", ACodigoEstab);
   params.SetValues("nrwFiltroClassifOrgan", AClassifOrgan);
@@ -105,31 +115,60 @@ void TkvrIndicadores::DefinirValoresDaExecucao(const std::string& ACodigoEmpresa
   params.SetValues("nrwEmissao", emissao == 0 ? std::string() : nrw::FormatIsoDate(emissao));
 }
 
+std::vector<nrw::Variant> TkvrIndicadores::ChaveDoGrupo() const {
+  std::vector<nrw::Variant> chave;
+  if (FTabelas.nivel >= 1)
+    chave.emplace_back(FGrupoEmpresa);
+  if (FTabelas.nivel >= 2)
+    chave.emplace_back(FGrupoEstab);
+  if (FTabelas.nivel >= 3)
+    chave.emplace_back(FGrupoClassifOrgan);
+  return chave;
+}
+
 void TkvrIndicadores::ImprimirLinha(int ASection, const char* ALinha, int ANivel, int ATipo) {
   // A page that this line starts is begun first, so its heading does not carry the line.
   Report().StartPageIfDue(ASection);
 
+  const std::string_view linha = ALinha;
+  const bool ehLinhaDeGrupo = linha == "grupo" || linha == "total";
+  // A subtotal's rows are its main rows and breakdowns.
+  const bool ehSubtotal = FSubtotal != nullptr && !ehLinhaDeGrupo;
+  const char* tipoDeLinha = !ehSubtotal          ? ALinha
+                            : linha == "detalhe" ? "subtotalDetalhe"
+                                                 : "subtotal";
   nrw::TnpqPowerParam& params = GetParams();
-  params.SetValues("nrwLinha", ALinha);
-  params.SetValues("nrwNivel", ANivel > 0 ? std::to_string(ANivel) : std::string());
-  params.SetValues("nrwEmpresa", std::to_string(FGrupoEmpresa));
-  params.SetValues("nrwEmpresaNome", FNomeEmpresa);
-  if (FQuebra >= 2) {
+  params.SetValues("nrwLinha", tipoDeLinha);
+  params.SetValues("nrwNivel", ehLinhaDeGrupo ? std::to_string(ANivel)
+                               : ehSubtotal   ? std::to_string(FTabelas.nivel)
+                                              : std::string());
+  if (FTabelas.nivel >= 1) {
+    params.SetValues("nrwEmpresa", std::to_string(FGrupoEmpresa));
+    params.SetValues("nrwEmpresaNome", FNomeEmpresa);
+  }
+  if (FTabelas.nivel >= 2) {
     params.SetValues("nrwEstab", std::to_string(FGrupoEstab));
     params.SetValues("nrwEstabNome", FNomeEstab);
   }
-  if (FQuebra >= 3) {
+  if (FTabelas.nivel >= 3) {
     params.SetValues("nrwUnidade", FGrupoClassifOrgan);
     params.SetValues("nrwUnidadeNome", FDescrOrgan);
   }
-  const bool ehLinhaDeGrupo = ANivel > 0;
   params.SetValues("nrwTitulo", SemBrancosAoFim(params.GetValues(ehLinhaDeGrupo ? "C14" : "C1")));
+  const bool corrigido = FCriterio == kCriterioCorrigido;
   if (!ehLinhaDeGrupo) {
     params.SetValues("nrwTipo", std::to_string(ATipo));
-    params.SetValues("nrwMedida", Medida(ATipo, FCriterio == kCriterioOriginal));
+    params.SetValues("nrwMedida", Medida(ATipo, !corrigido));
     for (int k = 0; k < kColunas; ++k)
       params.SetValues(kNomesDosValores[k], FValoresSimples[k]);
+    if (corrigido) {
+      params.SetValues("C15", FTotalTexto);
+      params.SetValues("nrwTotal", FTotalSimples);
+      params.SetValues("nrwRegra", FRegraDoTotal);
+    }
   }
+  if (ehSubtotal)
+    params.SetValues("nrwSubtotal", FSubtotal);
 
   RepPrintSection(ASection);
 
@@ -137,4 +176,8 @@ void TkvrIndicadores::ImprimirLinha(int ASection, const char* ALinha, int ANivel
     params.SetValues(nome, "");
   for (const std::string& nome : kNomesDosValores)
     params.SetValues(nome, "");
+  if (corrigido) {
+    for (const char* nome : kValoresDaLinhaCorrigida)
+      params.SetValues(nome, "");
+  }
 }

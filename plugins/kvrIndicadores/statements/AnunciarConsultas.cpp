@@ -68,6 +68,8 @@ void TkvrIndicadores::AnunciarConsultas() {
     plain(FSQLEventoCustos);
   }
   plain(FSQLSocios);
+  if (corrigido)
+    plain(FSQLMesesComFolha);
   plain(FSQLQuebra);
   nrw::AnunciarSQLs(consultas);
 }

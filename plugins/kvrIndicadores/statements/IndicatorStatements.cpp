@@ -114,18 +114,26 @@ std::string SQLDEM(const TPartesSQL& p) {
 // dismissal day, whose group at the level differs from that of the row before it: one
 // transfer out of the earlier row's group and one into the row's. The statement of the
 // received transfers groups by the row (fl), that of the ceded ones by the row before it
-// (fl there, the row being "nova"). At level 1 a contract never changes company.
+// (fl there, the row being "nova"). At level 1 a contract never changes company. At level 3
+// EntreFiliais counts those of the moves that change establishment too: an establishment's
+// subtotal shows them, as level 2 does.
 std::string SQLTransferencias(const TPartesSQL& p, bool ARecebidas) {
   if (p.Original || p.Quebra < 2)
     return {};
   const std::string_view nova = ARecebidas ? "fl" : "nova";
   const std::string_view anterior = ARecebidas ? "ant" : "fl";
-  const std::string mudouDeGrupo = Sql(
-      p.Quebra >= 3 ? "({A}.CodigoEstab <> {N}.CodigoEstab or {A}.ClassifOrgan <> {N}.ClassifOrgan)"
-                    : "{A}.CodigoEstab <> {N}.CodigoEstab",
-      {{"A", anterior}, {"N", nova}});
+  const std::string mudouDeFilial =
+      Sql("{A}.CodigoEstab <> {N}.CodigoEstab", {{"A", anterior}, {"N", nova}});
+  const std::string mudouDeGrupo =
+      p.Quebra >= 3 ? Sql("({MudouDeFilial} or {A}.ClassifOrgan <> {N}.ClassifOrgan)",
+                          {{"MudouDeFilial", mudouDeFilial}, {"A", anterior}, {"N", nova}})
+                    : mudouDeFilial;
+  const std::string entreFiliais =
+      p.Quebra >= 3 ? Sql(", sum(case when {MudouDeFilial} then 1 else 0 end) EntreFiliais",
+                          {{"MudouDeFilial", mudouDeFilial}})
+                    : std::string();
   const std::string corpo = Sql(R"(
-      {N}.DataTransf, Count(*) Valor
+      {N}.DataTransf, Count(*) Valor{EntreFiliais}
       from FuncLocal {N}, FuncLocal {A}, Funcionario f, TipoContrato tp
       where f.CodigoEmpresa = {N}.CodigoEmpresa
         and f.CodigoFuncContr = {N}.CodigoFuncContr
@@ -143,6 +151,7 @@ std::string SQLTransferencias(const TPartesSQL& p, bool ARecebidas) {
       )",
                                 {{"N", nova},
                                  {"A", anterior},
+                                 {"EntreFiliais", entreFiliais},
                                  {"MudouDeGrupo", mudouDeGrupo},
                                  {"Contado", ContratoContado()}});
   return p.Montar({
@@ -415,6 +424,23 @@ std::string SQLSalarioMinimo(const TPartesSQL& p) {
       )",
              {{"Evento", nrw::ValorParaSQL(nrw::Variant(kEventoSalarioMinimo))},
               {"DataHoraFinal", p.DataHoraFinal}});
+}
+
+// The competences with a payroll calculated (a PeriodoCalculo), of every company, in the
+// period: a stock's period figure averages those months only.
+std::string SQLMesesComFolha(const TPartesSQL& p) {
+  if (p.Original)
+    return {};
+  return Sql(R"(
+      select pc.CodigoEmpresa, pc.Compet
+      from PeriodoCalculo pc
+      where pc.Compet <= {DataHoraFinal}{DesdeOInicio}
+      group by pc.CodigoEmpresa, pc.Compet
+      order by 1, 2
+      )",
+             {{"DataHoraFinal", p.DataHoraFinal},
+              {"DesdeOInicio",
+               p.ComPeriodo ? p.Texto(" and pc.Compet >= {DataInicial}") : std::string()}});
 }
 
 std::string SQLValorEvento() {

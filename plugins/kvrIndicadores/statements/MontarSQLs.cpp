@@ -50,6 +50,7 @@ void TkvrIndicadores::MontarSQLs(const std::string& ACodigoEmpresa, const std::s
   std::string salarios = kvrSQL::SQLSalarios(p);
   std::string faixaSalarial = kvrSQL::SQLFaixaSalarial(p);
   std::string salarioMinimo = kvrSQL::SQLSalarioMinimo(p);
+  std::string mesesComFolha = kvrSQL::SQLMesesComFolha(p);
   std::string horaFaltas = kvrSQL::SQLHoraFaltas(p);
   std::string horaExtras = kvrSQL::SQLHoraExtras(p);
   std::string socios = kvrSQL::SQLSocios(p);
@@ -88,6 +89,7 @@ void TkvrIndicadores::MontarSQLs(const std::string& ACodigoEmpresa, const std::s
   FSQLSalarios = std::move(salarios);
   FSQLFaixaSalarial = std::move(faixaSalarial);
   FSQLSalarioMinimo = std::move(salarioMinimo);
+  FSQLMesesComFolha = std::move(mesesComFolha);
   FSQLHoraFaltas = std::move(horaFaltas);
   FSQLHoraExtras = std::move(horaExtras);
   FSQLSocios = std::move(socios);

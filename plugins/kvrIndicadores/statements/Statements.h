@@ -27,6 +27,7 @@ std::string SQLFerias(const TPartesSQL& p);
 std::string SQLAfastamento(const TPartesSQL& p);
 
 std::string SQLSalarioMinimo(const TPartesSQL& p);
+std::string SQLMesesComFolha(const TPartesSQL& p);
 
 // The minimum wage of a company in a competence, the parameters :pCompet and
 // :pCodigoEmpresa: the value of event 5015. It has no order: when several calculation

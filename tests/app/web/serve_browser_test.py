@@ -207,7 +207,8 @@ class ServeInBrowser(unittest.TestCase):
 
         links["Excel (.xlsx)"].click()
         workbook = openpyxl.load_workbook(self.downloaded("kvrIndicadores.xlsx"), read_only=True)
-        self.assertEqual(workbook.sheetnames, ["Relatório", "Dados", "Parâmetros"])
+        # A run at level 2 of companies of several establishments has subtotals.
+        self.assertEqual(workbook.sheetnames, ["Relatório", "Dados", "Totais", "Parâmetros"])
         workbook.close()
 
         links["JSON Lines (.jsonl)"].click()

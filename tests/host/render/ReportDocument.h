@@ -107,6 +107,101 @@ inline Document SmallReport() {
   return document;
 }
 
+// A row of SmallReport's run with the period column: its printed text, plain figure and rule
+// beside the values of the row.
+inline PrintedSection TotalRow(const Values& row, const char* shown, const char* plain,
+                               const char* rule, const Values& changes = {}) {
+  return Changed(
+      Changed(Line(11, row),
+              {{"nrwColunaTotal", "1"}, {"C15", shown}, {"nrwTotal", plain}, {"nrwRegra", rule}}),
+      changes);
+}
+
+// SmallReport's establishment with the period column, closed by its company's subtotal, and
+// the grand total of the whole report: a company's subtotal carries the company's codes only,
+// the whole report's none.
+inline Document TotalsReport() {
+  const Values run = {{"nrwColunaTotal", "1"}};
+  const Values company = {{"nrwEstab", ""}, {"nrwEstabNome", ""}};
+  const Values whole = {{"nrwEmpresa", ""},
+                        {"nrwEmpresaNome", ""},
+                        {"nrwEstab", ""},
+                        {"nrwEstabNome", ""},
+                        {"pEmpresaCabecalho", "Total Geral"}};
+  const Values first = {{"C1", "Funcionários no Primeiro Dia do Mês"},
+                        {"C2", "69,00"},
+                        {"C3", "71,00"},
+                        {"nrwLinha", "indicador"},
+                        {"nrwTipo", "1"},
+                        {"nrwMedida", "contagem"},
+                        {"nrwV1", "69"},
+                        {"nrwV2", "71"}};
+  const Values admissions = {{"C1", "Admissões no Mês"}, {"C3", "3,00"},
+                             {"nrwLinha", "indicador"},  {"nrwTipo", "2"},
+                             {"nrwMedida", "contagem"},  {"nrwV2", "3"}};
+  const Values turnover = {{"C1", "Taxa de Rotatividade (%)"},
+                           {"C3", "2,11"},
+                           {"nrwLinha", "indicador"},
+                           {"nrwTipo", "23"},
+                           {"nrwMedida", "taxa"},
+                           {"nrwV2", "2.11"}};
+  const Values sex = {{"C1", "Sexo - Feminino  "},
+                      {"C2", "40"},
+                      {"C3", "41"},
+                      {"nrwLinha", "detalhe"},
+                      {"nrwTipo", "5"},
+                      {"nrwMedida", "contagem"},
+                      {"nrwV1", "40"},
+                      {"nrwV2", "41"}};
+  // The changes that make a row a subtotal's.
+  const auto subtotal = [](const char* linha, const char* level, const char* what,
+                           const Values& group) {
+    return Joined(group, {{"nrwLinha", linha}, {"nrwNivel", level}, {"nrwSubtotal", what}});
+  };
+  Document document;
+  document.pageCount = 2;
+  document.sections = {
+      Changed(Heading(1, run), {}),
+      Changed(Heading(8, {{"R1", "Indicadores Econômicos e Sociais"},
+                          {"R2", "dezembro"},
+                          {"R3", "janeiro"},
+                          {"R14", "Total"}}),
+              run),
+      Changed(Heading(12, {{"R14", "Período"}}), run),
+      Changed(Heading(13, {}), run),
+      Changed(
+          Line(10,
+               {{"C14", "    Filial: 0002-Filial Sul"}, {"nrwLinha", "grupo"}, {"nrwNivel", "2"}}),
+          run),
+      TotalRow(first, "70,00", "70.00", "media:1,2"),
+      TotalRow(admissions, "3,00", "3.00", "soma"),
+      TotalRow(turnover, "4,29", "4.29", "razao:t2+t3/t1+t4*100"),
+      TotalRow(sex, "40,50", "40.50", "media:1,2"),
+      Changed(
+          Line(10,
+               {{"C14", "Total da Empresa: 0001-Ação"}, {"nrwLinha", "total"}, {"nrwNivel", "1"}}),
+          run),
+      TotalRow(first, "70,00", "70.00", "media:1,2", subtotal("subtotal", "1", "Empresa", company)),
+      TotalRow(sex, "40,50", "40.50", "media:1,2",
+               subtotal("subtotalDetalhe", "1", "Empresa", company)),
+      Changed(Line(13, {}), run),
+  };
+  PrintedSection wholeHeading = Changed(Heading(1, run), whole);
+  wholeHeading.page = 2;
+  wholeHeading.pageEndAsked = true;
+  document.sections.push_back(wholeHeading);
+  PrintedSection wholeClosing =
+      Changed(Line(10, {{"C14", "Total Geral"}, {"nrwLinha", "total"}, {"nrwNivel", "0"}}),
+              Joined(run, whole));
+  wholeClosing.page = 2;
+  document.sections.push_back(wholeClosing);
+  PrintedSection wholeRow =
+      TotalRow(admissions, "3,00", "3.00", "soma", subtotal("subtotal", "0", "Geral", whole));
+  wholeRow.page = 2;
+  document.sections.push_back(wholeRow);
+  return document;
+}
+
 // The values of every section of PagedReport: two months, a company filter, company 1 and
 // the establishment `estab`.
 inline Values PagedValues(const char* estab, const Values& more) {

@@ -227,7 +227,8 @@ TEST(ReportLines, ASectionsRoleComesFromTheDefinition) {
                                  {"nrwTipo", "3"},
                                  {"nrwMedida", "moeda"},
                                  {"C14", "Subtotal"},
-                                 {"nrwV1", "2.5"}}),
+                                 {"nrwV1", "2.5"},
+                                 {"nrwSubtotal", "Filial"}}),
                        Line(9, {})};
   const ReportLines report = ReadReportLines(document, definition);
   ASSERT_EQ(report.lines.size(), 1u);
@@ -237,8 +238,175 @@ TEST(ReportLines, ASectionsRoleComesFromTheDefinition) {
   EXPECT_TRUE(line.HasFigures());
   EXPECT_FALSE(line.IsDataRow());
   EXPECT_EQ(line.title, "Subtotal");
+  EXPECT_EQ(line.subtotal, "Filial");
   EXPECT_DOUBLE_EQ(line.cells[0].number, 2.5);
   EXPECT_EQ(line.cells[0].text, "");  // the section lays out no month
+}
+
+// The period column, a company's subtotal after its closing line and the whole report's
+// subtotal, with the rules of their period figures.
+TEST(ReportLines, ReadsThePeriodColumnAndTheSubtotals) {
+  const Document document = nrw::testing::TotalsReport();
+  const ReportLines report = ReadReportLines(document, nrwtest::BundledDefinition());
+  EXPECT_TRUE(report.periodColumn);
+  EXPECT_TRUE(report.hasSubtotals);
+  struct Expected {
+    LineKind kind;
+    bool breakdown;
+    int level;
+    const char* subtotal;
+    const char* total;
+    PeriodRule::Kind rule;
+    int block;
+  };
+  using enum PeriodRule::Kind;
+  const Expected expected[] = {
+      {LineKind::GroupOpening, false, 2, "", "", None, 0},
+      {LineKind::Detail, false, 0, "", "70,00", Average, 0},
+      {LineKind::Detail, false, 0, "", "3,00", Sum, 0},
+      {LineKind::Detail, false, 0, "", "4,29", Ratio, 0},
+      {LineKind::Breakdown, true, 0, "", "40,50", Average, 0},
+      {LineKind::GroupClosing, false, 1, "", "", None, 0},
+      // A company's subtotal follows its closing line and is still of its block.
+      {LineKind::Subtotal, false, 1, "Empresa", "70,00", Average, 0},
+      {LineKind::Subtotal, true, 1, "Empresa", "40,50", Average, 0},
+      {LineKind::Rule, false, 0, "", "", None, 0},
+      // The whole report's block: no group code, level 0.
+      {LineKind::GroupClosing, false, 0, "", "", None, 1},
+      {LineKind::Subtotal, false, 0, "Geral", "3,00", Sum, 1},
+  };
+  ASSERT_EQ(report.lines.size(), std::size(expected));
+  for (size_t i = 0; i < report.lines.size(); ++i) {
+    SCOPED_TRACE("line " + std::to_string(i));
+    const ReportLine& line = report.lines[i];
+    EXPECT_EQ(line.kind, expected[i].kind);
+    EXPECT_EQ(line.breakdown, expected[i].breakdown);
+    EXPECT_EQ(line.level, expected[i].level);
+    EXPECT_EQ(line.subtotal, expected[i].subtotal);
+    EXPECT_EQ(line.total.text, expected[i].total);
+    EXPECT_EQ(line.rule.kind, expected[i].rule);
+    EXPECT_EQ(line.block, expected[i].block);
+  }
+  EXPECT_EQ(report.blocks, 2);
+  const ReportLine& average = report.lines[1];
+  EXPECT_EQ(average.total.plain, "70.00");
+  EXPECT_DOUBLE_EQ(average.total.number, 70);
+  EXPECT_EQ(average.rule.months, (std::vector<int>{0, 1}));
+  const PeriodRule& ratio = report.lines[3].rule;
+  EXPECT_EQ(report.lines[3].measure, Measure::Rate);
+  ASSERT_EQ(ratio.numerator.size(), 2u);
+  EXPECT_EQ(ratio.numerator[0].type, 2);
+  EXPECT_EQ(ratio.numerator[1].type, 3);
+  ASSERT_EQ(ratio.denominator.size(), 2u);
+  EXPECT_EQ(ratio.denominator[1].type, 4);
+  EXPECT_DOUBLE_EQ(ratio.factor, 100);
+  // A company's subtotal is of the company; the whole report's of no group.
+  EXPECT_EQ(report.KeyOf(report.lines[6]).parts,
+            (std::vector<GroupPart>{{"1", "Ação; \"Norte\""}, {}, {}}));
+  for (const GroupPart& part : report.KeyOf(report.lines[10]).parts)
+    EXPECT_EQ(part, GroupPart{});
+  EXPECT_TRUE(report.lines[9].pageEndBefore);  // the whole report begins on a page of its own
+}
+
+TEST(ReportLines, PeriodRulesAsWritten) {
+  struct Case {
+    const char* text;
+    PeriodRule::Kind kind;
+    std::vector<int> months;
+    std::vector<std::pair<int, double>> numerator, denominator;
+    double factor;
+  };
+  using enum PeriodRule::Kind;
+  const Case cases[] = {
+      {"soma", Sum, {}, {}, {}, 1},
+      {"media:", Average, {}, {}, {}, 1},
+      {"media:2", Average, {1}, {}, {}, 1},
+      {"razao:t7/1234", Ratio, {}, {{7, 0}}, {{0, 1234}}, 1},
+      {"razao:t2+t3/t1+t4*100", Ratio, {}, {{2, 0}, {3, 0}}, {{1, 0}, {4, 0}}, 100},
+      {"razao:0.5+t9/-2*1.5", Ratio, {}, {{0, 0.5}, {9, 0}}, {{0, -2}}, 1.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Document document;
+    document.sections = {nrw::testing::TotalRow(
+        {{"nrwLinha", "indicador"}, {"nrwTipo", "1"}, {"nrwMedida", "contagem"}}, "", "", c.text)};
+    const ReportLines report = ReadReportLines(document, nrwtest::BundledDefinition());
+    ASSERT_EQ(report.lines.size(), 1u);
+    const PeriodRule& rule = report.lines[0].rule;
+    EXPECT_EQ(rule.kind, c.kind);
+    EXPECT_EQ(rule.months, c.months);
+    const auto terms = [](const std::vector<PeriodRule::Term>& list) {
+      std::vector<std::pair<int, double>> pairs;
+      for (const PeriodRule::Term& term : list)
+        pairs.emplace_back(term.type, term.constant);
+      return pairs;
+    };
+    EXPECT_EQ(terms(rule.numerator), c.numerator);
+    EXPECT_EQ(terms(rule.denominator), c.denominator);
+    EXPECT_DOUBLE_EQ(rule.factor, c.factor);
+  }
+}
+
+// The period column's figures and rules, and the subtotals, are read as strictly as the
+// months.
+TEST(ReportLines, RefusesPeriodFiguresAndSubtotalsThatBreakTheirContract) {
+  const Values indicator = {{"nrwLinha", "indicador"}, {"nrwTipo", "1"}, {"nrwMedida", "contagem"}};
+  struct Case {
+    Values change;
+    const char* named;
+  } const cases[] = {
+      {{{"nrwRegra", ""}}, "nrwRegra ''"},
+      {{{"nrwRegra", "sum"}}, "nrwRegra 'sum'"},
+      {{{"nrwRegra", "media:0"}}, "nrwRegra 'media:0'"},
+      {{{"nrwRegra", "media:3"}}, "nrwRegra 'media:3'"},  // the run has two months
+      {{{"nrwRegra", "media:2,1"}}, "nrwRegra 'media:2,1'"},
+      {{{"nrwRegra", "media:1,"}}, "nrwRegra 'media:1,'"},
+      {{{"nrwRegra", "razao:t2"}}, "nrwRegra 'razao:t2'"},
+      {{{"nrwRegra", "razao:t2/"}}, "nrwRegra 'razao:t2/'"},
+      {{{"nrwRegra", "razao:x/t1"}}, "nrwRegra 'razao:x/t1'"},
+      {{{"nrwRegra", "razao:t0/t1"}}, "nrwRegra 'razao:t0/t1'"},
+      {{{"nrwRegra", "razao:t2/t1*y"}}, "nrwRegra 'razao:t2/t1*y'"},
+      {{{"nrwTotal", "1.234,50"}}, "nrwTotal '1.234,50'"},
+      {{{"nrwColunaTotal", "sim"}}, "nrwColunaTotal 'sim'"},
+      // A subtotal says what it totals; a line that is none does not.
+      {{{"nrwLinha", "subtotal"}, {"nrwNivel", "1"}}, "nrwSubtotal ''"},
+      {{{"nrwSubtotal", "Filial"}}, "nrwSubtotal 'Filial'"},
+      // The whole report's subtotal is of no group.
+      {{{"nrwLinha", "subtotal"}, {"nrwNivel", "0"}, {"nrwSubtotal", "Geral"}}, "nrwNivel '0'"},
+  };
+  const ReportDefinition definition = nrwtest::BundledDefinition();
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.named);
+    Document document;
+    document.sections = {
+        Changed(nrw::testing::TotalRow(indicator, "1,00", "1.00", "soma"), test.change)};
+    try {
+      ReadReportLines(document, definition);
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& error) {
+      EXPECT_EQ(std::string(error.what()),
+                std::string("page 1, section 11: ") + test.named + " is not valid");
+    }
+  }
+
+  // Without the run's period column a line carries no period figure or rule.
+  for (const Values& change : {Values{{"nrwTotal", "1.00"}}, Values{{"nrwRegra", "soma"}}}) {
+    Document document;
+    document.sections = {Changed(Line(11, indicator), change)};
+    EXPECT_THROW(ReadReportLines(document, definition), Exception) << change[0].first;
+  }
+  // A run's period column needs the definition's.
+  ReportDefinition without = definition;
+  without.captions.periodColumn = {};
+  Document document;
+  document.sections = {nrw::testing::TotalRow(indicator, "1,00", "1.00", "soma")};
+  try {
+    ReadReportLines(document, without);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "the report definition kvrIndicadores declares no period column for the run's");
+  }
 }
 
 TEST(ReportLines, PlainDecimals) {

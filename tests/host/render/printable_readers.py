@@ -8,9 +8,11 @@ pdf or html, and checks:
 
   pdf   pdfinfo's page count and metadata, pdffonts (every font embedded), and
         pdftotext -layout page by page: every page has its heading, and every group line
-        and indicator row with all its values stands on one page, in print order; a page
-        that continues a group repeats its opening line; the table fits the page width,
-        and a shorter period gives a narrower table (pdftotext -bbox).
+        and indicator row with all its values, the period column's too, stands on one page,
+        in print order; a page that continues a group repeats its opening line, one that
+        continues a subtotal its closing line; the table of twelve months and the period
+        column fits the page width at level 3, and a shorter period gives a narrower table
+        (pdftotext -bbox).
   html  headless Chromium through chromedriver: no console message, no request beyond
         the file itself, no script; the DOM's rows hold the same titles and values; and
         printed by Chromium to PDF: A4 landscape, a page per asked page end, each headed by
@@ -95,6 +97,9 @@ class Run:
                 elif record["section"] == 11:
                     months = int(values["nrwMeses"])
                     cells = [clean(values.get("C%d" % k, "")) for k in range(2, months + 2)]
+                    # The period column, after the months.
+                    if values.get("nrwColunaTotal") == "1":
+                        cells.append(clean(values.get("C15", "")))
                     lines.append(("row", clean(values["C1"]).strip(), cells))
         check(lines, "the run printed no line")
         for kind, title, cells in lines:
@@ -117,10 +122,12 @@ def pdf_info(path):
     return dict(line.split(":", 1) for line in info.splitlines() if ":" in line)
 
 
-def word_right_edges(path):
+def word_right_edges(path, below=0):
+    """The right edges of the words whose top lies below `below` points from the top."""
     html = subprocess.run(["pdftotext", "-bbox", path, "-"], check=True, capture_output=True,
                           text=True).stdout
-    return [float(x) for x in re.findall(r'xMax="([0-9.]+)"', html)]
+    return [float(x) for y, x in re.findall(r'yMin="([0-9.]+)" xMax="([0-9.]+)"', html)
+            if float(y) > below]
 
 
 def check_pdf(run):
@@ -153,7 +160,7 @@ def check_pdf(run):
         head = "\n".join(page[:6])
         for piece in ["Página %d de %d" % (number, len(pages)), "Emissão: 15/01/2026",
                       "Indicadores Econômicos e Sociais", "Competência: 01/2025 a 12/2025",
-                      "janeiro", "dezembro"]:
+                      "janeiro", "dezembro", "Total", "Período"]:
             check(piece in head, "page %d heading lacks %r" % (number, piece))
         body = [squeeze(line) for line in page]
         for line in body:
@@ -174,29 +181,48 @@ def check_pdf(run):
         check(at > 0 and position > 0, "page %d holds no expected line" % number)
     check(at == len(expected), "line %d not found in the PDF: %r" % (at, expected[at:at + 1]))
     check(continued > 0, "no page continues a group: the test data should make one")
+    check(any(line.startswith("Total da") and line.endswith("(continuação)")
+              for page in pages for line in map(squeeze, page)),
+          "no page continues a subtotal: the test data should make one")
     check(any("Coop <b>&\"' \ufffd\ufffd fim" in line for page in pages for line in page),
           "company name not shown with its bytes replaced")
 
-    # A page end after every establishment: each one begins a page, and fits on it.
+    # A page end after every establishment: each one begins a page, and fits on it; its
+    # company's subtotal follows the last one, the grand total begins a page of its own.
     ends = pdf_pages(run.output("pdf", ["-p", "pQuebra=2", "-p", "pQuebraPag=2"], "ends"))
     establishments = sum(1 for kind, title, _ in expected if title.startswith("Filial:"))
-    check(len(ends) == establishments, "%d pages for %d establishments with a page end each" %
-          (len(ends), establishments))
-    for number, page in enumerate(ends, 1):
-        check(squeeze(page[5]).startswith("Filial:"),
-              "page %d does not begin with its establishment: %r" % (number, page[5]))
+    firsts = [squeeze(page[5]) for page in ends]
+    check(sum(1 for first in firsts if first.startswith("Filial:")) == establishments,
+          "%d establishments with a page end each begin %r" % (establishments, firsts))
+    check(any(first.startswith("Total Geral") for first in firsts),
+          "the grand total begins no page: %r" % firsts)
+    for number, first in enumerate(firsts, 1):
+        check(first.startswith(("Filial:", "Total Geral", "Total da")),
+              "page %d begins with no group of its own: %r" % (number, first))
 
-    # Twelve months fit the page; three make a narrower table.
+    # Twelve months and the period column fit the page, also at level 3 where the titles and
+    # the subtotals' figures are widest; three months make a narrower table.
     edges = word_right_edges(path)
     check(max(edges) <= 841.89 - 28, "a word runs into the right margin: %.1f" % max(edges))
+    units = run.lines(["-p", "pQuebra=3"], "level3")
+    units_pdf = run.output("pdf", ["-p", "pQuebra=3"], "level3")
+    check(max(word_right_edges(units_pdf)) <= 841.89 - 28, "level 3 runs into the right margin")
+    printed = [squeeze(line) for page in pdf_pages(units_pdf) for line in page]
+    at = 0
+    for kind, title, cells in units:
+        wanted = squeeze(" ".join([title] + [c for c in cells if c]))
+        while at < len(printed) and printed[at] != wanted:
+            at += 1
+        check(at < len(printed), "level 3 line not found whole in the PDF: %r" % wanted)
     short = run.output("pdf", ["-p", "pQuebra=2", "-p", "pDataFinal=31/03/2025",
                                "-p", "pCodigoEmpresa=1-2"], "short")
     for number, page in enumerate(pdf_pages(short), 1):
         check("Competência: 01/2025 a 03/2025" in page[2] and "Empresas: 1-2" in page[2],
               "page %d of a filtered run lacks its period or filter: %r" % (number, page[2]))
-    # The 40th rightmost word edge lies in the last month column, past the few right-aligned
-    # texts of the page heading.
-    check(sorted(edges)[-40] > sorted(word_right_edges(short))[-40] + 100,
+    # Below the page heading (its right-aligned texts stand at the margin), the table's
+    # rightmost column ends further left.
+    heading = 60
+    check(max(word_right_edges(path, heading)) > max(word_right_edges(short, heading)) + 100,
           "a three-month table is not narrower than a twelve-month one")
 
 
@@ -252,9 +278,14 @@ def check_html(run):
                    min(len(got), len(expected))))
         for kind, title, _, svgs, main in rows:
             check(svgs == (1 if main else 0), "sparkline count for " + title)
-        groups = sum(1 for kind, title, _ in expected if title.startswith("Total da Empresa"))
+        # One per company, and the grand total's.
+        groups = sum(1 for kind, title, _ in expected
+                     if title.startswith("Total da Empresa") or title == "Total Geral")
         check(driver.execute_script("return document.querySelectorAll('tbody').length") == groups,
               "not one tbody per group")
+        period = driver.execute_script(
+            "return document.querySelector('thead tr.meses th.periodo').textContent")
+        check(period == "TotalPeríodo", "period column heading: %r" % period)
         months = driver.execute_script(
             "return Array.from(document.querySelector('thead tr.meses').querySelectorAll("
             "'th[scope=col] time')).map(t => t.firstChild.textContent)")
@@ -264,8 +295,9 @@ def check_html(run):
         driver.quit()
 
     # Printed by the browser: A4 landscape, a page per establishment when the run ends a page
-    # after each, every page headed by the company and the months.
-    params = ["-p", "pQuebra=2", "-p", "pQuebraPag=2"]
+    # after each, every page headed by the company and the months; without the subtotals,
+    # whose rows would run over the last establishment's page.
+    params = ["-p", "pQuebra=2", "-p", "pQuebraPag=2", "-p", "pSubtotais=2"]
     establishments = [t for kind, t, _ in run.lines(params, "ends") if t.startswith("Filial:")]
     html = run.output("html", params, "ends")
     printed = os.path.join(run.work, "printed.pdf")

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Prints what openpyxl reads in an XLSX workbook, as one JSON object: per sheet the frozen
 pane, the tables, every non-empty row with its outline level and its cells (type, value,
-number format, bold), the column widths; the document properties. The tests assert on this reader's view."""
+number format, bold; a formula's cached value and then its text), the column widths; the
+document properties. The tests assert on this reader's view."""
 import datetime
 import json
 import sys
@@ -15,18 +16,31 @@ def cell_value(value):
     return value
 
 
+def cell_facts(cell, cached):
+    """[column, type, value, number format, bold], and for a formula its text after its
+    cached value (empty text where the formula's value is empty text)."""
+    if cell.data_type != "f":
+        return [cell.column, cell.data_type, cell_value(cell.value), cell.number_format,
+                bool(cell.font and cell.font.b)]
+    kind = "s" if isinstance(cached, str) or cached is None else "n"
+    return [cell.column, kind, "" if cached is None else cell_value(cached), cell.number_format,
+            bool(cell.font and cell.font.b), cell.value]
+
+
 def main(path):
     book = openpyxl.load_workbook(path)
+    cached = openpyxl.load_workbook(path, data_only=True)
     facts = {"sheets": [], "properties": {
         "title": book.properties.title,
         "creator": book.properties.creator,
         "created": book.properties.created.isoformat() if book.properties.created else None,
     }}
     for sheet in book.worksheets:
+        values = cached[sheet.title]
         rows = []
         for row in sheet.iter_rows():
-            cells = [[c.column, c.data_type, cell_value(c.value), c.number_format,
-                      bool(c.font and c.font.b)] for c in row if c.value is not None]
+            cells = [cell_facts(c, values.cell(row=c.row, column=c.column).value)
+                     for c in row if c.value is not None]
             level = sheet.row_dimensions[row[0].row].outlineLevel if row else 0
             if cells or level:
                 rows.append({"row": row[0].row, "level": level or 0, "cells": cells})

@@ -83,6 +83,7 @@ TEST(BundledDefinition, DeclaresEveryParameterWithEditorCaptionAndDefault) {
   expected.push_back({"pCriterio", EditorKind::Choice, "Critério", "1"});
   expected.push_back(
       {"pSituacoesAuxilio", EditorKind::Text, "Situações de Auxílio Doença/Acidente", "01;03"});
+  expected.push_back({"pSubtotais", EditorKind::Choice, "Subtotais", "1"});
 
   ASSERT_EQ(definition.parameters.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -92,13 +93,23 @@ TEST(BundledDefinition, DeclaresEveryParameterWithEditorCaptionAndDefault) {
     EXPECT_EQ(parameter.caption, expected[i].caption) << parameter.name;
     EXPECT_EQ(parameter.defaultValue, expected[i].defaultValue) << parameter.name;
   }
-  const ParamDef* criterio = definition.FindParameter("pCriterio");
-  ASSERT_NE(criterio, nullptr);
-  ASSERT_EQ(criterio->choices.size(), 2u);
-  EXPECT_EQ(criterio->choices[0].value, "1");
-  EXPECT_EQ(criterio->choices[0].text, "Corrigido");
-  EXPECT_EQ(criterio->choices[1].value, "2");
-  EXPECT_EQ(criterio->choices[1].text, "Original");
+  // The two-way choices: their values and texts.
+  const struct {
+    const char* name;
+    std::vector<ChoiceDef> choices;
+  } twoWay[] = {
+      {"pCriterio", {{"1", "Corrigido"}, {"2", "Original"}}},
+      {"pSubtotais", {{"1", "Sim"}, {"2", "Não"}}},
+  };
+  for (const auto& item : twoWay) {
+    const ParamDef* parameter = definition.FindParameter(item.name);
+    ASSERT_NE(parameter, nullptr) << item.name;
+    ASSERT_EQ(parameter->choices.size(), item.choices.size()) << item.name;
+    for (size_t i = 0; i < item.choices.size(); ++i) {
+      EXPECT_EQ(parameter->choices[i].value, item.choices[i].value) << item.name;
+      EXPECT_EQ(parameter->choices[i].text, item.choices[i].text) << item.name;
+    }
+  }
   for (const char* name : {"pQuebra", "pQuebraPag"}) {
     const ParamDef* parameter = definition.FindParameter(name);
     ASSERT_NE(parameter, nullptr);
@@ -128,17 +139,22 @@ TEST(BundledDefinition, LaysOutTheSectionsThePluginPrints) {
     }
     return names;
   };
-  const auto run = [](char letter) {
+  // The title, twelve months and the period column.
+  const auto run = [](char letter, const char* period) {
     std::vector<std::string> names;
     for (int k = 1; k <= 13; ++k)
       names.push_back(letter + std::to_string(k));
+    names.emplace_back(period);
     return names;
   };
   EXPECT_EQ(namesOf(1), (std::vector<std::string>{"pEmpresaCabecalho", "pDataEmissao", "#page"}));
-  EXPECT_EQ(namesOf(8), run('R'));
+  EXPECT_EQ(namesOf(8), run('R', "R14"));
   EXPECT_EQ(namesOf(9), (std::vector<std::string>{"#rule"}));
   EXPECT_EQ(namesOf(10), (std::vector<std::string>{"C14"}));
-  EXPECT_EQ(namesOf(11), run('C'));
+  EXPECT_EQ(namesOf(11), run('C', "C15"));
+  // The period column's second heading line; the rule as wide as its lines.
+  EXPECT_EQ(namesOf(12), run('R', "R14"));
+  EXPECT_EQ(namesOf(13), (std::vector<std::string>{"#rule"}));
   // What each section is to the renderers, and the groups and captions they print.
   EXPECT_EQ(definition.FindSection(1)->role, SectionRole::PageHeading);
   EXPECT_EQ(definition.PageHeadingSection(), 1);
@@ -148,12 +164,32 @@ TEST(BundledDefinition, LaysOutTheSectionsThePluginPrints) {
   EXPECT_EQ(definition.FindSection(10)->roles,
             (Roles{{"grupo", SectionRole::GroupOpening}, {"total", SectionRole::GroupClosing}}));
   EXPECT_EQ(definition.FindSection(11)->roles,
-            (Roles{{"detalhe", SectionRole::Breakdown}, {"indicador", SectionRole::Detail}}));
+            (Roles{{"detalhe", SectionRole::Breakdown},
+                   {"indicador", SectionRole::Detail},
+                   {"subtotal", SectionRole::Subtotal},
+                   {"subtotalDetalhe", SectionRole::SubtotalBreakdown}}));
+  EXPECT_EQ(definition.FindSection(12)->role, SectionRole::None);
+  EXPECT_EQ(definition.FindSection(13)->role, SectionRole::Rule);
   ASSERT_EQ(definition.groups.size(), 3u);
   EXPECT_EQ(definition.groups[0].codeValue, "nrwEmpresa");
   EXPECT_EQ(definition.groups[2].nameCaption, "Descrição do Organograma");
   EXPECT_EQ(definition.captions.author, "kvrIndicadores");
   EXPECT_EQ(definition.captions.filters.size(), 3u);
+  EXPECT_EQ(definition.captions.periodColumn.value, "C15");
+  EXPECT_EQ(definition.captions.periodColumn.heading, "Total");
+  EXPECT_EQ(definition.captions.periodColumn.subheading, "Período");
+  EXPECT_EQ(definition.captions.subtotalColumn, "Subtotal");
+  EXPECT_EQ(definition.captions.totalsSheet, "Totais");
+  // Every line of the period column fits under its rule.
+  const auto widthOf = [&](int number) {
+    int width = -1;
+    for (const FieldLayout& field : definition.FindSection(number)->fields)
+      width += field.width + 1;
+    return width;
+  };
+  EXPECT_EQ(widthOf(11), widthOf(13));
+  EXPECT_EQ(widthOf(8), widthOf(13));
+  EXPECT_EQ(widthOf(12), widthOf(13));
   // Month columns hold "1.234.567,89".
   for (int number : {8, 11}) {
     const auto& fields = definition.FindSection(number)->fields;
@@ -314,6 +350,12 @@ TEST(DefinitionLoading, AMalformedFileIsReportedWithItsNameAndTheProblem) {
       {R"({"captions": {"columns": ["x"]}})", "\"columns\" deve ser um objeto"},
       {R"({"captions": {"filters": ["x"]}})", "cada filtro deve ser um objeto"},
       {R"({"captions": {"filters": [{"label": "x"}]}})", "falta \"value\""},
+      {R"({"captions": {"periodColumn": {"heading": "Total"}}})", "falta \"value\""},
+      {R"({"captions": {"periodColumn": {"value": "C15", "caption": "x"}}})",
+       "chave desconhecida \"caption\""},
+      {R"({"captions": {"periodColumn": "C15"}})", "\"periodColumn\" deve ser um objeto"},
+      {R"({"captions": {"totalsSheet": 3}})", "\"totalsSheet\" deve ser um texto"},
+      {R"({"captions": {"columns": {"subtotals": "x"}}})", "chave desconhecida \"subtotals\""},
   };
   for (const Case& c : cases) {
     const DefinitionFile file(c.text);

@@ -35,10 +35,13 @@ TEST_F(DefinirTituloTest, TitlesOfEachCriterion) {
       {13, "Dispêndio com Pagamento de Férias", "Dispêndio com Pagamento de Férias"},
       {21, "Transferências Recebidas no Mês", "(antes)"},
       {22, "Transferências Cedidas no Mês", "(antes)"},
-      // No title of its own, or no such type: the title stays.
+      {23, "Taxa de Rotatividade (%)", "(antes)"},
+      // No title of its own (a band, a part kept for the ratios), or no such type: the title
+      // stays.
       {9, "(antes)", "(antes)"},
+      {31, "(antes)", "(antes)"},
       {0, "(antes)", "(antes)"},
-      {23, "(antes)", "(antes)"},
+      {24, "(antes)", "(antes)"},
       {-1, "(antes)", "(antes)"},
   };
   for (const auto& caso : casos) {

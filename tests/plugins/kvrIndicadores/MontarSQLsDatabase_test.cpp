@@ -94,7 +94,7 @@ const std::map<std::string, std::vector<std::string>> kReadColumns{
 };
 
 // Where the corrected figures read other columns. Their headcount statement serves types 1,
-// 4, 5 and 6; the minimum wages have no grouping columns.
+// 4, 5 and 6; the transfers also read EntreFiliais at level 3.
 const std::map<std::string, std::vector<std::string>> kReadColumnsCorrigido{
     {"FSQLFUNCPRIM", {"Sexo", "DataNasc", "Valor"}},
     {"FSQLFUNULT", {"Sexo", "DataNasc", "Valor"}},
@@ -103,6 +103,13 @@ const std::map<std::string, std::vector<std::string>> kReadColumnsCorrigido{
     {"FSQLAfastamento", {"TipoSit", "CountFunc"}},
     {"FSQLTransfRecebidas", {"DataTransf", "Valor"}},
     {"FSQLTransfCedidas", {"DataTransf", "Valor"}},
+};
+
+// The corrected figures' statements of every company, without the grouping columns: the
+// minimum wages and the months with a payroll, and the columns they read.
+const std::map<std::string, std::vector<std::string>> kOfEveryCompany{
+    {"FSQLSalarioMinimo", {"CodigoEmpresa", "Compet", "ValorEvento"}},
+    {"FSQLMesesComFolha", {"CodigoEmpresa", "Compet"}},
 };
 
 // Every statement of a criterion, the corrected figures' own included.
@@ -199,21 +206,24 @@ TEST_F(MontarSQLsDatabaseTest, EveryStatementRunsAtEveryLevelWithItsColumns) {
             }
             nrw::TnQueryPtr q;
             ASSERT_NO_THROW(q = Execute(f, in));
-            if (name != "FSQLSalarioMinimo") {
+            const auto everyCompany = kOfEveryCompany.find(name);
+            const bool grouped = everyCompany == kOfEveryCompany.end();
+            if (grouped) {
               // The grouping columns of the level come first, those of finer levels not at
               // all.
               for (int k = 0; k < 3; ++k)
                 EXPECT_EQ(q->FindField(keys[k]), k < level ? k : -1) << keys[k];
             }
             const auto corrigido = kReadColumnsCorrigido.find(name);
-            const std::vector<std::string>& columns =
-                criterio == kCriterioCorrigido && corrigido != kReadColumnsCorrigido.end()
+            std::vector<std::string> columns =
+                !grouped ? everyCompany->second
+                : criterio == kCriterioCorrigido && corrigido != kReadColumnsCorrigido.end()
                     ? corrigido->second
-                : name == "FSQLSalarioMinimo"
-                    ? std::vector<std::string>{"CodigoEmpresa", "Compet", "ValorEvento"}
                     : kReadColumns.at(name);
+            if (transferencia && level == 3)
+              columns.emplace_back("EntreFiliais");
             for (const std::string& column : columns)
-              EXPECT_GE(q->FindField(column), name == "FSQLSalarioMinimo" ? 0 : level) << column;
+              EXPECT_GE(q->FindField(column), grouped ? level : 0) << column;
             int rows = 0;
             for (; !q->Eof(); q->Next())
               ++rows;

@@ -279,7 +279,7 @@ TEST(ReportRunBehaviour, LabelsOfSexRowsAndBands) {
 TEST(ReportRunBehaviour, WholeMonthsWithTheCorrectedFigures) {
   // Admissions on 3 and 10 February; the period starts on 15 February.
   const RunCase periodo{"", "1", "1", "15/02/2025", "10/03/2025"};
-  const std::vector<std::string> corrigido = LinesOf("1", periodo, {});
+  const std::vector<std::string> corrigido = LinesOf("1", periodo, {{"pSubtotais", "2"}});
   const std::vector<std::string> original = LinesOf("2", periodo, {});
   EXPECT_EQ(Matching(corrigido, "Admissões no Mês").size(), 2u) << "companies 1 and 3";
   EXPECT_TRUE(Matching(original, "Admissões no Mês").empty());
@@ -323,6 +323,11 @@ TEST(ReportRunBehaviour, PageEndsFollowEveryGroupOfThePageBreakLevel) {
         organograma = linha;
       if (s.section != 11)
         continue;
+      // The grand total of the companies ends the run on pages of its own.
+      if (Value(s, "nrwSubtotal") == "Geral") {
+        EXPECT_EQ(headingOfPage[s.page], "Total Geral") << "page " << s.page;
+        continue;
+      }
       std::string grupo = Value(s, "pControleCustoEmpresa");
       if (nivelPagina >= 2)
         grupo += " " + filial;
@@ -344,20 +349,21 @@ TEST(ReportRunBehaviour, PageEndsFollowEveryGroupOfThePageBreakLevel) {
 }
 
 // With the corrected figures a group opens the levels that begin with it and closes those
-// that end with it; the transfer lines follow the dismissals. The few contracts of the
-// figures test: company 1 has establishment 1 with units 01 and 02 and establishment 2 with
-// unit 01; company 2 one establishment.
+// that end with it; the transfer lines follow the dismissals; a run of two companies ends
+// with their grand total. The few contracts of the figures test: company 1 has
+// establishment 1 with units 01 and 02 and establishment 2 with unit 01; company 2 one
+// establishment.
 TEST(ReportRunBehaviour, CorrectedGroupsOpenAndCloseOnlyTheLevelsThatBeginAndEndThere) {
   const struct {
     const char* quebra;
     std::vector<std::string> linhas;  // the opening and closing lines, in print order
   } casos[] = {
-      {"1", {"Total da Empresa: 0001-Alfa", "Total da Empresa: 0002-Beta"}},
+      {"1", {"Total da Empresa: 0001-Alfa", "Total da Empresa: 0002-Beta", "Total Geral"}},
       {"2",
        {"    Filial: 0001-Matriz", "    Total da Filial: 0001-Matriz",
         "    Filial: 0002-Filial Sul", "    Total da Filial: 0002-Filial Sul",
         "Total da Empresa: 0001-Alfa", "    Filial: 0001-Sede", "    Total da Filial: 0001-Sede",
-        "Total da Empresa: 0002-Beta"}},
+        "Total da Empresa: 0002-Beta", "Total Geral"}},
       {"3",
        {"    Filial: 0001-Matriz", "       Organograma: 01-Administração",
         "        Total do Organograma: 01-Administração", "       Organograma: 02-Produção",
@@ -366,7 +372,7 @@ TEST(ReportRunBehaviour, CorrectedGroupsOpenAndCloseOnlyTheLevelsThatBeginAndEnd
         "        Total do Organograma: 01-Vendas", "    Total da Filial: 0002-Filial Sul",
         "Total da Empresa: 0001-Alfa", "    Filial: 0001-Sede", "       Organograma: 01-Geral",
         "        Total do Organograma: 01-Geral", "    Total da Filial: 0001-Sede",
-        "Total da Empresa: 0002-Beta"}},
+        "Total da Empresa: 0002-Beta", "Total Geral"}},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(std::string("level ") + caso.quebra);

@@ -36,10 +36,11 @@ inline const std::array<StatementField, 15> kStatementFields{{
 
 // The statements only the corrected figures have (empty with the original ones; the
 // transfers also at level 1).
-inline const std::array<StatementField, 3> kStatementFieldsCorrigido{{
+inline const std::array<StatementField, 4> kStatementFieldsCorrigido{{
     {"FSQLTransfRecebidas", &TkvrIndicadoresTestPeer::FSQLTransfRecebidas},
     {"FSQLTransfCedidas", &TkvrIndicadoresTestPeer::FSQLTransfCedidas},
     {"FSQLSalarioMinimo", &TkvrIndicadoresTestPeer::FSQLSalarioMinimo},
+    {"FSQLMesesComFolha", &TkvrIndicadoresTestPeer::FSQLMesesComFolha},
 }};
 
 struct QueryInputs {

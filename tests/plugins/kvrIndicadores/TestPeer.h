@@ -30,6 +30,7 @@ struct TkvrIndicadoresTestPeer {
   NRW_PEER_FIELD(FSQLTransfRecebidas)
   NRW_PEER_FIELD(FSQLTransfCedidas)
   NRW_PEER_FIELD(FSQLSalarioMinimo)
+  NRW_PEER_FIELD(FSQLMesesComFolha)
   NRW_PEER_FIELD(FQuebra)
   NRW_PEER_FIELD(FCriterio)
   NRW_PEER_FIELD(ADataInicial)
@@ -40,6 +41,8 @@ struct TkvrIndicadoresTestPeer {
   NRW_PEER_FIELD(cdsSexo)
   NRW_PEER_FIELD(cdsCustos)
   NRW_PEER_FIELD(cdsTransferencias)
+  NRW_PEER_FIELD(cdsPartes)
+  NRW_PEER_FIELD(FMesesComFolha)
 #undef NRW_PEER_FIELD
 
   // What a run does before it aggregates: reads its parameters from the host report,

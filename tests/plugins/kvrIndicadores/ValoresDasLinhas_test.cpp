@@ -1,7 +1,8 @@
 // The named values that tell renderers what a run and each printed line are: the run's
 // period, columns, filters and emission date on every section; on each report line its kind,
-// level, group, type, measure and month values; nothing of a line on headings and rules.
-// Runs on the small payroll, checked section by section against the printed values.
+// level, group, type, measure, month values and period column, and on a subtotal's rows what
+// it totals; nothing of a line on headings and rules. Runs on the small payroll, checked
+// section by section against the printed values.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -62,8 +63,9 @@ class FixtureRun {
 };
 
 const std::vector<std::string> kLineNames = {
-    "nrwLinha",   "nrwNivel",       "nrwEmpresa", "nrwEmpresaNome", "nrwEstab",  "nrwEstabNome",
-    "nrwUnidade", "nrwUnidadeNome", "nrwTipo",    "nrwTitulo",      "nrwMedida",
+    "nrwLinha",     "nrwNivel",   "nrwEmpresa",     "nrwEmpresaNome", "nrwEstab",
+    "nrwEstabNome", "nrwUnidade", "nrwUnidadeNome", "nrwTipo",        "nrwTitulo",
+    "nrwMedida",    "nrwTotal",   "nrwRegra",       "nrwSubtotal",    "C15",
 };
 
 bool HasAnyLineValue(const Values& values) {
@@ -125,6 +127,7 @@ int TypeOfTitle(const std::string& title) {
       {"Pró-Labore", 20},
       {"Transferências Recebidas no Mês", 21},
       {"Transferências Cedidas no Mês", 22},
+      {"Taxa de Rotatividade (%)", 23},
   };
   if (const auto found = main.find(title); found != main.end())
     return found->second;
@@ -147,6 +150,8 @@ LineKind KindOf(int type, bool breakdown, bool holidayHours) {
     return {"horas", hours};
   if (type == 7 || type == 8 || type == 11 || type == 13 || type == 17 || type == 18 || type == 20)
     return {"moeda", twoDecimals};
+  if (type == 23)
+    return {"taxa", twoDecimals};
   return {"contagem", breakdown ? whole : twoDecimals};
 }
 
@@ -194,7 +199,7 @@ TEST(ValoresDasLinhas, EveryLineSaysWhatItIsAndCarriesItsPrintedValues) {
     SCOPED_TRACE(std::string("level ") + r.quebra);
     const int level = std::stoi(r.quebra);
     const FixtureRun run(r);
-    int lines = 0, pages = 0;
+    int lines = 0, pages = 0, subtotals = 0;
     std::string company, establishment, unit;  // of the group opened last
     for (const nrw::PrintedSection& section : run.Sections()) {
       const Values v = ValuesOf(section);
@@ -207,14 +212,28 @@ TEST(ValoresDasLinhas, EveryLineSaysWhatItIsAndCarriesItsPrintedValues) {
       }
       ++lines;
       const std::string kind = Get(v, "nrwLinha");
+      const bool subtotal = kind == "subtotal" || kind == "subtotalDetalhe";
+      // The whole run's lines (its grand total) have no group; a subtotal's the codes of the
+      // group it totals.
+      const int codes = Get(v, "nrwNivel") == "0"                        ? 0
+                        : subtotal && Get(v, "nrwSubtotal") == "Empresa" ? 1
+                        : subtotal                                       ? 2
+                                                                         : level;
       // The group's codes: those of the run's level, none below it.
-      EXPECT_FALSE(Get(v, "nrwEmpresa").empty());
-      EXPECT_FALSE(Get(v, "nrwEmpresaNome").empty());
-      EXPECT_EQ(v.contains("nrwEstab"), level >= 2);
-      EXPECT_EQ(v.contains("nrwEstabNome"), level >= 2);
-      EXPECT_EQ(v.contains("nrwUnidade"), level >= 3);
-      EXPECT_EQ(v.contains("nrwUnidadeNome"), level >= 3);
+      EXPECT_EQ(v.contains("nrwEmpresa"), codes >= 1);
+      EXPECT_EQ(v.contains("nrwEmpresaNome"), codes >= 1);
+      EXPECT_EQ(v.contains("nrwEstab"), codes >= 2);
+      EXPECT_EQ(v.contains("nrwEstabNome"), codes >= 2);
+      EXPECT_EQ(v.contains("nrwUnidade"), codes >= 3);
+      EXPECT_EQ(v.contains("nrwUnidadeNome"), codes >= 3);
+      EXPECT_FALSE(v.contains("nrwSubtotal") && !subtotal);
 
+      if (section.section == 10 && Get(v, "nrwNivel") == "0") {
+        EXPECT_EQ(kind, "total");
+        EXPECT_EQ(Get(v, "C14"), "Total Geral");
+        EXPECT_EQ(Get(v, "nrwTitulo"), "Total Geral");
+        continue;
+      }
       if (section.section == 10) {
         ASSERT_TRUE(kind == "grupo" || kind == "total") << kind;
         EXPECT_EQ(Get(v, "nrwTitulo"), TrimRight(Get(v, "C14")));
@@ -243,9 +262,16 @@ TEST(ValoresDasLinhas, EveryLineSaysWhatItIsAndCarriesItsPrintedValues) {
         continue;
       }
 
-      ASSERT_TRUE(kind == "indicador" || kind == "detalhe") << kind;
-      EXPECT_FALSE(v.contains("nrwNivel"));
-      if (level >= 2) {
+      ASSERT_TRUE(kind == "indicador" || kind == "detalhe" || subtotal) << kind;
+      if (subtotal) {
+        const std::string of = Get(v, "nrwSubtotal");
+        ASSERT_TRUE(of == "Filial" || of == "Empresa" || of == "Geral") << of;
+        EXPECT_EQ(Get(v, "nrwNivel"), std::to_string(codes));
+        ++subtotals;
+      } else {
+        EXPECT_FALSE(v.contains("nrwNivel"));
+      }
+      if (level >= 2 && !subtotal) {
         EXPECT_EQ(Get(v, "nrwEmpresa"), company);
         EXPECT_EQ(Get(v, "nrwEstab"), establishment);
         EXPECT_EQ(Get(v, "nrwUnidade"), unit);
@@ -254,7 +280,8 @@ TEST(ValoresDasLinhas, EveryLineSaysWhatItIsAndCarriesItsPrintedValues) {
       EXPECT_EQ(Get(v, "nrwTitulo"), title);
       const int type = TypeOfTitle(title);
       const bool breakdown = type == 5 || type == 6 || type == 9 || type == 18;
-      EXPECT_EQ(kind, breakdown ? "detalhe" : "indicador");
+      EXPECT_EQ(kind, breakdown ? (subtotal ? "subtotalDetalhe" : "detalhe")
+                                : (subtotal ? "subtotal" : "indicador"));
       EXPECT_EQ(Get(v, "nrwTipo"), std::to_string(type));
       const LineKind expected = KindOf(type, breakdown, title.ends_with("(Horas)"));
       EXPECT_EQ(Get(v, "nrwMedida"), expected.measure);
@@ -272,9 +299,23 @@ TEST(ValoresDasLinhas, EveryLineSaysWhatItIsAndCarriesItsPrintedValues) {
         else
           EXPECT_DOUBLE_EQ(std::stod(plain), PrintedNumber(printed));
       }
+      // The period column: printed beside its plain figure, with the rule that makes it.
+      const std::string printed = Get(v, "C15");
+      const std::string plain = Get(v, "nrwTotal");
+      EXPECT_EQ(plain.empty(), printed.empty()) << printed << " " << plain;
+      if (!plain.empty()) {
+        if (expected.measure == std::string("horas"))
+          EXPECT_NEAR(std::stod(plain), PrintedNumber(printed), 1.0 / 120 + 1e-9);
+        else
+          EXPECT_DOUBLE_EQ(std::stod(plain), PrintedNumber(printed));
+      }
+      const std::string rule = Get(v, "nrwRegra");
+      EXPECT_TRUE(rule == "soma" || rule.starts_with("media:") || rule.starts_with("razao:"))
+          << rule;
     }
     EXPECT_GT(lines, 40);
-    EXPECT_GE(pages, 3);  // pages begun by lines, after a page end
+    EXPECT_GE(pages, 3);      // pages begun by lines, after a page end
+    EXPECT_GT(subtotals, 0);  // at least the grand total of the fixture's companies
   }
 }
 

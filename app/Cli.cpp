@@ -90,6 +90,9 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
   runCommand->add_option("-o,--output", run.output, "Output file (default: standard output)");
   runCommand->add_option("--trace-sql", run.traceSql,
                          "Write every executed statement to FILE as JSON Lines");
+  runCommand->add_flag("--explain", run.explain,
+                       "Print the database's plan of each distinct statement of the run "
+                       "instead of the report, without running them");
   runCommand
       ->add_option("--jobs", run.jobs,
                    "Statements run side by side on this many read connections; 1 runs them "

@@ -39,7 +39,7 @@ void RenderReport(const std::string& format, const TnrwReport& report, std::ostr
       xlsx.parameters.emplace_back(item->Name(), item->AsString());
     xlsx.created = std::time(nullptr);
     xlsx.locale = CurrentLocale();
-    out << RenderXlsx(document, report.Definition(), xlsx);
+    RenderXlsx(document, report.Definition(), xlsx, out);
   } else if (format == "csv") {
     CsvOptions csv = CsvOptions::ForLocale(CurrentLocale());
     if (!csvSeparator.empty())

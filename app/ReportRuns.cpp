@@ -35,7 +35,7 @@ std::vector<std::string> ReportedCompanies(const Document& document) {
     for (const auto& [name, value] : section.values) {
       if (name == "nrwEmpresa" && !value.empty() &&
           std::find(companies.begin(), companies.end(), value) == companies.end())
-        companies.push_back(value);
+        companies.emplace_back(value);
     }
   }
   return companies;

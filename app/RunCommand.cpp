@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "app/OutputFile.h"
@@ -17,6 +16,8 @@
 #include "app/ReportOutput.h"
 #include "app/RunDatabase.h"
 #include "app/SqlTrace.h"
+#include "app/StatementPlans.h"
+#include "app/StatementTimesFile.h"
 #include "app/UsageError.h"
 #include "nrw/Connection.h"
 #include "nrw/DataHelpers.h"
@@ -112,15 +113,19 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput, std::ost
   if (options.csvTotals && options.format != "csv")
     throw UsageError(Tr("--csv-totals applies to --format csv only"));
   CheckDatabase(options.database, options.statementTimeout);
+  // PostgreSQL reads every statement through a cursor, which cannot hold an EXPLAIN.
+  if (options.explain && IsPostgresDatabase(options.database))
+    throw UsageError(
+        Tr("--explain: plans are shown for SQLite databases only; on PostgreSQL, "
+           "run EXPLAIN in psql on the statements and values --trace-sql records"));
   CheckOutputs(options);
 
   PreparedReport prepared = PrepareReport(options.form);
   TnrwReport& report = *prepared.report;
 
-  // The trace is held in memory (a few dozen statements) and written with the report, so
-  // an interrupted run leaves no file behind.
-  std::ostringstream trace;
-  SqlTraceWriter traceWriter(trace);
+  // The trace is held in memory (a few hundred statements) and written with the report, once
+  // the statements' times are complete, so an interrupted run leaves no file behind.
+  SqlTraceRecorder trace;
 
   const std::unique_ptr<Connection> connection =
       OpenRunDatabase(options.database, options.statementTimeout, std::move(stop), &standardError);
@@ -128,7 +133,17 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput, std::ost
   SetDefaultConnection(connection.get());
   const absl::Cleanup noDefaultConnection = [] { SetDefaultConnection(nullptr); };
   if (!options.traceSql.empty())
-    connection->SetTrace([&](const StatementTrace& statement) { traceWriter.Write(statement); });
+    connection->SetTrace([&](const StatementTrace& statement) { trace.Add(statement); });
+  // The statements' times of a run that runs none would only mislead the next run.
+  const std::string timesPath = options.explain ? std::string() : StatementTimesPath();
+  const std::shared_ptr<StatementHistory> history = LoadStatementTimes(timesPath);
+  connection->SetStatementHistory(history);
+  StatementPlans plans;
+  if (options.explain)
+    connection->SetPlansOnly([&plans](const std::string& sql,
+                                      const std::vector<std::pair<std::string, Variant>>& params) {
+      plans.Add(sql, params);
+    });
 
   {
     // The progress goes to a bar on standard error when it is a terminal.
@@ -139,7 +154,7 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput, std::ost
           [&progress](int position, int total) { progress->Update(position, total); });
     }
     const absl::Cleanup noProgress = [&report] { report.SetProgressCallback(nullptr); };
-    ReadTransaction read(*connection, options.jobs);
+    ReadTransaction read(*connection, options.explain ? 1 : options.jobs);
     try {
       prepared.plugin->Imprimir(report);
     } catch (const EnParam& error) {
@@ -155,15 +170,20 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput, std::ost
     read.End();
   }
   connection->SetTrace(nullptr);
+  connection->SetPlansOnly(nullptr);
+  SaveStatementTimes(*history, timesPath);
   // An empty report is a valid answer, but the user should not have to guess why the
   // output holds nothing.
-  if (report.GetDocument().sections.empty())
+  if (report.GetDocument().sections.empty() && !options.explain)
     standardError << Tr("No data for the parameters given.") << '\n';
 
   // Both outputs are written completely before either is put in place.
   OutputFile output(options.output.empty() ? "-" : options.output, &standardOutput);
   try {
-    Render(options, report, output.Stream());
+    if (options.explain)
+      plans.Write(*connection, output.Stream());
+    else
+      Render(options, report, output.Stream());
   } catch (const std::exception&) {
     // A renderer that met a failed write says so in its library's words; the output knows
     // the file and the system's reason.
@@ -173,7 +193,7 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput, std::ost
   std::optional<OutputFile> traceFile;
   if (!options.traceSql.empty()) {
     traceFile.emplace(options.traceSql, &standardOutput);
-    traceFile->Stream() << trace.view();
+    trace.WriteTo(traceFile->Stream());
   }
   std::vector<OutputFile*> outputs{&output};
   if (traceFile)

@@ -23,6 +23,7 @@ struct RunOptions {
   std::string output;            // empty: standard output
   std::string traceSql;          // empty: no trace
   int jobs = DefaultJobs();      // read connections running announced statements; 1: none
+  bool explain = false;          // the plan of each statement instead of the report
 };
 
 // Raises UsageError for bad options or parameters (before anything runs), Exception for a

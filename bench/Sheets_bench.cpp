@@ -26,8 +26,10 @@ nrw::Document ReadTrace(const std::string& path) {
   for (std::string line; std::getline(in, line);) {
     const nlohmann::ordered_json section = nlohmann::ordered_json::parse(line);
     nrw::PrintedSection printed{section["page"], section["section"], {}};
+    std::vector<uint32_t> numbers;
     for (const auto& [name, value] : section["values"].items())
-      printed.values.emplace_back(name, value.get<std::string>());
+      numbers.push_back(document.values->Intern(name, value.get<std::string>()));
+    printed.values = nrw::SectionValues(document.values, std::move(numbers));
     document.pageCount = std::max(document.pageCount, printed.page);
     document.sections.push_back(std::move(printed));
   }

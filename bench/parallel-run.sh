@@ -74,7 +74,8 @@ for n in "${sizes[@]}"; do
 import json, re, sys
 seen, distinct = set(), []
 for line in open(sys.argv[1], encoding="utf-8"):
-    key = json.dumps(json.loads(line), sort_keys=True)
+    statement = json.loads(line)
+    key = json.dumps([statement["sql"], statement.get("params", {})], sort_keys=True)
     if key not in seen:
         seen.add(key)
         distinct.append(json.loads(line)["sql"])
@@ -119,15 +120,5 @@ section=$(
 
 results=bench/results.md
 touch "$results"
-python3 - "$results" "$section" <<'PY'
-import sys
-path, section = sys.argv[1], sys.argv[2]
-text = open(path, encoding="utf-8").read()
-start = text.find("## Statements side by side")
-if start >= 0:
-    end = text.find("\n## ", start + 1)
-    text = text[:start] + (text[end + 1:] if end >= 0 else "")
-text = text.rstrip("\n") + "\n\n" + section + "\n"
-open(path, "w", encoding="utf-8").write(text)
-PY
+python3 bench/replace-section.py "$results" "$section"
 echo "$section"

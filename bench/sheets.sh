@@ -69,6 +69,5 @@ section=$(
     "$text_s" "$xlsx_s" "$csv_s" "$xlsx_mib" "$csv_mib"
 )
 results=bench/results.md
-kept=$(awk '/^# XLSX and CSV beyond the run/ {skip = 1} /^# / && !/XLSX and CSV/ {skip = 0} !skip' "$results")
-printf '%s\n\n%s\n' "$kept" "$section" >"$results"
+python3 bench/replace-section.py "$results" "$section"
 echo "$section"

@@ -40,7 +40,8 @@ def main(argv):
     with open(paths[0], encoding="utf-8") as trace:
         for line in trace:
             statement = json.loads(line)
-            key = json.dumps(statement, sort_keys=True)
+            # The text and the values name a statement; its times and connection do not.
+            key = json.dumps([statement["sql"], statement.get("params", {})], sort_keys=True)
             if distinct and key in seen:
                 continue
             seen.add(key)

@@ -1,10 +1,12 @@
 // What every result shares (finding columns by name, case ignored), what every connection
 // does around its database (tracing each statement, answering a repeated one inside a read
 // transaction from its kept result, or from the read connection that ran it when it was
-// announced) and the default connection that the data helpers use.
+// announced), timing each for the trace, and the default connection that the data helpers
+// use.
 #include "nrw/Connection.h"
 
 #include <algorithm>  // std::min
+#include <chrono>
 
 #include "data/BufferedQuery.h"
 #include "data/DefaultConnectionAccess.h"
@@ -13,6 +15,7 @@
 #include "data/ReusedResults.h"
 #include "data/StatementPool.h"
 #include "data/StreamedQuery.h"
+#include "data/TimedQuery.h"
 #include "nrw/Exception.h"
 #include "nrw/Messages.h"
 #include "nrw/NameCompare.h"
@@ -59,23 +62,68 @@ void Connection::SetStopToken(std::shared_ptr<StopToken> stop) {
 TnQueryPtr Connection::Execute(const std::string& sql,
                                const std::vector<std::pair<std::string, Variant>>& params) {
   stop_->ThrowIfRequested();
-  if (trace_)
-    trace_(TraceStatement(sql, params));
-  if (!reused_)
-    return ExecuteStatement(sql, params);
-  StatementKey key = MakeStatementKey(sql, params);
-  if (std::shared_ptr<const ResultRows> rows = reused_->Find(key))
-    return BufferedQuery::Replay(std::move(rows));
-  TnQueryPtr result;
-  if (pool_) {
-    if (std::shared_ptr<ResultChannel> channel = pool_->Take(key))
-      result = std::make_unique<StreamedQuery>(std::move(channel));
+  if (plansOnly_) {
+    plansOnly_(sql, params);
+    auto times = std::make_shared<StatementTimes>();
+    Trace(sql, params, times);
+    return ExecuteTimed(sql + " limit 0", params, times);
   }
-  if (!result)
-    result = ExecuteStatement(sql, params);
-  if (!result)
+  if (!reused_) {
+    auto times = std::make_shared<StatementTimes>();
+    Trace(sql, params, times);
+    return ExecuteTimed(sql, params, times);
+  }
+  StatementKey key = MakeStatementKey(sql, params);
+  if (std::shared_ptr<const ResultRows> rows = reused_->Find(key)) {
+    auto times = std::make_shared<StatementTimes>();
+    times->SetKept(static_cast<int64_t>(rows->rowCount));
+    Trace(sql, params, times);
+    return BufferedQuery::Replay(std::move(rows));
+  }
+  StatementPool::Taken taken;
+  // Without an announcement of its own a statement may be asked again: its rows are kept.
+  bool keep = true;
+  if (pool_) {
+    taken = pool_->Take(key);
+    keep = taken.times == nullptr || taken.askedAgain;
+  }
+  if (!taken.times)
+    taken.times = std::make_shared<StatementTimes>();
+  Trace(sql, params, taken.times);
+  TnQueryPtr result = taken.channel
+                          ? std::make_unique<StreamedQuery>(std::move(taken.channel), taken.times)
+                          : ExecuteTimed(sql, params, taken.times);
+  if (!result || !keep)
     return result;
   return std::make_unique<RecordingQuery>(std::move(result), reused_, std::move(key));
+}
+
+TnQueryPtr Connection::ExecuteTimed(const std::string& sql,
+                                    const std::vector<std::pair<std::string, Variant>>& params,
+                                    const std::shared_ptr<StatementTimes>& times) {
+  const auto start = std::chrono::steady_clock::now();
+  TnQueryPtr result;
+  try {
+    result = ExecuteStatement(sql, params);
+  } catch (...) {
+    const StatementTimes::Duration spent = std::chrono::steady_clock::now() - start;
+    times->Add(spent, spent, 0);
+    throw;
+  }
+  if (!result)
+    return result;
+  return std::make_unique<TimedQuery>(std::move(result), times,
+                                      std::chrono::steady_clock::now() - start);
+}
+
+void Connection::Trace(const std::string& sql,
+                       const std::vector<std::pair<std::string, Variant>>& params,
+                       std::shared_ptr<const StatementTimes> times) const {
+  if (!trace_)
+    return;
+  StatementTrace trace = TraceStatement(sql, params);
+  trace.times = std::move(times);
+  trace_(trace);
 }
 
 StatementTrace Connection::TraceStatement(
@@ -101,7 +149,7 @@ void Connection::BeginRead(int jobs) {
   reused_ = std::make_shared<ReusedResults>(limits_);
   if (readers.empty())
     return;
-  pool_ = std::make_unique<StatementPool>(std::move(readers), std::move(readerStop));
+  pool_ = std::make_unique<StatementPool>(std::move(readers), std::move(readerStop), history_);
 }
 
 void Connection::EndRead() {

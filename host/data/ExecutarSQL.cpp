@@ -48,7 +48,7 @@ void AnunciarSQLs(const std::vector<SQLAnunciado>& statements, Connection* conne
   std::vector<BoundStatement> bound;
   bound.reserve(statements.size());
   for (const SQLAnunciado& statement : statements)
-    bound.push_back({statement.sql, NamedValues(statement.sql, statement.valores)});
+    bound.push_back({statement.sql, NamedValues(statement.sql, statement.valores), statement.peso});
   target.Announce(bound);
 }
 

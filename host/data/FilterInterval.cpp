@@ -8,6 +8,7 @@
 // order typed, joined by " or ":
 //   one value  col = 7                 col = '01.02'
 //   values     col in (7, 9, 12)       col in ('01', '02.01')
+//   (over 32)  +col in (7, 9, ...)     (col || '') in ('01', '02.01', ...)
 //   range      col between 3 and 5     col between '01' and '02.99'
 //   subtree    col = '01.02' or substr(col, 1, 6) = '01.02.'
 //              (the unit joins the values; one substr list per prefix length)
@@ -55,7 +56,8 @@ class FilterBuilder {
     if (values_.size() == 1)
       terms.push_back(column_ + " = " + values_.front());
     else if (values_.size() > 1)
-      terms.push_back(column_ + " in (" + absl::StrJoin(values_, ", ") + ")");
+      terms.push_back((values_.size() <= kFlatAlternatives ? column_ : TestedOnEachRow()) +
+                      " in (" + absl::StrJoin(values_, ", ") + ")");
     for (const auto& [length, literals] : subtrees_) {
       const std::string start = "substr(" + column_ + ", 1, " + std::to_string(length) + ")";
       terms.push_back(literals.size() == 1 ? start + " = " + literals.front()
@@ -192,6 +194,14 @@ class FilterBuilder {
       Fail(TrFormat("{} is a reversed range (its start is greater than its end).", Quoted(item)));
     ranges_.push_back(column_ + " between " + ValorParaSQL(Variant(std::string(low))) + " and " +
                       ValorParaSQL(Variant(std::string(high))));
+  }
+
+  // The column as an expression of its value that no index holds. A database searches an
+  // index once for each value of a list on a column the index holds after columns it already
+  // matches (a contract's location row, say): with thousands of values that is thousands of
+  // searches for each row joined. A long list is better checked against the one row found.
+  std::string TestedOnEachRow() const {
+    return kind_ == TnpqTypeInclusionEx::Codigo ? "+" + column_ : "(" + column_ + " || '')";
   }
 
   // A value typed again adds nothing to the list.

@@ -1,16 +1,88 @@
 // The bounded result buffer: one mutex and one condition for both sides, since either side
-// waits only for the other.
+// waits only for the other; the group's count is kept under a lock of its own, taken after
+// the channel's.
 #include "data/ResultChannel.h"
 
 #include <utility>
 
 namespace nrw {
 
-void RowBlock::Add(Variant cell) {
-  bytes += sizeof(Variant);
-  if (cell.kind() == Variant::Kind::Text)
-    bytes += cell.AsString().size();
-  cells.push_back(std::move(cell));
+void RowBlock::Add(const Variant& value) {
+  Cell cell;
+  cell.kind = value.kind();
+  switch (cell.kind) {
+    case Variant::Kind::Empty:
+      cell.integer = 0;
+      break;
+    case Variant::Kind::Integer:
+      cell.integer = value.AsInteger();
+      break;
+    case Variant::Kind::Number:
+      cell.number = value.AsFloat();
+      break;
+    case Variant::Kind::DateTime:
+      cell.number = value.AsDateTime();
+      break;
+    case Variant::Kind::Text: {
+      const std::string text = value.AsString();
+      cell.text = {static_cast<uint32_t>(texts_.size()), static_cast<uint32_t>(text.size())};
+      texts_ += text;
+      bytes += text.size();
+      break;
+    }
+  }
+  cells_.push_back(cell);
+  bytes += sizeof(Cell);
+}
+
+Variant RowBlock::At(size_t index) const {
+  const Cell& cell = cells_[index];
+  switch (cell.kind) {
+    case Variant::Kind::Empty:
+      return Variant();
+    case Variant::Kind::Integer:
+      return Variant(cell.integer);
+    case Variant::Kind::Number:
+      return Variant(cell.number);
+    case Variant::Kind::DateTime:
+      return Variant::FromDateTime(cell.number);
+    case Variant::Kind::Text:
+      return Variant(texts_.substr(cell.text.offset, cell.text.length));
+  }
+  return Variant();
+}
+
+size_t ChannelGroup::Bytes() const {
+  const std::lock_guard lock(mutex_);
+  return bytes_;
+}
+
+void ChannelGroup::SetOnRoom(std::function<void()> onRoom) {
+  const std::lock_guard lock(mutex_);
+  onRoom_ = std::move(onRoom);
+}
+
+void ChannelGroup::Add(size_t bytes) {
+  const std::lock_guard lock(mutex_);
+  bytes_ += bytes;
+}
+
+void ChannelGroup::Remove(size_t bytes) {
+  std::function<void()> onRoom;
+  {
+    const std::lock_guard lock(mutex_);
+    bytes_ -= bytes;
+    onRoom = onRoom_;
+  }
+  if (onRoom && bytes > 0)
+    onRoom();
+}
+
+ResultChannel::ResultChannel(size_t maxBytes, std::shared_ptr<ChannelGroup> group)
+    : maxBytes_(maxBytes), group_(group ? std::move(group) : std::make_shared<ChannelGroup>()) {}
+
+ResultChannel::~ResultChannel() {
+  group_->Remove(bytes_);
 }
 
 void ResultChannel::Start(std::vector<std::string> names) {
@@ -27,6 +99,7 @@ bool ResultChannel::Push(RowBlock block) {
   if (cancelled_)
     return false;
   bytes_ += block.bytes;
+  group_->Add(block.bytes);
   blocks_.push_back(std::move(block));
   changed_.notify_all();
   return true;
@@ -66,6 +139,8 @@ std::optional<RowBlock> ResultChannel::Pop() {
     blocks_.pop_front();
     bytes_ -= block.bytes;
     changed_.notify_all();
+    lock.unlock();
+    group_->Remove(block.bytes);
     return block;
   }
   if (error_)
@@ -74,11 +149,15 @@ std::optional<RowBlock> ResultChannel::Pop() {
 }
 
 void ResultChannel::Cancel() {
-  const std::lock_guard lock(mutex_);
-  cancelled_ = true;
-  blocks_.clear();
-  bytes_ = 0;
-  changed_.notify_all();
+  size_t dropped = 0;
+  {
+    const std::lock_guard lock(mutex_);
+    cancelled_ = true;
+    blocks_.clear();
+    dropped = std::exchange(bytes_, 0);
+    changed_.notify_all();
+  }
+  group_->Remove(dropped);
 }
 
 }  // namespace nrw

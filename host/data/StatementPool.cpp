@@ -1,10 +1,15 @@
-// Running announced statements on the run's read connections. Each worker takes the first
-// waiting statement, runs it on its own connection and pushes its rows in blocks; a reader
-// that stops reading cancels the channel, which ends the worker's statement at its next
-// block. Errors travel in the channel, to be raised where the statement is asked for.
+// Running announced statements on the run's read connections. Each worker takes the waiting
+// statement that must start soonest, runs it on its own connection and pushes its rows in
+// blocks; a reader that stops reading cancels the channel, which ends the worker's statement
+// at its next block. Errors travel in the channel, to be raised where the statement is asked
+// for. Each worker times its statement without the waits for the reader, for the trace and
+// the history.
 #include "data/StatementPool.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
+#include <iterator>
 #include <utility>
 
 namespace nrw {
@@ -14,19 +19,33 @@ namespace {
 constexpr size_t kBlockRows = 1024;
 constexpr size_t kBlockBytes = size_t{256} << 10;
 
+using Clock = std::chrono::steady_clock;
+
 }  // namespace
 
 StatementPool::StatementPool(std::vector<std::unique_ptr<Connection>> readers,
-                             std::shared_ptr<StopToken> readerStop, size_t channelBytes)
+                             std::shared_ptr<StopToken> readerStop,
+                             std::shared_ptr<StatementHistory> history, size_t channelBytes,
+                             size_t aheadBytes)
     : channelBytes_(channelBytes),
+      aheadBytes_(aheadBytes),
+      channels_(std::make_shared<ChannelGroup>()),
       readerStop_(std::move(readerStop)),
+      history_(std::move(history)),
       readers_(std::move(readers)) {
+  channels_->SetOnRoom([this] {
+    const std::lock_guard lock(mutex_);
+    waiting_.notify_all();
+  });
   threads_.reserve(readers_.size());
-  for (const std::unique_ptr<Connection>& reader : readers_)
-    threads_.emplace_back([this, connection = reader.get()] { Work(*connection); });
+  for (size_t i = 0; i < readers_.size(); ++i)
+    threads_.emplace_back([this, connection = readers_[i].get(), number = static_cast<int>(i) + 1] {
+      Work(*connection, number);
+    });
 }
 
 StatementPool::~StatementPool() {
+  channels_->SetOnRoom(nullptr);
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -38,56 +57,119 @@ StatementPool::~StatementPool() {
   for (std::thread& thread : threads_)
     thread.join();
   readers_.clear();
+  RecordHistory();
+}
+
+void StatementPool::RecordHistory() {
+  if (!history_)
+    return;
+  std::vector<StatementHistory::Observed> run;
+  for (const Entry& entry : entries_) {
+    // A statement a read connection left early, or one stopped, tells nothing of its
+    // length; one the reader ran itself was timed by its reading.
+    if (!entry.complete && entry.state != State::kCallerRuns)
+      continue;
+    const StatementTimes::Figures figures = entry.times->Get();
+    run.push_back({entry.key.sql,
+                   {std::chrono::duration<double>(figures.ran).count(),
+                    std::chrono::duration<double>(figures.read).count()}});
+  }
+  if (!run.empty())
+    history_->Record(run);
 }
 
 void StatementPool::Announce(const std::vector<BoundStatement>& statements) {
   {
     const std::lock_guard lock(mutex_);
+    const size_t first = entries_.size();
     for (const BoundStatement& statement : statements) {
       Entry entry{MakeStatementKey(statement.sql, statement.params), State::kWaiting, false,
-                  std::make_shared<ResultChannel>(channelBytes_)};
+                  std::make_shared<ResultChannel>(channelBytes_, channels_),
+                  std::make_shared<StatementTimes>()};
       for (const Entry& earlier : entries_) {
         if (SameStatement(earlier.key, entry.key)) {
           entry.state = State::kRepeat;
           break;
         }
       }
+      if (entry.state == State::kWaiting)
+        ++waitingCount_;
       entries_.push_back(std::move(entry));
+    }
+    // How long each statement takes on a connection, and how long the reader then spends
+    // on its rows: by the history when it knows every one, else by their weights, the
+    // reader's share being what one of the connections and the reader does of it.
+    std::vector<StatementHistory::Figures> expected;
+    for (const BoundStatement& statement : statements) {
+      const std::optional<StatementHistory::Figures> figures =
+          history_ ? history_->Find(statement.sql) : std::nullopt;
+      if (!figures) {
+        expected.clear();
+        break;
+      }
+      expected.push_back(*figures);
+    }
+    if (expected.empty()) {
+      for (const BoundStatement& statement : statements)
+        expected.push_back({static_cast<double>(statement.weight),
+                            static_cast<double>(statement.weight) / (ReaderCount() + 1)});
+    }
+    // The reader asks for each statement once it is done with the rows of those before it;
+    // the one that must start soonest to be ready then goes first.
+    for (size_t i = first; i < entries_.size(); ++i) {
+      const StatementHistory::Figures& figures = expected[i - first];
+      entries_[i].priority = figures.seconds - readerAt_;
+      readerAt_ += figures.readSeconds;
     }
   }
   waiting_.notify_all();
 }
 
-std::shared_ptr<ResultChannel> StatementPool::Take(const StatementKey& key) {
+StatementPool::Taken StatementPool::Take(const StatementKey& key) {
   const std::lock_guard lock(mutex_);
-  for (Entry& entry : entries_) {
-    if (entry.taken || !SameStatement(entry.key, key))
+  for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
+    if (entry->taken || !SameStatement(entry->key, key))
       continue;
-    entry.taken = true;
-    switch (entry.state) {
+    entry->taken = true;
+    const bool askedAgain = std::any_of(std::next(entry), entries_.end(), [&](const Entry& later) {
+      return SameStatement(later.key, key);
+    });
+    switch (entry->state) {
       case State::kWaiting:
-        entry.state = State::kCallerRuns;
-        return nullptr;
+        entry->state = State::kCallerRuns;
+        --waitingCount_;
+        return {nullptr, entry->times, askedAgain};
       case State::kRunning:
-        return entry.channel;
+        return {entry->channel, entry->times, askedAgain};
       case State::kRepeat:
       case State::kCallerRuns:
-        return nullptr;
+        return {nullptr, nullptr, askedAgain};
     }
   }
-  return nullptr;
+  return {};
 }
 
 StatementPool::Entry* StatementPool::NextWaiting() {
-  for (; firstWaiting_ < entries_.size(); ++firstWaiting_) {
-    Entry& entry = entries_[firstWaiting_];
-    if (entry.state == State::kWaiting)
-      return &entry;
+  if (waitingCount_ == 0)
+    return nullptr;
+  // Past the bound of rows waiting to be read, only the statement the reader asks for next
+  // starts: the reader would otherwise run it itself.
+  if (channels_->Bytes() >= aheadBytes_) {
+    for (Entry& entry : entries_) {
+      if (!entry.taken)
+        return entry.state == State::kWaiting ? &entry : nullptr;
+    }
+    return nullptr;
   }
-  return nullptr;
+  Entry* next = nullptr;
+  for (Entry& entry : entries_) {
+    if (entry.state == State::kWaiting && (next == nullptr || entry.priority > next->priority))
+      next = &entry;
+  }
+  return next;
 }
 
-void StatementPool::Work(Connection& reader) {
+void StatementPool::Work(Connection& reader, int number) {
   while (true) {
     Entry* entry = nullptr;
     {
@@ -96,9 +178,21 @@ void StatementPool::Work(Connection& reader) {
       if (stopping_)
         return;
       entry->state = State::kRunning;
+      --waitingCount_;
     }
     ResultChannel& channel = *entry->channel;
     const StatementKey& key = entry->key;
+
+    const Clock::time_point start = Clock::now();
+    Clock::duration pushing{};
+    int64_t rows = 0;
+    bool complete = false;
+    const auto push = [&](RowBlock&& block) {
+      const Clock::time_point before = Clock::now();
+      const bool pushed = channel.Push(std::move(block));
+      pushing += Clock::now() - before;
+      return pushed;
+    };
 
     RowBlock block;
     std::exception_ptr error;
@@ -110,17 +204,28 @@ void StatementPool::Work(Connection& reader) {
       for (int i = 0; i < columns; ++i)
         names.push_back(result->FieldName(i));
       channel.Start(std::move(names));
+      bool cancelled = false;
       for (; !result->Eof(); result->Next()) {
         for (int i = 0; i < columns; ++i)
           block.Add(result->AsVariant(i));
         ++block.rowCount;
+        ++rows;
         // exchange leaves `block` empty even when the push fails, for the check below.
         if ((block.rowCount >= kBlockRows || block.bytes >= kBlockBytes) &&
-            !channel.Push(std::exchange(block, RowBlock{})))
+            !push(std::exchange(block, RowBlock{}))) {
+          cancelled = true;
           break;
+        }
       }
+      complete = !cancelled;
     } catch (...) {
       error = std::current_exception();
+    }
+    // The figures are in place before the reader can see the statement's end.
+    entry->times->SetRun(Clock::now() - start - pushing, rows, number);
+    {
+      const std::lock_guard lock(mutex_);
+      entry->complete = complete;
     }
     if (channel.Cancelled())
       continue;

@@ -375,7 +375,7 @@ class Reader {
     for (const FilterCaption& filter : definition_.captions.filters) {
       for (const auto& [name, value] : first.values) {
         if (SameName(name, filter.value) && !value.empty())
-          report_.filters.push_back(filter.label + value);
+          report_.filters.push_back(filter.label + std::string(value));
       }
     }
   }

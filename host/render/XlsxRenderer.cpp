@@ -23,7 +23,8 @@
 // names a sheet for them, that sheet holds the same rows and the subtotals' rows, with a
 // last column saying what each subtotal totals (empty for the rows of "Dados"), as a table
 // of its own. "Parâmetros" lists the run's parameters. Texts are cleaned as in the other
-// formats.
+// formats. Every sheet is written row after row, so that the library keeps one row in memory
+// at a time (see AddTableToStreamedSheet).
 #include <unistd.h>  // mkstemp, close
 #include <xlsxwriter.h>
 
@@ -78,13 +79,13 @@ class TemporaryFile {
 
   const std::string& Path() const { return path_; }
 
-  std::string Contents() const {
+  void CopyTo(std::ostream& out) const {
     std::ifstream in(path_, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
+    out << in.rdbuf();
     if (!in)
       throw Exception("xlsx: cannot read back " + path_);
-    return std::move(bytes).str();
+    if (!out)
+      throw Exception("xlsx: cannot write the workbook");
   }
 
  private:
@@ -97,6 +98,8 @@ class Workbook {
   explicit Workbook(const std::string& path) {
     lxw_workbook_options options{};
     options.use_zip64 = LXW_TRUE;
+    // Rows are written in order: each goes to the sheet's temporary file as the next begins.
+    options.constant_memory = LXW_TRUE;
     workbook_ = workbook_new_opt(path.c_str(), &options);
     if (workbook_ == nullptr)
       throw Exception("xlsx: cannot create the workbook");
@@ -241,6 +244,22 @@ void WriteCode(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, std::strin
     Check(worksheet_write_number(sheet, row, column, static_cast<double>(number), nullptr));
   else
     WriteText(sheet, row, column, code);
+}
+
+// A workbook is written in libxlsxwriter's constant-memory mode, each sheet row by row into a
+// temporary file, so a large run's workbook takes little memory. The library refuses a table
+// on such a sheet only because adding one writes its header cells, which could no longer go
+// before the rows already written; here they were written first, as the sheet's first row,
+// so the table is added as to a sheet held in memory, whose cells the streamed sheet never
+// writes. The table and its parts go into the workbook either way (the tests read it back
+// with openpyxl and LibreOffice).
+lxw_error AddTableToStreamedSheet(lxw_worksheet* sheet, lxw_row_t lastRow, lxw_col_t lastColumn,
+                                  lxw_table_options& options) {
+  const uint8_t streamed = sheet->optimize;
+  sheet->optimize = LXW_FALSE;
+  const lxw_error added = worksheet_add_table(sheet, 0, 0, lastRow, lastColumn, &options);
+  sheet->optimize = streamed;
+  return added;
 }
 
 void SetOutline(lxw_worksheet* sheet, lxw_row_t row, int level) {
@@ -539,7 +558,7 @@ void WriteDataSheet(lxw_worksheet* sheet, const Formats& formats, const render::
     options.style_type = LXW_TABLE_STYLE_TYPE_MEDIUM;
     options.style_type_number = 2;
     options.columns = columnList.data();
-    Check(worksheet_add_table(sheet, 0, 0, row - 1, static_cast<lxw_col_t>(columns - 1), &options));
+    Check(AddTableToStreamedSheet(sheet, row - 1, static_cast<lxw_col_t>(columns - 1), options));
   }
   worksheet_freeze_panes(sheet, 1, 0);
   widths.Apply(sheet);
@@ -577,8 +596,8 @@ void WriteParameterSheet(lxw_worksheet* sheet, const Formats& formats,
 
 }  // namespace
 
-std::string RenderXlsx(const Document& document, const ReportDefinition& definition,
-                       const XlsxOptions& options) {
+void RenderXlsx(const Document& document, const ReportDefinition& definition,
+                const XlsxOptions& options, std::ostream& out) {
   const render::ReportLines report = render::ReadReportLines(document, definition);
   TemporaryFile file;
   {
@@ -610,7 +629,14 @@ std::string RenderXlsx(const Document& document, const ReportDefinition& definit
     Check(workbook_set_properties(workbook.Get(), &properties));
     workbook.Close();
   }
-  return file.Contents();
+  file.CopyTo(out);
+}
+
+std::string RenderXlsx(const Document& document, const ReportDefinition& definition,
+                       const XlsxOptions& options) {
+  std::ostringstream out;
+  RenderXlsx(document, definition, options, out);
+  return std::move(out).str();
 }
 
 }  // namespace nrw

@@ -117,22 +117,22 @@ void TnpqPowerParam::SetValues(std::string_view name, std::string_view value) {
 }
 
 std::vector<std::pair<std::string, std::string>> TnpqPowerParam::NonEmptyValues() const {
-  // Every printed section keeps what this returns: exactly as many entries as it holds.
-  const auto filled = [](const auto& entry) { return !entry.second.empty(); };
-  size_t count = static_cast<size_t>(std::count_if(values_.begin(), values_.end(), filled));
-  for (const auto& item : items_)
-    count += item->AsString().empty() ? 0 : 1;
   std::vector<std::pair<std::string, std::string>> result;
-  result.reserve(count);
+  ForEachNonEmpty(
+      [&](std::string_view name, std::string_view value) { result.emplace_back(name, value); });
+  return result;
+}
+
+void TnpqPowerParam::ForEachNonEmpty(
+    const std::function<void(std::string_view, std::string_view)>& visit) const {
   for (const auto& item : items_) {
     if (!item->AsString().empty())
-      result.emplace_back(item->Name(), item->AsString());
+      visit(item->Name(), item->AsString());
   }
-  for (const auto& entry : values_) {
-    if (!entry.second.empty())
-      result.push_back(entry);
+  for (const auto& [name, value] : values_) {
+    if (!value.empty())
+      visit(name, value);
   }
-  return result;
 }
 
 }  // namespace nrw

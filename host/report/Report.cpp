@@ -60,7 +60,12 @@ void TnrwReport::Record(int section) {
   PrintedSection& printed = document_.sections.emplace_back();
   printed.page = document_.pageCount;
   printed.section = section;
-  printed.values = params_.NonEmptyValues();
+  std::vector<uint32_t> numbers;
+  params_.ForEachNonEmpty([&](std::string_view name, std::string_view value) {
+    numbers.push_back(document_.values->Intern(name, value));
+  });
+  numbers.shrink_to_fit();
+  printed.values = SectionValues(document_.values, std::move(numbers));
   printed.pageHeading = startingPage_;
   linesOnPage_ += HeightOf(section);
 }

@@ -154,6 +154,10 @@ class SqliteConnection final : public Connection {
         opened.reserve(readers);
         for (int i = 0; sameFile && i < readers; ++i) {
           auto reader = std::make_unique<SqliteConnection>(path_, readerStop);
+          // Side by side the connections keep the cores busy themselves: their sorts need no
+          // helper threads, and each sorts and caches in less memory, so that together they
+          // stay within the run's.
+          ExecuteScript(reader->db_.get(), "PRAGMA threads=0; PRAGMA cache_size=-1000");
           reader->BeginReadTransaction();
           // The name may lead to another file by now (renamed over since the run opened
           // it): such a connection would read another database.

@@ -1,5 +1,6 @@
 // The report of the default demo database for 2025, as the README's main command prints it:
-// every indicator row and every breakdown is there, in pt-BR and in en-US.
+// every indicator row and every breakdown is there, in pt-BR and in en-US; and a filter of
+// thousands of codes prints the report of the short filter that names the same units.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -119,6 +120,49 @@ TEST_F(DemoReport, EnglishLocaleUsesItsMonthNamesAndSeparators) {
     for (char& c : swapped)
       c = c == ',' ? '.' : c == '.' ? ',' : c;
     EXPECT_EQ(english.values[i], swapped);
+  }
+}
+
+// The text report of a level-3 run of 2025 with `filter` (name=value).
+std::string TextReport(const std::string& database, const std::string& criterio,
+                       const std::string& filter) {
+  const ProcessResult result =
+      RunNrw({"run", "--db", database, "--today", "2026-01-15", "-p", "pQuebra=3", "-p",
+              "pDataInicial=2025-01-01", "-p", "pDataFinal=2025-12-31", "-p",
+              "pCriterio=" + criterio, "-p", filter});
+  EXPECT_EQ(result.status, 0) << result.err;
+  return result.out;
+}
+
+// Long lists are written differently from short ones: the units the report prints must not
+// change with that.
+TEST_F(DemoReport, AFilterOfTenThousandCodesPrintsTheReportOfTheShortOne) {
+  // `named` with ten thousand codes or classifications the demo does not have.
+  const auto padded = [](const std::string& named, const std::string& prefix) {
+    std::string text;
+    for (int i = 0; i < 10000; ++i)
+      text += prefix + std::to_string(i + 10) + ";";
+    return text + named;
+  };
+  const struct {
+    const char* item;
+    std::string named;
+    std::string prefix;
+    std::vector<std::string> criteria;
+  } cases[] = {
+      {"pCodigoEstab", "2", "", {"1", "2"}},
+      {"pCodigoEmpresa", "1;3", "", {"1"}},
+      {"pClassifOrgan", "01.02*;02", "09.", {"1"}},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& criterio : c.criteria) {
+      SCOPED_TRACE(std::string(c.item) + ", criterion " + criterio);
+      const std::string item = std::string(c.item) + "=";
+      const std::string shortOne = TextReport(Database(), criterio, item + c.named);
+      ASSERT_NE(shortOne.find("Funcionários"), std::string::npos) << "the units have figures";
+      EXPECT_NE(shortOne, TextReport(Database(), criterio, item)) << "the filter selects";
+      EXPECT_EQ(TextReport(Database(), criterio, item + padded(c.named, c.prefix)), shortOne);
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "support/TemporaryFolder.h"
 
@@ -27,6 +28,8 @@ ProcessResult Spawn(std::vector<std::string> argStorage,
                     const std::vector<std::string>& environment, const std::string& folder = {});
 
 // The argument and environment vectors of a new process: `environment` added to this one's.
+// The statement times its runs keep go to the build tree, not to the user's cache, unless
+// `environment` names a cache folder.
 class ProcessVectors {
  public:
   ProcessVectors(std::vector<std::string> arguments, const std::vector<std::string>& environment)
@@ -34,8 +37,14 @@ class ProcessVectors {
     for (std::string& argument : argStorage_)
       argv_.push_back(argument.data());
     argv_.push_back(nullptr);
-    for (char** entry = environ; *entry != nullptr; ++entry)
-      envStorage_.emplace_back(*entry);
+    constexpr std::string_view kCache = "XDG_CACHE_HOME=";
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      if (!std::string_view(*entry).starts_with(kCache))
+        envStorage_.emplace_back(*entry);
+    }
+    if (std::none_of(environment.begin(), environment.end(),
+                     [&](const std::string& entry) { return entry.starts_with(kCache); }))
+      envStorage_.push_back(std::string(kCache) + NRW_BIN_DIR "/test-cache");
     envStorage_.insert(envStorage_.end(), environment.begin(), environment.end());
     for (std::string& entry : envStorage_)
       envp_.push_back(entry.data());

@@ -1,16 +1,22 @@
 // Runs with statements side by side (--jobs 8) against runs one statement at a time
-// (--jobs 1) on the demo database: the same report and the same trace, byte for byte; and,
-// while another process commits a series of changes, or while the file is renamed over by
-// another database again and again, the report of one state of one database, never a mix
-// of two.
+// (--jobs 1) on the demo database: the same report and the same trace, byte for byte but
+// for the trace's times and connections, the corrected figures' statements over the
+// calculation events among them month by month; the trace's times and row counts checked
+// against the database; and, while another process commits a series of changes, or while
+// the file is renamed over by another database again and again, the report of one state
+// of one database, never a mix of two.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -18,6 +24,7 @@
 
 #include "app/DemoDatabaseSuite.h"
 #include "app/NrwProcess.h"
+#include "app/TraceLines.h"
 #include "sql/SqliteDatabase.h"
 
 namespace nrwtest {
@@ -51,6 +58,23 @@ RunOutput RunReport(const TemporaryFolder& folder, const std::string& database, 
   return {result.out, trace ? ReadFile(traceFile) : std::string()};
 }
 
+// The texts of the trace restricted to the competences of one month of 2025.
+std::set<std::string> MonthStatements(const std::string& trace, int month) {
+  static const char* kLast[] = {"31", "28", "31", "30", "31", "30",
+                                "31", "31", "30", "31", "30", "31"};
+  char restriction[96];
+  std::snprintf(restriction, sizeof restriction,
+                "pc.Compet between '2025-%02d-01' and '2025-%02d-%s 23:59:59.999'", month, month,
+                kLast[month - 1]);
+  std::set<std::string> texts;
+  for (const nlohmann::ordered_json& line : TraceLines(trace)) {
+    const std::string sql = line["sql"];
+    if (sql.find(restriction) != std::string::npos)
+      texts.insert(sql);
+  }
+  return texts;
+}
+
 class ParallelRun : public DemoDatabaseSuite {};
 
 TEST_F(ParallelRun, ReportAndTraceEqualOneStatementAtATimeAtEveryLevelAndCriterion) {
@@ -62,8 +86,70 @@ TEST_F(ParallelRun, ReportAndTraceEqualOneStatementAtATimeAtEveryLevelAndCriteri
       ASSERT_FALSE(alone.report.empty());
       ASSERT_FALSE(alone.trace.empty());
       EXPECT_EQ(sideBySide.report, alone.report);
-      EXPECT_EQ(sideBySide.trace, alone.trace);
+      EXPECT_EQ(WithoutTimes(sideBySide.trace), WithoutTimes(alone.trace));
+      // The corrected figures run the salaries, salary bands, absence and overtime hours,
+      // costs and partners month by month; the original ones each over the whole period.
+      for (int month = 1; month <= 12; ++month)
+        EXPECT_EQ(MonthStatements(alone.trace, month).size(), criterion == 1 ? 6u : 0u)
+            << "month " << month;
     }
+}
+
+// Rows of a traced statement, counted by the database itself with the traced values.
+int64_t RowsOf(sqlite3* db, const nlohmann::ordered_json& line) {
+  const nrw::sqlite::StatementHandle statement =
+      nrw::sqlite::PrepareStatement(db, line["sql"].get<std::string>());
+  for (const auto& [name, value] : line["params"].items()) {
+    const int index = sqlite3_bind_parameter_index(statement.get(), (":" + name).c_str());
+    const std::string text = value.get<std::string>();
+    sqlite3_bind_text(statement.get(), index, text.c_str(), static_cast<int>(text.size()),
+                      SQLITE_TRANSIENT);
+  }
+  int64_t rows = 0;
+  while (sqlite3_step(statement.get()) == SQLITE_ROW)
+    ++rows;
+  return rows;
+}
+
+TEST_F(ParallelRun, TheTraceTellsEachStatementsWaitRunRowsAndConnection) {
+  const nrw::sqlite::DatabaseHandle db =
+      nrw::sqlite::OpenDatabase(Database(), SQLITE_OPEN_READONLY);
+  for (int jobs : {1, 8}) {
+    SCOPED_TRACE("--jobs " + std::to_string(jobs));
+    const RunOutput run = RunReport(Folder(), Database(), jobs, 3);
+    std::map<std::string, int64_t> rowsOf;  // by text and values
+    int kept = 0, onReadConnections = 0;
+    for (const nlohmann::ordered_json& line : TraceLines(run.trace)) {
+      const std::string statement = line["sql"].dump() + line["params"].dump();
+      SCOPED_TRACE(statement.substr(0, 120));
+      ASSERT_TRUE(line.contains("wait_ms") && line.contains("run_ms") && line.contains("rows") &&
+                  line.contains("connection") && line.contains("kept"));
+      const double wait = line["wait_ms"], ran = line["run_ms"];
+      const int connection = line["connection"];
+      EXPECT_GE(wait, 0);
+      EXPECT_GE(ran, 0);
+      EXPECT_GE(connection, 0);
+      EXPECT_LE(connection, jobs == 1 ? 0 : jobs);
+      if (!rowsOf.contains(statement))
+        rowsOf[statement] = RowsOf(db.get(), line);
+      EXPECT_EQ(line["rows"].get<int64_t>(), rowsOf[statement]);
+      if (line["kept"].get<bool>()) {
+        // Answered from memory: nothing ran, on the run's own connection.
+        ++kept;
+        EXPECT_EQ(ran, 0);
+        EXPECT_EQ(connection, 0);
+      } else if (connection == 0) {
+        // The run's own connection: the run waited as long as the database worked.
+        EXPECT_EQ(wait, ran);
+      } else {
+        ++onReadConnections;
+      }
+    }
+    EXPECT_GT(kept, 0) << "the hours and holidays are asked twice";
+    if (jobs == 8) {
+      EXPECT_GT(onReadConnections, 0);
+    }
+  }
 }
 
 // Every commit turns the sign of all of company 1's calculated event values, so the

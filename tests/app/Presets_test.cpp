@@ -8,36 +8,16 @@
 #include <fstream>
 
 #include "NrwProcess.h"
+#include "app/TraceLines.h"
 #include "app/UsageError.h"
 #include "support/FixtureDatabase.h"
+#include "support/ScopedEnvironment.h"
 
 namespace nrw::app {
 namespace {
 
+using nrwtest::ScopedEnvironment;
 using nrwtest::TemporaryFolder;
-
-// Sets an environment variable for the life of the object.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name))
-      old_ = old;
-    if (value != nullptr)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnvironment() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(Presets, FolderFollowsXdgConfigHome) {
   {
@@ -103,7 +83,8 @@ TEST(Presets, RunStartsFromAPresetAndTheParametersComeAfterIt) {
   const std::string trace = nrwtest::ReadFile(config.File("preset.jsonl"));
   EXPECT_NE(trace.find("ClassifOrgan"), std::string::npos);
   EXPECT_NE(trace.find("2024-03-31"), std::string::npos);
-  EXPECT_EQ(trace, nrwtest::ReadFile(config.File("parameters.jsonl")));
+  EXPECT_EQ(nrwtest::WithoutTimes(trace),
+            nrwtest::WithoutTimes(nrwtest::ReadFile(config.File("parameters.jsonl"))));
 
   const auto overridden = run({"--preset", "errado", "-p", "pFaixaId1=10", "-p", "pFaixaId2=17"});
   EXPECT_EQ(overridden.status, 0) << overridden.err;

@@ -165,5 +165,90 @@ TEST_F(StatementPlans, NoStatementWalksALargeTableAndCompetencesSearchTheirIndex
   EXPECT_GE(restricted, 2 * 8 + 11) << "the statements that read calculations";
 }
 
+// The distinct statements of a trace (text and values), in the order first asked.
+std::vector<std::string> DistinctStatements(const std::string& trace) {
+  std::vector<std::string> distinct;
+  std::set<std::string> seen;
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    const nlohmann::json traced = nlohmann::json::parse(line);
+    const std::string key = traced["sql"].dump() + traced["params"].dump();
+    if (seen.insert(key).second)
+      distinct.push_back(key);
+  }
+  return distinct;
+}
+
+// `nrw run --explain` asks for the statements a run asks for, runs none of them to its rows,
+// and prints each distinct one once with its values and the database's plan.
+TEST_F(StatementPlans, ExplainPrintsThePlanOfEachDistinctStatementWithoutRunningThem) {
+  const std::vector<std::string> period = {
+      "-p", "pQuebra=3", "-p", "pDataInicial=01/01/2025", "-p", "pDataFinal=31/12/2025"};
+  for (const std::string criterion : {"1", "2"}) {
+    SCOPED_TRACE("criterion " + criterion);
+    const auto run = [&](std::vector<std::string> more) {
+      std::vector<std::string> arguments = {"run", "--db", Database(), "-p",
+                                            "pCriterio=" + criterion};
+      arguments.insert(arguments.end(), period.begin(), period.end());
+      arguments.insert(arguments.end(), more.begin(), more.end());
+      const ProcessResult result = RunNrw(arguments);
+      EXPECT_EQ(result.status, 0) << result.err;
+      return result;
+    };
+    run({"-o", "/dev/null", "--trace-sql", Folder().File("report.jsonl")});
+    const ProcessResult explained =
+        run({"--explain", "--trace-sql", Folder().File("explained.jsonl")});
+    const std::vector<std::string> reported =
+        DistinctStatements(ReadFile(Folder().File("report.jsonl")));
+    const std::string explainedTrace = ReadFile(Folder().File("explained.jsonl"));
+    const std::vector<std::string> asked = DistinctStatements(explainedTrace);
+    if (criterion == "1") {
+      EXPECT_EQ(asked, reported);
+    } else {
+      // The original figures look up the minimum wage of the salaries they read: with no
+      // rows read, that one is never asked for.
+      for (const std::string& statement : asked)
+        EXPECT_NE(std::find(reported.begin(), reported.end(), statement), reported.end())
+            << statement;
+      EXPECT_GE(asked.size() + 1, reported.size());
+    }
+    std::istringstream lines(explainedTrace);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_EQ(nlohmann::json::parse(line)["rows"], 0) << line.substr(0, 120);
+
+    // Blocks "-- statement N of M", its text, its values, "-- plan" and the plan's steps.
+    size_t blocks = 0;
+    bool inPlan = false;
+    std::string plan;
+    const auto endOfBlock = [&] {
+      if (inPlan) {
+        EXPECT_TRUE(std::regex_search(plan, std::regex("SCAN|SEARCH"))) << plan;
+      }
+      inPlan = false;
+      plan.clear();
+    };
+    std::istringstream printed(explained.out);
+    for (std::string line; std::getline(printed, line);) {
+      if (line.starts_with("-- statement ")) {
+        endOfBlock();
+        ++blocks;
+        EXPECT_EQ(line,
+                  "-- statement " + std::to_string(blocks) + " of " + std::to_string(asked.size()));
+      } else if (line == "-- plan") {
+        inPlan = true;
+      } else if (inPlan) {
+        plan += line + "\n";
+      }
+    }
+    endOfBlock();
+    EXPECT_EQ(blocks, asked.size()) << explained.out.substr(0, 2000);
+  }
+  // PostgreSQL reads through cursors, which cannot hold an EXPLAIN: refused before connecting.
+  const ProcessResult postgres =
+      RunNrw({"run", "--db", "postgresql://127.0.0.1:1/none", "--explain"});
+  EXPECT_EQ(postgres.status, 2);
+  EXPECT_NE(postgres.err.find("--explain"), std::string::npos) << postgres.err;
+}
+
 }  // namespace
 }  // namespace nrwtest

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "nrw/DateTime.h"
+#include "nrw/StatementHistory.h"
+#include "nrw/StatementTimes.h"
 #include "nrw/StopToken.h"
 #include "nrw/Variant.h"
 
@@ -58,12 +60,17 @@ using TnQueryPtr = std::unique_ptr<TnQuery>;
 struct BoundStatement {
   std::string sql;
   std::vector<std::pair<std::string, Variant>> params;
+  // How long the statement is expected to take beside the others announced with it: the
+  // heavier starts first, where no earlier run's times tell (see Connection::Announce).
+  int weight = 0;
 };
 
-// One executed statement as the database received it, for --trace-sql.
+// One executed statement as the database received it, for --trace-sql, and how it went:
+// `times` is filled in as its result is read, complete once the read transaction ended.
 struct StatementTrace {
   std::string sql;
   std::vector<std::pair<std::string, std::string>> params;  // name without ':', value text
+  std::shared_ptr<const StatementTimes> times = nullptr;
 };
 
 class ReusedResults;
@@ -102,6 +109,14 @@ class Connection {
   TnQueryPtr Execute(const std::string& sql,
                      const std::vector<std::pair<std::string, Variant>>& params);
 
+  // While set, Execute runs no statement to its rows: each is handed to `asked` with its
+  // values, then run with " limit 0" after it, so that its caller gets its columns and no
+  // rows, quickly (a statement's plan is asked for without running the report). Null (the
+  // default): statements run.
+  using StatementObserver = std::function<void(
+      const std::string& sql, const std::vector<std::pair<std::string, Variant>>& params)>;
+  void SetPlansOnly(StatementObserver asked) { plansOnly_ = std::move(asked); }
+
   // One read transaction around a whole run, so every figure comes from one snapshot
   // taken at BeginRead. With `jobs` above 1 the database may also open that many more read
   // connections on the same snapshot, for announced statements to run on side by side; it
@@ -116,10 +131,18 @@ class Connection {
   // The statements the caller is about to execute, in order. Inside a read transaction with
   // read connections of its own, each starts on one of them, and Execute of the same text
   // and values answers from it, streaming its rows in their order; the trace is written when
-  // Execute is asked, as always. A statement announced again after itself is not started:
-  // its kept result answers it, or it runs when asked. Outside such a transaction this
-  // does nothing.
+  // Execute is asked, as always. They start the longest first: by the statement history's
+  // times when it knows every one of them, else by their weights, then in the order given.
+  // A statement announced again after itself is not started: its kept result answers it,
+  // or it runs when asked. Outside such a transaction this does nothing.
   virtual void Announce(const std::vector<BoundStatement>& statements);
+
+  // The times of earlier runs that order the announced statements, and that learns the
+  // times of this connection's read connections when each read transaction ends. Null (the
+  // default): none.
+  void SetStatementHistory(std::shared_ptr<StatementHistory> history) {
+    history_ = std::move(history);
+  }
 
   // The token of the run this connection serves; its read connections watch it too. Every
   // wait of the connection ends when it flips: Execute and the results raise EInterrupted.
@@ -136,7 +159,8 @@ class Connection {
 
   // Called with every statement Execute is asked for when set, before it runs (a statement
   // the database refuses and one answered from a kept result are traced too). An empty
-  // value is traced as NULL.
+  // value is traced as NULL. The trace's times are complete once the statement's result was
+  // released and the read transaction it ran in ended.
   void SetTrace(std::function<void(const StatementTrace&)> trace) { trace_ = std::move(trace); }
   // Called with the number of statements of every Announce, inside a read transaction or
   // not: how many a run is about to execute, for its progress.
@@ -173,9 +197,18 @@ class Connection {
   static constexpr size_t kMaxReaders = 64;
 
  private:
+  // Runs the statement on this connection, timed into `times`.
+  TnQueryPtr ExecuteTimed(const std::string& sql,
+                          const std::vector<std::pair<std::string, Variant>>& params,
+                          const std::shared_ptr<StatementTimes>& times);
+  void Trace(const std::string& sql, const std::vector<std::pair<std::string, Variant>>& params,
+             std::shared_ptr<const StatementTimes> times) const;
+
   std::shared_ptr<StopToken> stop_;
   std::function<void(const StatementTrace&)> trace_;
+  std::shared_ptr<StatementHistory> history_;
   std::function<void(size_t)> announceObserver_;
+  StatementObserver plansOnly_;
   ResultReuseLimits limits_;
   // Results kept in the open read transaction; none outside one.
   std::shared_ptr<ReusedResults> reused_;

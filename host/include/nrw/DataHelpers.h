@@ -22,10 +22,13 @@ TnQueryPtr ExecutarSQL(const std::string& sql, const std::vector<Variant>& value
                        bool flag2, int maxRows = -1, const std::string& name = "",
                        Connection* connection = nullptr, bool flag3 = true);
 
-// A statement the plug-in is about to execute: its text and, for the value form, its values.
+// A statement the plug-in is about to execute: its text and, for the value form, its values;
+// `peso`, how long it is expected to take beside the others announced with it (the heavier
+// starts first where no earlier run's times tell; see Connection::Announce).
 struct SQLAnunciado {
   std::string sql;
   std::vector<Variant> valores;
+  int peso = 0;
 };
 
 // Tells the connection (nullptr: the default connection) which statements the caller will

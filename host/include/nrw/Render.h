@@ -50,7 +50,11 @@ struct XlsxOptions {
 };
 // An XLSX workbook: "Relatório" (the report as printed, grouped into outline levels),
 // "Dados" (one row per group, line of figures and month, as an Excel table) and
-// "Parâmetros". Raises Exception when the workbook cannot be written.
+// "Parâmetros", written to `out` (its sheets go through temporary files, not memory). Raises
+// Exception when the workbook cannot be written.
+void RenderXlsx(const Document& document, const ReportDefinition& definition,
+                const XlsxOptions& options, std::ostream& out);
+// The same workbook as bytes.
 std::string RenderXlsx(const Document& document, const ReportDefinition& definition,
                        const XlsxOptions& options);
 

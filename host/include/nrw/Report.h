@@ -14,6 +14,7 @@
 #include "nrw/DateTime.h"
 #include "nrw/Exception.h"
 #include "nrw/ReportDefinition.h"
+#include "nrw/SectionValues.h"
 
 namespace nrw {
 
@@ -125,6 +126,8 @@ class TnpqPowerParam {
   // Every non-empty value, items first in definition order, then named values in the
   // order they were first set.
   std::vector<std::pair<std::string, std::string>> NonEmptyValues() const;
+  // The same, each given to `visit` as its name and value.
+  void ForEachNonEmpty(const std::function<void(std::string_view, std::string_view)>& visit) const;
 
  private:
   struct Frames;
@@ -154,7 +157,7 @@ class EnParam : public Exception {
 struct PrintedSection {
   int page = 0;
   int section = 0;
-  std::vector<std::pair<std::string, std::string>> values;
+  SectionValues values;
   // On the heading band of a page: the page began because EndOfPage(true) was asked, not
   // because the one before was full. Renderers with pages of their own keep these ends.
   bool pageEndAsked = false;
@@ -165,6 +168,8 @@ struct PrintedSection {
 struct Document {
   std::vector<PrintedSection> sections;
   int pageCount = 0;
+  // The distinct values of the sections the report printed, which they share.
+  std::shared_ptr<ValueStore> values = std::make_shared<ValueStore>();
 };
 
 // The host report object of one run. Its parameter set holds one item per parameter of

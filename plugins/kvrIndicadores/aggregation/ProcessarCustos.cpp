@@ -65,12 +65,8 @@ void TkvrIndicadores::ProcessarCustos(const std::string& ASQL, int ATipo) {
                               resultado->AsFloat(ixValor));
     }
   };
-  if (FCriterio == kCriterioCorrigido && !FSQLEventoCustosMeses.empty()) {
-    for (const std::string& texto : FSQLEventoCustosMeses)
-      acumular(texto);
-  } else {
-    acumular(ASQL);
-  }
+  for (const std::string& texto : Execucoes(ASQL, FSQLEventoCustosMeses))
+    acumular(texto);
 
   const agregacao::PosicoesColunasMes colunas =
       agregacao::LocalizarColunasMes(*cdsCustos, FQuebra, "Desc");

@@ -7,7 +7,8 @@
 //
 // A salary is counted in minimum wages: the original figures divide every salary by the
 // minimum wage of the first row's company and competence; the corrected ones each by the
-// one of its own company and competence (or the company's latest earlier one).
+// one of its own company and competence (or the company's latest earlier one), and read
+// their salaries month by month (FSQLFaixaSalarialMeses).
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,9 +48,6 @@ void TkvrIndicadores::ProcessarFaixas(std::unique_ptr<nrw::TnClientDataSet>& ATa
     nrw::TnQueryPtr salarios = nrw::ExecutarSQL(FSQLSalarioMinimo, true, false);
     minimos.emplace(*salarios);
   }
-  nrw::TnQueryPtr resultado =
-      nrw::ExecutarSQL(porIdade ? FSQLIdade : FSQLFaixaSalarial, true, false);
-
   std::unique_ptr<nrw::TnClientDataSet> rascunho;
   CriarTabela(rascunho, ";Faixa;Mes;Tipo", 4);
   rascunho->CreateDataSet();
@@ -58,62 +56,71 @@ void TkvrIndicadores::ProcessarFaixas(std::unique_ptr<nrw::TnClientDataSet>& ATa
 
   const agregacao::PosicoesLinhasMes linhas =
       agregacao::LocalizarLinhasMes(*rascunho, FQuebra, "Faixa");
+  agregacao::LimitesFaixas faixas(porIdade ? "pFaixaId" : "pFaixaSal",
+                                  [this](std::string_view nome) { return RepParam(nome); });
+  const nrw::TDateTime emissao = porIdade ? nrw::StrToDateDef(RepParam("pDataEmissao"), 0) : 0;
+  const std::string semFaixa;
+  bool referenciaLida = false;
+  double referencia = 0;
+  // The scratch index: key fields, Faixa, Mes, Tipo.
+  const std::vector<int> posicoesIndice =
+      agregacao::PosicoesDoIndice(linhas.chave, {linhas.extra, linhas.mes, linhas.tipo});
+  std::vector<nrw::Variant> chave;
+  chave.reserve(posicoesIndice.size());
 
-  if (!resultado->Eof()) {
-    const agregacao::PosicoesChave chaveD = agregacao::LocalizarChave(*resultado, FQuebra);
-    const int ixCompet = resultado->FieldIndex("Compet");
-    const int ixDataNasc = porIdade ? resultado->FieldIndex("DataNasc") : -1;
+  const auto acumular = [&](nrw::TnQuery& resultado) {
+    if (resultado.Eof())
+      return;
+    const agregacao::PosicoesChave chaveD = agregacao::LocalizarChave(resultado, FQuebra);
+    const int ixCompet = resultado.FieldIndex("Compet");
+    const int ixDataNasc = porIdade ? resultado.FieldIndex("DataNasc") : -1;
     // A row counts one: a salary row is one employee in one competence, and the original
     // figures count an age row as one whatever its Valor.
-    const int ixValor = porIdade ? -1 : resultado->FieldIndex("Valor");
+    const int ixValor = porIdade ? -1 : resultado.FieldIndex("Valor");
 
-    agregacao::LimitesFaixas faixas(porIdade ? "pFaixaId" : "pFaixaSal",
-                                    [this](std::string_view nome) { return RepParam(nome); });
-    const nrw::TDateTime emissao = porIdade ? nrw::StrToDateDef(RepParam("pDataEmissao"), 0) : 0;
-    const std::string semFaixa;
-    bool referenciaLida = false;
-    double referencia = 0;
-
-    // The scratch index: key fields, Faixa, Mes, Tipo.
-    const std::vector<int> posicoesIndice =
-        agregacao::PosicoesDoIndice(linhas.chave, {linhas.extra, linhas.mes, linhas.tipo});
-    std::vector<nrw::Variant> chave;
-    chave.reserve(posicoesIndice.size());
-
-    for (; !resultado->Eof(); resultado->Next()) {
-      const nrw::TDateTime compet = resultado->AsDateTime(ixCompet);
+    for (; !resultado.Eof(); resultado.Next()) {
+      const nrw::TDateTime compet = resultado.AsDateTime(ixCompet);
       const int mes = nrw::MonthOf(compet);
 
       int faixa = -1;
       if (porIdade) {
         const int idade = nrw::TimeStampDiff(nrw::TnSQLTimeStampInterval::Year,
-                                             resultado->AsDateTime(ixDataNasc), emissao);
+                                             resultado.AsDateTime(ixDataNasc), emissao);
         faixa = faixas.ClassificarIdade(idade);
       } else if (minimos) {
         const int empresa =
-            chaveD.quebra != 0 ? static_cast<int>(resultado->AsInteger(chaveD.empresa)) : 0;
+            chaveD.quebra != 0 ? static_cast<int>(resultado.AsInteger(chaveD.empresa)) : 0;
         const double minimo = minimos->Vigente(empresa, compet);
         // Without a minimum wage the ratio means nothing: such rows are counted in no band.
         if (minimo != 0)
-          faixa = faixas.Classificar(resultado->AsFloat(ixValor) / minimo);
+          faixa = faixas.Classificar(resultado.AsFloat(ixValor) / minimo);
       } else {
         if (!referenciaLida) {
           const int empresa =
-              chaveD.quebra != 0 ? static_cast<int>(resultado->AsInteger(chaveD.empresa)) : 0;
+              chaveD.quebra != 0 ? static_cast<int>(resultado.AsInteger(chaveD.empresa)) : 0;
           referencia = BuscarValorEvento(empresa, compet);
           referenciaLida = true;
         }
         // Without a minimum wage the ratio means nothing: such rows are counted in no band.
         if (referencia != 0)
-          faixa = faixas.Classificar(resultado->AsFloat(ixValor) / referencia);
+          faixa = faixas.Classificar(resultado.AsFloat(ixValor) / referencia);
       }
 
       chave.clear();
-      agregacao::AcrescentarChave(chave, *resultado, chaveD);
+      agregacao::AcrescentarChave(chave, resultado, chaveD);
       chave.emplace_back(faixa >= 0 ? faixas.Chave(faixa) : semFaixa);
       chave.emplace_back(mes);
       chave.emplace_back(ATipo);
       agregacao::SomarNaLinha(*rascunho, chave, posicoesIndice, linhas.valor, 1.0);
+    }
+  };
+  if (porIdade) {
+    nrw::TnQueryPtr resultado = nrw::ExecutarSQL(FSQLIdade, true, false);
+    acumular(*resultado);
+  } else {
+    for (const std::string& texto : Execucoes(FSQLFaixaSalarial, FSQLFaixaSalarialMeses)) {
+      nrw::TnQueryPtr resultado = nrw::ExecutarSQL(texto, true, false);
+      acumular(*resultado);
     }
   }
 

@@ -9,6 +9,8 @@
 // leaves, executed at every month's close, each execution's rows filling that month's
 // column and told apart by their situation's kind; the corrected day headcounts are
 // ProcessarQuadro's. The corrected transfer lines (21 and 22) go to cdsTransferencias.
+// A statement over the calculation events runs month by month with the corrected figures
+// (FSQLSalariosMeses): each month's rows are that month's rows of the whole period's.
 //
 // The corrected figures also keep, in cdsPartes, what the ratios and the subtotals read
 // beside the printed lines: the salaried headcount of type 7 (Funcs), and at level 3 the
@@ -33,6 +35,8 @@ enum class Momento { Nenhum, Inicio, Fim };
 // What one indicator type reads from its statement.
 struct LeituraDoTipo {
   const std::string* sql = nullptr;
+  // Its texts of each month, where it has them (see TkvrIndicadores::Execucoes).
+  const std::vector<std::string>* textosDosMeses = nullptr;
   const char* data = nullptr;   // column whose calendar month places the value (nullptr: the
                                 // month of the execution)
   const char* valor = nullptr;  // column accumulated under the type
@@ -58,56 +62,52 @@ void TkvrIndicadores::ProcessarIndicador(int ATipo) {
       if (!original)
         throw nrw::Exception("Com o critério corrigido o indicador " + std::to_string(ATipo) +
                              " vem de ProcessarQuadro.");
-      leitura = {ATipo == 1 ? &FSQLFUNCPRIM : &FSQLFUNULT,    "DataAdm", "Valor", 0,
+      leitura = {ATipo == 1 ? &FSQLFUNCPRIM : &FSQLFUNULT,    nullptr,  "DataAdm", "Valor", 0,
                  ATipo == 1 ? Momento::Inicio : Momento::Fim, !original};
       break;
     case 2:
-      leitura = {&FSQLADM, "DataAdm", "Valor"};
+      leitura = {&FSQLADM, nullptr, "DataAdm", "Valor"};
       break;
     case 3:
-      leitura = {&FSQLDEM, "DataDem", "Valor"};
+      leitura = {&FSQLDEM, nullptr, "DataDem", "Valor"};
       break;
     case kvrCatalogo::kTipoTransferenciasRecebidas:
-      leitura = {&FSQLTransfRecebidas, "DataTransf", "Valor"};
+      leitura = {&FSQLTransfRecebidas, nullptr, "DataTransf", "Valor"};
       break;
     case kvrCatalogo::kTipoTransferenciasCedidas:
-      leitura = {&FSQLTransfCedidas, "DataTransf", "Valor"};
+      leitura = {&FSQLTransfCedidas, nullptr, "DataTransf", "Valor"};
       break;
     case 7:
-      leitura = {&FSQLSalarios, "Compet", "Valor", 8};
+      leitura = {&FSQLSalarios, &FSQLSalariosMeses, "Compet", "Valor", 8};
       break;
     case 10:
-      leitura = {&FSQLHoraFaltas, "Compet", "Horas"};
+      leitura = {&FSQLHoraFaltas, &FSQLHoraFaltasMeses, "Compet", "Horas"};
       break;
     case 11:
-      leitura = {&FSQLHoraFaltas, "Compet", "Valor"};
+      leitura = {&FSQLHoraFaltas, &FSQLHoraFaltasMeses, "Compet", "Valor"};
       break;
     // The original figures put the money under 12 and the count of event rows under 13; the
     // corrected ones the employees under 12 and the money under 13.
     case 12:
-      leitura = {&FSQLFerias, "DataInicialFerias", original ? "Valor" : "CountFunc"};
+      leitura = {&FSQLFerias, nullptr, "DataInicialFerias", original ? "Valor" : "CountFunc"};
       break;
     case 13:
-      leitura = {&FSQLFerias, "DataInicialFerias", original ? "CountFunc" : "Valor"};
+      leitura = {&FSQLFerias, nullptr, "DataInicialFerias", original ? "CountFunc" : "Valor"};
       break;
     case 14:
     case 15:
-      leitura = {&FSQLAfastamento,
-                 original ? "DataAfast" : nullptr,
-                 "CountFunc",
-                 0,
-                 original ? Momento::Nenhum : Momento::Fim,
-                 !original,
-                 !original};
+      leitura = {&FSQLAfastamento, nullptr,  original ? "DataAfast" : nullptr,
+                 "CountFunc",      0,        original ? Momento::Nenhum : Momento::Fim,
+                 !original,        !original};
       break;
     case 16:
-      leitura = {&FSQLHoraExtras, "Compet", "Horas"};
+      leitura = {&FSQLHoraExtras, &FSQLHoraExtrasMeses, "Compet", "Horas"};
       break;
     case 17:
-      leitura = {&FSQLHoraExtras, "Compet", "Valor"};
+      leitura = {&FSQLHoraExtras, &FSQLHoraExtrasMeses, "Compet", "Valor"};
       break;
     case 20:
-      leitura = {&FSQLSocios, "Compet", "Valor", 19};
+      leitura = {&FSQLSocios, &FSQLSociosMeses, "Compet", "Valor", 19};
       break;
     default:
       throw nrw::Exception("Indicador " + std::to_string(ATipo) + " não tem consulta própria.");
@@ -193,8 +193,12 @@ void TkvrIndicadores::ProcessarIndicador(int ATipo) {
         {nrw::Variant::FromDateTime(momentoDoMes(nrw::StartOfTheMonth(ADataInicial)))}, true, true);
     acumular(*resultado, 0);
   } else {
-    nrw::TnQueryPtr resultado = nrw::ExecutarSQL(*leitura.sql, true, false);
-    acumular(*resultado, 0);
+    static const std::vector<std::string> kSemMeses;
+    for (const std::string& texto :
+         Execucoes(*leitura.sql, leitura.textosDosMeses ? *leitura.textosDosMeses : kSemMeses)) {
+      nrw::TnQueryPtr resultado = nrw::ExecutarSQL(texto, true, false);
+      acumular(*resultado, 0);
+    }
   }
 
   const agregacao::PosicoesColunasMes colunas =

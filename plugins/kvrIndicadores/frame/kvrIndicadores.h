@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
                   nrw::TDateTime ADataFinal);
   // Announces to the host the statements of the run, in the order they are executed.
   void AnunciarConsultas();
+  // The texts a statement runs as: its months (see FSQLSalariosMeses) when it has them,
+  // else its whole period's text alone.
+  static std::span<const std::string> Execucoes(const std::string& ASQL,
+                                                const std::vector<std::string>& AMeses);
 
   // Work tables and aggregation.
   void CriarTabela(std::unique_ptr<nrw::TnClientDataSet>& ATabela, const std::string& AIndice,
@@ -100,9 +105,12 @@ class TkvrIndicadores : public nrw::TnrwBaseDll {
   std::string FSQLADM, FSQLDEM, FSQLFUNCPRIM, FSQLFUNULT, FSQLSEXO, FSQLIdade, FSQLSalarios,
       FSQLFerias, FSQLAfastamento, FSQLFaixaSalarial, FSQLHoraFaltas, FSQLHoraExtras,
       FSQLEventoCustos, FSQLSocios;
-  // With the corrected figures and a period: the costs statement of each month of the
-  // period, in month order, FSQLEventoCustos with that month's competence restriction.
-  std::vector<std::string> FSQLEventoCustosMeses;
+  // With the corrected figures and a period, the statements over the calculation events
+  // run month by month: the text of each month of the period, in month order, is the whole
+  // period's with that month's competence restriction. Empty otherwise, where the whole
+  // period's text runs.
+  std::vector<std::string> FSQLSalariosMeses, FSQLFaixaSalarialMeses, FSQLHoraFaltasMeses,
+      FSQLHoraExtrasMeses, FSQLEventoCustosMeses, FSQLSociosMeses;
   // The corrected figures' own: the transfers received and ceded (levels 2 and 3), and the
   // minimum wages of the salary bands. Empty where the run does not execute them.
   std::string FSQLTransfRecebidas, FSQLTransfCedidas, FSQLSalarioMinimo;

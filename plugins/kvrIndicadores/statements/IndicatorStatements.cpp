@@ -18,10 +18,52 @@ namespace {
 constexpr int kEventoSalario = 5002;
 constexpr int kEventoSalarioMinimo = 5015;
 
-// A statement's own text over the calculation join, which may name the base salary event.
-std::string CalculoComEvento(std::string_view AModelo) {
+// A statement's own text over the calculation join, which may name the base salary event
+// and, as {Eventos}, a condition on the events.
+std::string CalculoComEvento(std::string_view AModelo, std::string_view AEventos = {}) {
   return Sql(AModelo, {{"JuncaoCalculo", JuncaoCalculo()},
-                       {"EventoSalario", nrw::ValorParaSQL(nrw::Variant(kEventoSalario))}});
+                       {"EventoSalario", nrw::ValorParaSQL(nrw::Variant(kEventoSalario))},
+                       {"Eventos", AEventos}});
+}
+
+// The structure codes of the absence hours and of the overtime hours.
+constexpr std::string_view kEstruturasFaltas[] = {
+    "02.05.01.01", "02.05.02.01", "02.07.01.01", "02.07.01.02", "02.07.01.03",
+    "02.07.01.04", "02.07.01.05", "02.07.01.06", "02.07.02.01", "02.07.02.02",
+    "02.07.02.03", "02.07.02.04", "02.07.02.05", "02.07.02.06"};
+constexpr std::string_view kEstruturasExtras[] = {"01.01.08.01", "01.01.08.02", "01.01.09.01",
+                                                  "01.01.09.02"};
+
+// The corrected figures name the events of a condition on Evento before the calculations
+// are joined, so that the database searches only those events' calculations of each period
+// (through CalculoEvento_Evento) instead of testing every calculation of the period.
+std::string EventosDaCondicao(std::string_view ACondicao) {
+  return Sql("ce.CodigoEvento in (select ev.CodigoEvento from Evento ev where {Condicao})",
+             {{"Condicao", ACondicao}});
+}
+
+template <size_t N>
+std::string EventosDasEstruturas(const std::string_view (&AEstruturas)[N]) {
+  std::string lista;
+  for (std::string_view codigo : AEstruturas) {
+    lista += lista.empty() ? "(" : ", ";
+    lista += nrw::ValorParaSQL(nrw::Variant(std::string(codigo)));
+  }
+  return EventosDaCondicao("ev.CodigoEstrut in " + lista + ")");
+}
+
+// The corrected figures' hours and value of the events that `AEventos` names.
+std::string HorasDosEventos(const TPartesSQL& p, const std::string& AEventos) {
+  return p.Montar({
+      .ColunasECorpo = CalculoComEvento(R"(
+          pc.Compet, sum(ce.ReferEvento) Horas, sum(ce.ValorEvento) Valor
+          {JuncaoCalculo}
+          where {Eventos}
+          )",
+                                        AEventos),
+      .RestricaoPeriodo = RestricaoCompetencia(p),
+      .Agrupamento = " pc.Compet ",
+  });
 }
 
 }  // namespace
@@ -228,6 +270,8 @@ std::string SQLFaixaSalarial(const TPartesSQL& p) {
 }
 
 std::string SQLHoraFaltas(const TPartesSQL& p) {
+  if (!p.Original)
+    return HorasDosEventos(p, EventosDasEstruturas(kEstruturasFaltas));
   return p.Montar({
       .ColunasECorpo = CalculoComEvento(R"(
           pc.Compet, sum(ce.ReferEvento) Horas, sum(ce.ValorEvento) Valor
@@ -252,6 +296,8 @@ std::string SQLHoraFaltas(const TPartesSQL& p) {
 }
 
 std::string SQLHoraExtras(const TPartesSQL& p) {
+  if (!p.Original)
+    return HorasDosEventos(p, EventosDasEstruturas(kEstruturasExtras));
   return p.Montar({
       .ColunasECorpo = CalculoComEvento(R"(
           pc.Compet, sum(ce.ReferEvento) Horas, sum(ce.ValorEvento) Valor
@@ -268,11 +314,13 @@ std::string SQLHoraExtras(const TPartesSQL& p) {
 
 std::string SQLSocios(const TPartesSQL& p) {
   return p.Montar({
-      .ColunasECorpo = CalculoComEvento(R"(
+      .ColunasECorpo = CalculoComEvento(
+          R"(
           pc.Compet, count(ce.CodigoFuncContr) Funcs, sum(ce.ValorEvento) Valor
           {JuncaoCalculo}
-          where e.CodigoProced = 4
-          )"),
+          where {Eventos}
+          )",
+          p.Original ? "e.CodigoProced = 4" : EventosDaCondicao("ev.CodigoProced = 4")),
       .RestricaoPeriodo = RestricaoCompetencia(p),
       .Agrupamento = " pc.Compet ",
   });

@@ -55,20 +55,30 @@ void TkvrIndicadores::MontarSQLs(const std::string& ACodigoEmpresa, const std::s
   std::string horaExtras = kvrSQL::SQLHoraExtras(p);
   std::string socios = kvrSQL::SQLSocios(p);
   std::string eventoCustos = kvrSQL::SQLEventoCustos(p);
-  // The costs statement is the longest of a run; month by month its parts run side by side.
-  // The months of the corrected figures are whole, so each month's restriction covers
-  // exactly that month's competences of the period.
-  std::vector<std::string> eventoCustosMeses;
-  if (!p.Original && p.ComPeriodo) {
+  // The statements over the calculation events are the longest of a run; month by month
+  // their parts run side by side, so that none holds the run. The months of the corrected
+  // figures are whole, so each month's restriction covers exactly that month's competences
+  // of the period.
+  const auto porMes = [&](std::string (*AMontar)(const kvrSQL::TPartesSQL&)) {
+    std::vector<std::string> textos;
+    if (p.Original || !p.ComPeriodo)
+      return textos;
     const int meses = kvrPeriodo::MesesDoPeriodo(ADataInicial, ADataFinal);
     for (int k = 0; k < meses && k < kvrPeriodo::kMaximoDeMeses; ++k) {
       const nrw::TDateTime inicio = kvrPeriodo::InicioDoMes(ADataInicial, k);
       kvrSQL::TPartesSQL doMes = p;
       doMes.DataInicial = kvrSQL::LiteralData(inicio);
       doMes.DataHoraFinal = kvrSQL::LiteralDataHora(nrw::EndOfTheMonth(inicio));
-      eventoCustosMeses.push_back(kvrSQL::SQLEventoCustos(doMes));
+      textos.push_back(AMontar(doMes));
     }
-  }
+    return textos;
+  };
+  std::vector<std::string> salariosMeses = porMes(kvrSQL::SQLSalarios);
+  std::vector<std::string> faixaSalarialMeses = porMes(kvrSQL::SQLFaixaSalarial);
+  std::vector<std::string> horaFaltasMeses = porMes(kvrSQL::SQLHoraFaltas);
+  std::vector<std::string> horaExtrasMeses = porMes(kvrSQL::SQLHoraExtras);
+  std::vector<std::string> eventoCustosMeses = porMes(kvrSQL::SQLEventoCustos);
+  std::vector<std::string> sociosMeses = porMes(kvrSQL::SQLSocios);
   std::string ferias = kvrSQL::SQLFerias(p);
   std::string afastamento = kvrSQL::SQLAfastamento(p);
 
@@ -94,8 +104,20 @@ void TkvrIndicadores::MontarSQLs(const std::string& ACodigoEmpresa, const std::s
   FSQLHoraExtras = std::move(horaExtras);
   FSQLSocios = std::move(socios);
   FSQLEventoCustos = std::move(eventoCustos);
+  FSQLSalariosMeses = std::move(salariosMeses);
+  FSQLFaixaSalarialMeses = std::move(faixaSalarialMeses);
+  FSQLHoraFaltasMeses = std::move(horaFaltasMeses);
+  FSQLHoraExtrasMeses = std::move(horaExtrasMeses);
   FSQLEventoCustosMeses = std::move(eventoCustosMeses);
+  FSQLSociosMeses = std::move(sociosMeses);
   FSQLFerias = std::move(ferias);
   FSQLAfastamento = std::move(afastamento);
   FSQLQuebra = std::move(quebra);
+}
+
+std::span<const std::string> TkvrIndicadores::Execucoes(const std::string& ASQL,
+                                                        const std::vector<std::string>& AMeses) {
+  if (!AMeses.empty())
+    return AMeses;
+  return {&ASQL, 1};
 }

@@ -243,6 +243,53 @@ TEST_F(FilterOnTable, TenThousandItemsSelectLikeAShortList) {
   }
 }
 
+// A contract's location row is found by an index that holds the filtered column after the
+// contract's own columns. A short list may be searched in it value by value; a long one must
+// be checked against the row found, not searched once per value for every contract.
+TEST(FilterInterval, ALongListIsCheckedOnTheRowAndNotSearchedValueByValue) {
+  nrwtest::FixtureDatabase fixture(false);
+  fixture.Exec(
+      "create table loc (company integer, contract integer, estab integer, unit text);"
+      "create index loc_latest on loc (company, contract, estab, unit);"
+      "insert into loc values (1, 1, 5, '01'), (1, 2, 40, '01.40'), (1, 3, 7, '07');");
+  fixture.Open();
+  const auto list = [](int count, const std::string& prefix) {
+    std::string text;
+    for (int i = 1; i <= count; ++i)
+      text += (i == 1 ? "" : ";") + prefix + std::to_string(i);
+    return text;
+  };
+  const struct {
+    const char* column;
+    TnpqTypeInclusionEx kind;
+    std::string text;
+    bool searched;  // the index search uses the filtered column
+    std::vector<int64_t> contracts;
+  } cases[] = {
+      {"loc.estab", kCode, "5;40", true, {1, 2}},
+      {"loc.estab", kCode, list(32, ""), true, {1, 3}},
+      {"loc.estab", kCode, list(33, ""), false, {1, 3}},
+      {"loc.estab", kCode, list(10000, ""), false, {1, 2, 3}},
+      {"loc.unit", kUnit, list(10000, "01.") + ";01;07", false, {1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " " + c.text.substr(0, 20));
+    const std::string where =
+        "from loc where company = 1 and contract in (1, 2, 3) " + Filter(c.column, c.text, c.kind);
+    std::string plan;
+    for (TnQueryPtr q = ExecutarSQL("explain query plan select contract " + where, true, false);
+         !q->Eof(); q->Next())
+      plan += q->AsString(3) + "\n";
+    const std::string column = std::string(c.column).substr(4);
+    EXPECT_EQ(plan.find(column + "=?") != std::string::npos, c.searched) << plan;
+    std::vector<int64_t> contracts;
+    for (TnQueryPtr q = ExecutarSQL("select contract " + where + " order by 1", true, false);
+         !q->Eof(); q->Next())
+      contracts.push_back(q->AsInteger(0));
+    EXPECT_EQ(contracts, c.contracts);
+  }
+}
+
 TEST_F(FilterOnTable, HostileCodeTextsFail) {
   const nrwtest::MessageLanguage portuguese("pt-BR");
   for (const std::string text :

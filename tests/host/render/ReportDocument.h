@@ -22,15 +22,17 @@ inline Values Joined(Values values, const Values& more) {
 
 // `section` with each of `changes` in place of the value of that name, or added.
 inline PrintedSection Changed(PrintedSection section, const Values& changes) {
+  Values values = section.values.Pairs();
   for (const auto& [name, value] : changes) {
-    auto found = section.values.begin();
-    while (found != section.values.end() && found->first != name)
+    auto found = values.begin();
+    while (found != values.end() && found->first != name)
       ++found;
-    if (found != section.values.end())
+    if (found != values.end())
       found->second = value;
     else
-      section.values.emplace_back(name, value);
+      values.emplace_back(name, value);
   }
+  section.values = values;
   return section;
 }
 

@@ -116,7 +116,8 @@ TEST(ReportPrinting, EveryPageBeginsWithTheHeadingOnce) {
       continue;
     ++row;
     ASSERT_FALSE(printed.values.empty());
-    EXPECT_EQ(printed.values.back(), std::make_pair(std::string("C1"), std::to_string(row)));
+    EXPECT_EQ(printed.values.Pairs().back(),
+              std::make_pair(std::string("C1"), std::to_string(row)));
   }
   EXPECT_EQ(row, 20);
 }

@@ -99,7 +99,7 @@ std::vector<std::string> Lines(const nrw::TnrwReport& report) {
       continue;
     for (const auto& [name, value] : s.values) {
       if (name == wanted)
-        lines.push_back(value);
+        lines.emplace_back(value);
     }
   }
   return lines;
@@ -193,7 +193,7 @@ TEST(ReportRunBehaviour, PeriodsTheFormRefusesAreRefusedBeforePrinting) {
 std::string Value(const nrw::PrintedSection& s, const std::string& name) {
   for (const auto& [key, value] : s.values) {
     if (key == name)
-      return value;
+      return std::string(value);
   }
   return {};
 }

@@ -1,0 +1,42 @@
+// Collecting the distinct statements of a run and writing each with its plan.
+#include "app/StatementPlans.h"
+
+#include <map>
+
+#include "nrw/Strings.h"
+
+namespace nrw::app {
+
+void StatementPlans::Add(const std::string& sql,
+                         const std::vector<std::pair<std::string, Variant>>& params) {
+  std::string key = sql;
+  for (const auto& [name, value] : params)
+    key += '\x1f' + name + '\x1e' + value.AsString();
+  if (seen_.insert(std::move(key)).second)
+    statements_.push_back({sql, params});
+}
+
+void StatementPlans::Write(Connection& connection, std::ostream& out) const {
+  size_t number = 0;
+  for (const Statement& statement : statements_) {
+    out << "-- statement " << ++number << " of " << statements_.size() << "\n"
+        << StripBlanksAndControls(statement.sql) << "\n";
+    for (const auto& [name, value] : statement.params)
+      out << "-- " << (name.starts_with(':') ? "" : ":") << name << " = " << value.AsString()
+          << "\n";
+    out << "-- plan\n";
+    // Rows (id, parent, notused, detail): each step below the one it belongs to.
+    std::map<int64_t, int> depths;
+    for (TnQueryPtr plan =
+             connection.Execute("EXPLAIN QUERY PLAN " + statement.sql, statement.params);
+         !plan->Eof(); plan->Next()) {
+      const auto parent = depths.find(plan->AsInteger(1));
+      const int depth = parent == depths.end() ? 0 : parent->second + 1;
+      depths[plan->AsInteger(0)] = depth;
+      out << std::string(2 * static_cast<size_t>(depth), ' ') << plan->AsString(3) << "\n";
+    }
+    out << "\n";
+  }
+}
+
+}  // namespace nrw::app

@@ -1,0 +1,94 @@
+// The store of a document's distinct (name, value) pairs and the sections' views of it. Texts
+// are copied once into chunks that never move; a hash index finds a pair already held.
+#include "nrw/SectionValues.h"
+
+#include <absl/container/flat_hash_map.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+
+namespace nrw {
+
+struct ValueStore::Pairs {
+  static constexpr size_t kChunkBytes = size_t{64} << 10;
+
+  // A copy of `text` that stays where it is.
+  std::string_view Keep(std::string_view text) {
+    if (text.empty())
+      return {};
+    if (chunks.empty() || chunkUsed + text.size() > chunkSize) {
+      chunkSize = std::max(kChunkBytes, text.size());
+      chunks.push_back(std::make_unique<char[]>(chunkSize));
+      chunkUsed = 0;
+    }
+    char* at = chunks.back().get() + chunkUsed;
+    std::memcpy(at, text.data(), text.size());
+    chunkUsed += text.size();
+    textBytes += text.size();
+    return {at, text.size()};
+  }
+
+  std::deque<std::unique_ptr<char[]>> chunks;
+  size_t chunkSize = 0;
+  size_t chunkUsed = 0;
+  size_t textBytes = 0;
+  absl::flat_hash_map<std::string_view, std::string_view> names;
+  std::deque<std::pair<std::string_view, std::string_view>> pairs;
+  absl::flat_hash_map<std::pair<std::string_view, std::string_view>, uint32_t> numbers;
+};
+
+ValueStore::ValueStore() : pairs_(std::make_unique<Pairs>()) {}
+ValueStore::~ValueStore() = default;
+
+uint32_t ValueStore::Intern(std::string_view name, std::string_view value) {
+  if (const auto found = pairs_->numbers.find(std::make_pair(name, value));
+      found != pairs_->numbers.end())
+    return found->second;
+  auto kept = pairs_->names.find(name);
+  if (kept == pairs_->names.end()) {
+    const std::string_view copy = pairs_->Keep(name);
+    kept = pairs_->names.emplace(copy, copy).first;
+  }
+  const std::pair<std::string_view, std::string_view> pair(kept->second, pairs_->Keep(value));
+  const auto number = static_cast<uint32_t>(pairs_->pairs.size());
+  pairs_->pairs.push_back(pair);
+  pairs_->numbers.emplace(pair, number);
+  return number;
+}
+
+std::pair<std::string_view, std::string_view> ValueStore::Pair(uint32_t number) const {
+  return pairs_->pairs[number];
+}
+
+size_t ValueStore::Size() const {
+  return pairs_->pairs.size();
+}
+
+size_t ValueStore::TextBytes() const {
+  return pairs_->textBytes;
+}
+
+SectionValues::SectionValues(std::shared_ptr<const ValueStore> store, std::vector<uint32_t> numbers)
+    : store_(std::move(store)), numbers_(std::move(numbers)) {}
+
+SectionValues::SectionValues(const std::vector<std::pair<std::string, std::string>>& pairs) {
+  auto store = std::make_shared<ValueStore>();
+  numbers_.reserve(pairs.size());
+  for (const auto& [name, value] : pairs)
+    numbers_.push_back(store->Intern(name, value));
+  store_ = std::move(store);
+}
+
+SectionValues::SectionValues(std::initializer_list<std::pair<std::string, std::string>> pairs)
+    : SectionValues(std::vector<std::pair<std::string, std::string>>(pairs)) {}
+
+std::vector<std::pair<std::string, std::string>> SectionValues::Pairs() const {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  pairs.reserve(numbers_.size());
+  for (const auto& [name, value] : *this)
+    pairs.emplace_back(name, value);
+  return pairs;
+}
+
+}  // namespace nrw

@@ -13,7 +13,7 @@ case "$flavour" in
   *) echo "unknown flavour: $flavour (release|asan|tsan|debug)" >&2; exit 2 ;;
 esac
 
-scripts/require.sh cmake g++ ld.lld make pkg-config help2man msgfmt
+scripts/require.sh cmake g++ make pkg-config help2man msgfmt
 cpus=$(nproc)
 jobs=${NRW_JOBS:-$(( cpus < 4 ? cpus : 4 ))}
 cmake --preset "$flavour" >/dev/null

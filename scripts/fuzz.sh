@@ -16,7 +16,7 @@ fi
 target=$1 seconds=$2
 [ -d "fuzz/corpus/$target" ] || { echo "unknown fuzz target: $target" >&2; exit 2; }
 
-scripts/require.sh clang++ ld.lld cmake
+scripts/require.sh clang++ cmake
 jobs=${NRW_JOBS:-4}
 # Line tables only (-g1): a finding's stack trace still names files and lines, and the
 # instrumented build is a little cheaper than with full debug information.

@@ -18,8 +18,11 @@ target=$1 seconds=$2
 
 scripts/require.sh clang++ cmake
 jobs=${NRW_JOBS:-4}
+# Line tables only (-g1): a finding's stack trace still names files and lines, and the
+# instrumented build is a little cheaper than with full debug information.
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DNRW_FUZZ=ON -DNRW_BUILD_TESTS=OFF \
-  -DNRW_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNRW_WERROR=ON >/dev/null
+  -DNRW_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DNRW_WERROR=ON >/dev/null
 cmake --build build-fuzz -j "$jobs" --target "fuzz_$target" >/dev/null
 
 scratch=$(mktemp -d)

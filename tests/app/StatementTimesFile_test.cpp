@@ -97,7 +97,7 @@ TEST_F(StatementTimesRun, NoStateOfTheFileFailsARunOrChangesItsReportOrTrace) {
   {
     std::ofstream out(corrupt + "/nrw/statement-times", std::ios::binary);
     out << "not a line\n"
-        << std::string("\0\xff\x01 9 9\n", 9) << "ffff -1 2\n"
+        << std::string("\0\xff\x01 9 9\n", 8) << "ffff -1 2\n"
         << "ffffffffffffffffffffffff 1 1\n"
         << "abc 1e999 1\n"
         << "abc 1e300 1e300\n"

@@ -320,7 +320,7 @@ TEST(StatementPool, TheStatementThatMustStartSoonestStartsFirst) {
   const std::vector<BoundStatement> announced = {
       {"select a", {}, 1}, {"select b", {}, 4}, {"select c", {}, 4}, {"select d", {}, 1}};
   using Figures = StatementHistory::Figures;
-  const auto history = [](std::vector<std::pair<const char*, Figures>> known) {
+  const auto history = [](const std::vector<std::pair<const char*, Figures>>& known) {
     auto made = std::make_shared<StatementHistory>();
     for (const auto& [sql, figures] : known)
       made->Record({{sql, figures}});

@@ -28,7 +28,8 @@ struct PorMes {
 
 // The indicator types of cdsPrincipal that `ATipos` write, and the parts they keep beside
 // them in cdsPartes, as Linhas shows them.
-std::vector<std::string> Principal(TkvrIndicadores& r, int AQuebra, std::vector<int> ATipos) {
+std::vector<std::string> Principal(TkvrIndicadores& r, int AQuebra,
+                                   const std::vector<int>& ATipos) {
   for (auto* tabela : {&Peer::cdsPrincipal(r), &Peer::cdsPartes(r)}) {
     r.CriarTabela(*tabela, ";Tipo", 1);
     (*tabela)->CreateDataSet();

@@ -33,9 +33,9 @@ static void HoldClosedStandardDescriptors() {
 // frees on its own thread. glibc raises its threshold for giving an allocation a mapping of
 // its own to the size of each mapped one freed, so after the first few blocks the later ones
 // come from the arenas of the read threads, which keep the memory once it is freed: a run of
-// 100 000 employees then peaks at 150 MiB rather than 110, and is no faster for it. A fixed
-// threshold (glibc's default value) keeps every such block mapped and gives it back when
-// freed.
+// 100 000 employees then peaks at about 150 MiB rather than 105, and is no faster for it. A
+// fixed threshold (glibc's default value) keeps every such block mapped and gives it back
+// when freed.
 static void KeepLargeBlocksMapped() {
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }

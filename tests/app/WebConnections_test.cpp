@@ -188,7 +188,8 @@ TEST_F(WebConnectionsTest, AnAddressAndTheServerHoldABoundedNumberOfConnections)
   bool fifth = false;
   for (const auto deadline = Clock::now() + 10s; !fifth && Clock::now() < deadline;) {
     auto next = std::make_unique<Connection>(server.Port(), "127.0.0.13");
-    if ((fifth = admitted(*next)))
+    fifth = admitted(*next);
+    if (fifth)
       held.push_back(std::move(next));
   }
   ASSERT_TRUE(fifth);

@@ -183,8 +183,16 @@ TEST_F(WebConnectionsTest, AnAddressAndTheServerHoldABoundedNumberOfConnections)
   const auto response = fresh.Get("/static/nrw.css");
   ASSERT_TRUE(response);
   EXPECT_EQ(response->status, 200);
-  held.push_back(std::make_unique<Connection>(server.Port(), "127.0.0.13"));
-  EXPECT_TRUE(admitted(*held.back()));
+  // The client closed its connection after the answer; the server gives the place back
+  // when it sees the close, which may come a moment after the answer was read.
+  bool fifth = false;
+  for (const auto deadline = Clock::now() + 10s; !fifth && Clock::now() < deadline;) {
+    auto next = std::make_unique<Connection>(server.Port(), "127.0.0.13");
+    fifth = admitted(*next);
+    if (fifth)
+      held.push_back(std::move(next));
+  }
+  ASSERT_TRUE(fifth);
   Connection sixth(server.Port(), "127.0.0.14");
   const std::string full = sixth.ReadToEnd(Clock::now() + 5s);
   EXPECT_EQ(full.rfind("HTTP/1.1 503", 0), 0u) << full;

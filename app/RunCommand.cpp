@@ -113,11 +113,6 @@ void RunReport(const RunOptions& options, std::ostream& standardOutput, std::ost
   if (options.csvTotals && options.format != "csv")
     throw UsageError(Tr("--csv-totals applies to --format csv only"));
   CheckDatabase(options.database, options.statementTimeout);
-  // PostgreSQL reads every statement through a cursor, which cannot hold an EXPLAIN.
-  if (options.explain && IsPostgresDatabase(options.database))
-    throw UsageError(
-        Tr("--explain: plans are shown for SQLite databases only; on PostgreSQL, "
-           "run EXPLAIN in psql on the statements and values --trace-sql records"));
   CheckOutputs(options);
 
   PreparedReport prepared = PrepareReport(options.form);

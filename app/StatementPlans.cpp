@@ -1,8 +1,6 @@
 // Collecting the distinct statements of a run and writing each with its plan.
 #include "app/StatementPlans.h"
 
-#include <map>
-
 #include "nrw/Strings.h"
 
 namespace nrw::app {
@@ -25,16 +23,8 @@ void StatementPlans::Write(Connection& connection, std::ostream& out) const {
       out << "-- " << (name.starts_with(':') ? "" : ":") << name << " = " << value.AsString()
           << "\n";
     out << "-- plan\n";
-    // Rows (id, parent, notused, detail): each step below the one it belongs to.
-    std::map<int64_t, int> depths;
-    for (TnQueryPtr plan =
-             connection.Execute("EXPLAIN QUERY PLAN " + statement.sql, statement.params);
-         !plan->Eof(); plan->Next()) {
-      const auto parent = depths.find(plan->AsInteger(1));
-      const int depth = parent == depths.end() ? 0 : parent->second + 1;
-      depths[plan->AsInteger(0)] = depth;
-      out << std::string(2 * static_cast<size_t>(depth), ' ') << plan->AsString(3) << "\n";
-    }
+    for (const std::string& step : connection.Plan(statement.sql, statement.params))
+      out << step << "\n";
     out << "\n";
   }
 }

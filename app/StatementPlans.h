@@ -1,6 +1,6 @@
 // The plans of a run's statements, for `nrw run --explain`: every distinct statement the
 // report asks for (text and values), in the order first asked, each followed by the plan
-// SQLite makes of it (EXPLAIN QUERY PLAN), for a DBA to read what to index from.
+// the database makes of it (Connection::Plan), for a DBA to read what to index from.
 #pragma once
 
 #include <ostream>

@@ -1,5 +1,6 @@
 // nrw: the command-line host of report plug-ins.
 #include <fcntl.h>
+#include <malloc.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -28,8 +29,20 @@ static void HoldClosedStandardDescriptors() {
   }
 }
 
+// The read connections pack their rows into blocks of some hundred KiB each, which the run
+// frees on its own thread. glibc raises its threshold for giving an allocation a mapping of
+// its own to the size of each mapped one freed, so after the first few blocks the later ones
+// come from the arenas of the read threads, which keep the memory once it is freed: a run of
+// 100 000 employees then peaks at about 150 MiB rather than 105, and is no faster for it. A
+// fixed threshold (glibc's default value) keeps every such block mapped and gives it back
+// when freed.
+static void KeepLargeBlocksMapped() {
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}
+
 int main(int argc, char** argv) {
   HoldClosedStandardDescriptors();
+  KeepLargeBlocksMapped();
   nrw::app::IgnoreWriteSignals();
   // Standard output through a buffer that remembers a failed write and its reason.
   nrw::app::FileStreamBuffer outputBuffer(STDOUT_FILENO,

@@ -59,6 +59,17 @@ void Connection::SetStopToken(std::shared_ptr<StopToken> stop) {
   StopTokenChanged();
 }
 
+std::vector<std::string> Connection::Plan(
+    const std::string& sql, const std::vector<std::pair<std::string, Variant>>& params) {
+  stop_->ThrowIfRequested();
+  return PlanStatement(sql, params);
+}
+
+std::vector<std::string> Connection::PlanStatement(
+    const std::string&, const std::vector<std::pair<std::string, Variant>>&) {
+  throw Exception(Tr("This database does not show the plans of its statements"));
+}
+
 TnQueryPtr Connection::Execute(const std::string& sql,
                                const std::vector<std::pair<std::string, Variant>>& params) {
   stop_->ThrowIfRequested();

@@ -1,5 +1,5 @@
 // The PostgreSQL connection: checking and opening the connection string, the session's
-// settings, statements bound and streamed, the run's read transaction.
+// settings, statements bound and streamed, their plans, the run's read transaction.
 #include "sql/PgConnection.h"
 
 #include <libpq-fe.h>
@@ -34,6 +34,17 @@ std::string SessionSettings(const PostgresOptions& options) {
   return settings;
 }
 
+// The statement with its ":name" values as "$n"; libpq would end its text at a NUL, and
+// what follows would be dropped without a word.
+PgStatement BoundStatement(const std::string& sql,
+                           const std::vector<std::pair<std::string, Variant>>& params) {
+  if (sql.find('\0') != std::string::npos)
+    throw EDatabaseError::Refused(EDatabaseError::Engine::Postgres,
+                                  Tr("The statement contains a NUL character"),
+                                  StatementStart(sql));
+  return BindNamedParameters(sql, params);
+}
+
 }  // namespace
 
 PgConnection::PgConnection(const std::string& conninfo, const PostgresOptions& options,
@@ -62,12 +73,23 @@ std::string PgConnection::TextLiteral(std::string_view value) const {
 
 TnQueryPtr PgConnection::ExecuteStatement(
     const std::string& sql, const std::vector<std::pair<std::string, Variant>>& params) {
-  if (sql.find('\0') != std::string::npos)
-    throw EDatabaseError::Refused(EDatabaseError::Engine::Postgres,
-                                  Tr("The statement contains a NUL character"),
-                                  StatementStart(sql));
-  const PgStatement statement = BindNamedParameters(sql, params);
+  const PgStatement statement = BoundStatement(sql, params);
   return std::make_unique<PgQuery>(session_, statement, StatementStart(sql));
+}
+
+std::vector<std::string> PgConnection::PlanStatement(
+    const std::string& sql, const std::vector<std::pair<std::string, Variant>>& params) {
+  // Sent as it is, without a cursor (which cannot hold an EXPLAIN), with the values bound as
+  // a run binds them, so that the server plans it for those values; one row a line.
+  const PgStatement statement = BoundStatement(sql, params);
+  const ResultHandle plan =
+      session_->ExecBound("EXPLAIN " + statement.text, statement, StatementStart(sql));
+  std::vector<std::string> lines;
+  const int rows = PQntuples(plan.get());
+  lines.reserve(static_cast<size_t>(rows));
+  for (int row = 0; row < rows; ++row)
+    lines.emplace_back(PQgetvalue(plan.get(), row, 0), PQgetlength(plan.get(), row, 0));
+  return lines;
 }
 
 void PgConnection::BeginReadTransaction() {

@@ -29,6 +29,8 @@ class PgConnection final : public Connection {
  protected:
   TnQueryPtr ExecuteStatement(const std::string& sql,
                               const std::vector<std::pair<std::string, Variant>>& params) override;
+  std::vector<std::string> PlanStatement(
+      const std::string& sql, const std::vector<std::pair<std::string, Variant>>& params) override;
   void BeginReadTransaction() override;
   void EndReadTransaction() override;
   // The read connections are sessions of their own, each beginning its transaction on the

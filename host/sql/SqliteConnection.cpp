@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,21 @@ class SqliteConnection final : public Connection {
 
     BindNamedParameters(statement.get(), params, sql);
     return std::make_unique<SqliteQuery>(std::move(statement), StatementStart(sql), Stop());
+  }
+
+  std::vector<std::string> PlanStatement(
+      const std::string& sql, const std::vector<std::pair<std::string, Variant>>& params) override {
+    // Rows (id, parent, notused, detail), each step after the one it belongs to.
+    std::vector<std::string> lines;
+    std::map<int64_t, size_t> depths;
+    for (TnQueryPtr plan = ExecuteStatement("EXPLAIN QUERY PLAN " + sql, params); !plan->Eof();
+         plan->Next()) {
+      const auto parent = depths.find(plan->AsInteger(1));
+      const size_t depth = parent == depths.end() ? 0 : parent->second + 1;
+      depths[plan->AsInteger(0)] = depth;
+      lines.push_back(std::string(2 * depth, ' ') + plan->AsString(3));
+    }
+    return lines;
   }
 
   void BeginReadTransaction() override {

@@ -243,11 +243,6 @@ TEST_F(StatementPlans, ExplainPrintsThePlanOfEachDistinctStatementWithoutRunning
     endOfBlock();
     EXPECT_EQ(blocks, asked.size()) << explained.out.substr(0, 2000);
   }
-  // PostgreSQL reads through cursors, which cannot hold an EXPLAIN: refused before connecting.
-  const ProcessResult postgres =
-      RunNrw({"run", "--db", "postgresql://127.0.0.1:1/none", "--explain"});
-  EXPECT_EQ(postgres.status, 2);
-  EXPECT_NE(postgres.err.find("--explain"), std::string::npos) << postgres.err;
 }
 
 }  // namespace

@@ -117,6 +117,13 @@ class Connection {
       const std::string& sql, const std::vector<std::pair<std::string, Variant>>& params)>;
   void SetPlansOnly(StatementObserver asked) { plansOnly_ = std::move(asked); }
 
+  // The plan the database makes of a statement with its values, without running it or
+  // tracing it: one line a step, each indented below the step it belongs to (SQLite's
+  // EXPLAIN QUERY PLAN, PostgreSQL's EXPLAIN). Raises as Execute does when the database
+  // refuses the statement.
+  std::vector<std::string> Plan(const std::string& sql,
+                                const std::vector<std::pair<std::string, Variant>>& params);
+
   // One read transaction around a whole run, so every figure comes from one snapshot
   // taken at BeginRead. With `jobs` above 1 the database may also open that many more read
   // connections on the same snapshot, for announced statements to run on side by side; it
@@ -180,6 +187,10 @@ class Connection {
       const std::string& sql, const std::vector<std::pair<std::string, Variant>>& params) = 0;
   virtual void BeginReadTransaction() = 0;
   virtual void EndReadTransaction() = 0;
+  // The plan's lines as Plan describes them. The default raises: a database that cannot
+  // show its plans.
+  virtual std::vector<std::string> PlanStatement(
+      const std::string& sql, const std::vector<std::pair<std::string, Variant>>& params);
   // What the trace records of a statement: by default its text and named values; a
   // database that rewrites statements records what it sends.
   virtual StatementTrace TraceStatement(

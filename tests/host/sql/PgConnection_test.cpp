@@ -3,7 +3,8 @@
 // server types, parameters compared with DATE columns as on SQLite, results streamed in
 // batches while other statements run, errors with SQLSTATE, kind and statement, one
 // read-only snapshot per run, the statement timeout, the run's stop (also while the server
-// hangs, and while connecting to one that never answers) and the trace of what was sent.
+// hangs, and while connecting to one that never answers), the trace of what was sent and
+// the plans of statements.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -414,6 +415,44 @@ TEST_F(PgConnectionTest, TheTraceRecordsWhatWasSentWithTheNumberedValues) {
   EXPECT_EQ(traced[0].sql,
             "select count(*) from " + Table("t") + " where d > $1 or n = $2 or d < $1");
   EXPECT_THAT(traced[0].params, ElementsAre(Pair("$1", "2025-02-01"), Pair("$2", "3")));
+}
+
+// A plan is asked for without a cursor, with the values bound as a run binds them: the
+// server plans for those values, the steps below the first are indented under it, and
+// nothing is traced, inside the run's read transaction or outside it.
+TEST_F(PgConnectionTest, APlanShowsTheServersStepsForTheBoundValuesWithoutRunningIt) {
+  const auto connection = OpenPostgres(uri_);
+  std::vector<StatementTrace> traced;
+  connection->SetTrace([&](const StatementTrace& trace) { traced.push_back(trace); });
+  const std::string sql = "select a.n, b.v from " + Table("t") + " a join " + Table("t") +
+                          " b on b.n = a.n where a.d > :p";
+  const std::vector<std::pair<std::string, Variant>> params = {
+      {"p", Variant::FromDateTime(EncodeDate(2025, 2, 1))}};
+  for (const bool inRead : {false, true}) {
+    SCOPED_TRACE(inRead ? "in the read transaction" : "outside it");
+    if (inRead)
+      connection->BeginRead();
+    const std::vector<std::string> plan = connection->Plan(sql, params);
+    ASSERT_GE(plan.size(), 3u);
+    EXPECT_THAT(plan[0], AllOf(HasSubstr("Join"), HasSubstr("cost=")));
+    EXPECT_NE(plan[0][0], ' ');
+    size_t scans = 0;
+    for (size_t i = 1; i < plan.size(); ++i) {
+      EXPECT_EQ(plan[i][0], ' ') << plan[i];
+      if (plan[i].find("->  Seq Scan on t ") != std::string::npos)
+        ++scans;
+    }
+    EXPECT_EQ(scans, 2u) << ::testing::PrintToString(plan);
+    EXPECT_THAT(::testing::PrintToString(plan), HasSubstr("'2025-02-01'::date"));
+    if (inRead)
+      connection->EndRead();
+  }
+  EXPECT_TRUE(traced.empty());
+  // A statement the server refuses is its error, as when it runs.
+  EXPECT_THAT([&] { connection->Plan("select nothere from " + Table("t"), {}); },
+              Throws<EDatabaseError>(
+                  Property(&EDatabaseError::Details,
+                           testing::Field(&EDatabaseError::Parts::sqlState, Eq("42703")))));
 }
 
 TEST_F(PgConnectionTest, AnUnreachableServerIsAClearError) {

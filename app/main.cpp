@@ -35,9 +35,9 @@ static void HoldClosedStandardDescriptors() {
 // come from the arenas of the read threads, which keep the memory once it is freed: a run of
 // 100 000 employees then peaks at about 150 MiB rather than 105, and is no faster for it. A
 // fixed threshold (glibc's default value) keeps every such block mapped and gives it back
-// when freed.
+// when freed. Called first in main, before any thread is started.
 static void KeepLargeBlocksMapped() {
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);  // NOLINT(concurrency-mt-unsafe)
 }
 
 int main(int argc, char** argv) {

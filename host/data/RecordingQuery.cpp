@@ -9,7 +9,7 @@ namespace nrw {
 
 RecordingQuery::RecordingQuery(TnQueryPtr source, const std::shared_ptr<ReusedResults>& keeper,
                                StatementKey key)
-    : source_(std::move(source)),
+    : ForwardedQuery(std::move(source)),
       keeper_(keeper),
       limits_(keeper->limits()),
       key_(std::move(key)),

@@ -10,7 +10,10 @@ namespace nrw {
 
 TimedQuery::TimedQuery(TnQueryPtr source, std::shared_ptr<StatementTimes> times,
                        StatementTimes::Duration started)
-    : source_(std::move(source)), times_(std::move(times)), spent_(started), started_(started) {
+    : ForwardedQuery(std::move(source)),
+      times_(std::move(times)),
+      spent_(started),
+      started_(started) {
   if (!source_->Eof())
     rows_ = 1;
 }

@@ -7,15 +7,13 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
 
-#include "nrw/Connection.h"
+#include "data/ForwardedQuery.h"
 #include "nrw/StatementTimes.h"
 
 namespace nrw {
 
-class TimedQuery final : public TnQuery {
+class TimedQuery final : public ForwardedQuery {
  public:
   // `source` as the database returned it, after `started` spent preparing it and stepping
   // to its first row.
@@ -25,24 +23,9 @@ class TimedQuery final : public TnQuery {
   TimedQuery(const TimedQuery&) = delete;
   TimedQuery& operator=(const TimedQuery&) = delete;
 
-  bool Eof() const override { return source_->Eof(); }
   void Next() override;
-  void First() override { source_->First(); }
-
-  int FieldCount() const override { return source_->FieldCount(); }
-  const std::string& FieldName(int index) const override { return source_->FieldName(index); }
-
-  bool IsNull(int index) const override { return source_->IsNull(index); }
-  int64_t AsInteger(int index) const override { return source_->AsInteger(index); }
-  double AsFloat(int index) const override { return source_->AsFloat(index); }
-  std::string AsString(int index) const override { return source_->AsString(index); }
-  TDateTime AsDateTime(int index) const override { return source_->AsDateTime(index); }
-  Variant AsVariant(int index) const override { return source_->AsVariant(index); }
-
-  bool Locate(const std::vector<Variant>& values) override { return source_->Locate(values); }
 
  private:
-  TnQueryPtr source_;
   std::shared_ptr<StatementTimes> times_;
   std::chrono::steady_clock::time_point made_ = std::chrono::steady_clock::now();
   StatementTimes::Duration spent_;

@@ -14,7 +14,15 @@ fi
 scratch=$(mktemp -d "${NRW_TEST_PG_SCRATCH:-${TMPDIR:-/tmp}}/nrw-e2e.XXXXXX")
 chmod 755 "$scratch"  # the clusters' unprivileged user works inside it
 clusters=()
+databases=()
+roles=()
 cleanup() {
+  for d in "${databases[@]}"; do
+    psql "$NRW_TEST_PG" -qc "drop database if exists $d with (force)" >/dev/null 2>&1 || true
+  done
+  for r in "${roles[@]}"; do
+    psql "$NRW_TEST_PG" -qc "drop role if exists $r" >/dev/null 2>&1 || true
+  done
   for c in "${clusters[@]}"; do
     "$pg_cluster" stop "$c" immediate >/dev/null 2>&1 || true
   done
@@ -28,6 +36,23 @@ period=(-p pDataInicial=2025-01-01 -p pDataFinal=2025-12-31 -p pDataEmissao=2026
 fail() {
   echo "FAIL: $*" >&2
   exit 1
+}
+
+# Creates a database of this test's own on the server of NRW_TEST_PG, dropped at exit: the
+# tests run side by side on one server, and none may load into another's. Sets `admin` to
+# its URI as the server's superuser and `uri` to its URI as OWNER, a role created for it
+# that is no superuser (the superuser when no OWNER is given).
+own_database() {
+  local database=$1_$$ owner=${2:-}
+  databases+=("$database")
+  if [ -n "$owner" ]; then
+    roles+=("$owner")
+    psql "$NRW_TEST_PG" -qc "create role $owner login"
+  fi
+  psql "$NRW_TEST_PG" -qc "create database $database${owner:+ owner $owner}"
+  admin=${NRW_TEST_PG/\/nrw\?//$database?}
+  uri=$admin
+  [ -z "$owner" ] || uri=${admin/:\/\/*@/://$owner@}
 }
 
 # Starts a cluster of this test in $scratch/NAME (a standby of PRIMARY when given) and

@@ -7,7 +7,8 @@ source "$(dirname "$0")/common.sh"
 
 demo=(--employees 300 --companies 3 --seed 7 --from 2024-01 --to 2025-12)
 "$nrw" demo-db -o "$scratch/demo.db" "${demo[@]}"
-"$nrw" demo-db --db "$NRW_TEST_PG" --force "${demo[@]}"
+own_database nrw_engines
+"$nrw" demo-db --db "$uri" "${demo[@]}"
 
 filters=(
   ""
@@ -26,7 +27,7 @@ for criterion in "${criteria[@]}"; do
       # shellcheck disable=SC2206  # each filter and criterion is several words
       args=(run --format jsonl -p "pQuebra=$level" "${period[@]}" $criterion $filter)
       "$nrw" "${args[@]}" --db "$scratch/demo.db" -o "$scratch/sqlite.jsonl"
-      "$nrw" "${args[@]}" --db "$NRW_TEST_PG" -o "$scratch/pg.jsonl"
+      "$nrw" "${args[@]}" --db "$uri" -o "$scratch/pg.jsonl"
       [ -s "$scratch/sqlite.jsonl" ] || fail "level $level $filter: empty report"
       grep -q '"section":' "$scratch/sqlite.jsonl" || fail "level $level $filter: no sections"
       cmp -s "$scratch/sqlite.jsonl" "$scratch/pg.jsonl" ||
@@ -45,7 +46,7 @@ for criterion in "${criteria[@]}"; do
 done
 # The trace records the statements as sent: numbered parameters with the values bound (the
 # first is the headcount's, at the close of the month before the period).
-"$nrw" run "${period[@]}" --db "$NRW_TEST_PG" -o "$scratch/pg.txt" --trace-sql "$scratch/trace.jsonl"
+"$nrw" run "${period[@]}" --db "$uri" -o "$scratch/pg.txt" --trace-sql "$scratch/trace.jsonl"
 # shellcheck disable=SC2016  # a literal $1
 grep -q '"params":{"\$1":"2024-12-31 23:59:59.999"}' "$scratch/trace.jsonl" ||
   fail "no \$1 value in the trace"

@@ -7,12 +7,7 @@
 # shellcheck source=tests/postgres/common.sh
 source "$(dirname "$0")/common.sh"
 
-database=nrw_demo_$$
-role=loader_$$
-psql "$NRW_TEST_PG" -qc "create role $role login" -c "create database $database owner $role"
-trap 'psql "$NRW_TEST_PG" -qc "drop database if exists $database" -qc "drop role if exists $role"; cleanup' EXIT
-admin=${NRW_TEST_PG/\/nrw\?//$database?}
-uri=${admin/:\/\/*@/://$role@}
+own_database nrw_demo "loader_$$"
 psql "$uri" -qc "create table other (keep text); insert into other values ('mine')"
 
 span=(--employees 60 --companies 2 --from 2024-10 --to 2025-03)

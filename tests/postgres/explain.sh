@@ -5,7 +5,8 @@
 # shellcheck source=tests/postgres/common.sh
 source "$(dirname "$0")/common.sh"
 
-"$nrw" demo-db --db "$NRW_TEST_PG" --force --employees 200 --companies 2 --seed 3 \
+own_database nrw_explain
+"$nrw" demo-db --db "$uri" --employees 200 --companies 2 --seed 3 \
   --from 2024-06 --to 2025-12
 
 # The distinct statements of a trace, one a line (text and values), in the order first asked;
@@ -26,7 +27,7 @@ PY
 }
 
 for criterion in 1 2; do
-  args=(run --db "$NRW_TEST_PG" -p pQuebra=3 -p "pCriterio=$criterion" "${period[@]}")
+  args=(run --db "$uri" -p pQuebra=3 -p "pCriterio=$criterion" "${period[@]}")
   "$nrw" "${args[@]}" -o "$scratch/report.txt" --trace-sql "$scratch/report.jsonl"
   "$nrw" "${args[@]}" --explain -o "$scratch/plans.txt" --trace-sql "$scratch/explained.jsonl"
   distinct "$scratch/report.jsonl" >"$scratch/reported"

@@ -5,10 +5,7 @@
 # shellcheck source=tests/postgres/common.sh
 source "$(dirname "$0")/common.sh"
 
-database=nrw_parallel_$$
-psql "$NRW_TEST_PG" -qc "create database $database"
-trap 'psql "$NRW_TEST_PG" -qc "drop database if exists $database"; cleanup' EXIT
-uri=${NRW_TEST_PG/\/nrw\?//$database?}
+own_database nrw_parallel
 "$nrw" demo-db --db "$uri" --employees 300 --companies 3 --seed 5 --from 2024-01 --to 2025-12
 
 # A trace without what depends on the machine: how long each statement took and where.

@@ -13,11 +13,7 @@
 # shellcheck source=tests/postgres/common.sh
 source "$(dirname "$0")/common.sh"
 
-database=nrw_stopload_$$
-psql "$NRW_TEST_PG" -qc "create role loader_$$ login" -c "create database $database owner loader_$$"
-admin=${NRW_TEST_PG/\/nrw\?//$database?}
-trap 'psql "$NRW_TEST_PG" -qc "drop database if exists $database with (force)" -qc "drop role if exists loader_$$"; cleanup' EXIT
-uri=${admin/:\/\/*@/://loader_$$@}
+own_database nrw_stopload "loader_$$"
 demo=(--employees 400 --companies 2 --from 2024-07 --to 2025-06)
 
 "$nrw" demo-db --db "$uri" "${demo[@]}" --seed 1
@@ -67,7 +63,7 @@ stop_holders() {
     "select count(*) from pg_stat_activity where application_name = 'nrw-test-hold'
      and pid <> pg_backend_pid()"
 }
-trap 'stop_holders; psql "$NRW_TEST_PG" -qc "drop database if exists $database with (force)" -qc "drop role if exists loader_$$"; cleanup' EXIT
+trap 'stop_holders; cleanup' EXIT
 
 # Holds the advisory lock the triggers wait for, until stop_holders.
 hold_lock() {

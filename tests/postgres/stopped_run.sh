@@ -6,11 +6,7 @@
 # shellcheck source=tests/postgres/common.sh
 source "$(dirname "$0")/common.sh"
 
-uri=$NRW_TEST_PG
-database=nrw_stop_$$
-psql "$uri" -qc "create database $database"
-trap 'psql "$NRW_TEST_PG" -qc "drop database if exists $database with (force)"; cleanup' EXIT
-uri=${uri/\/nrw\?//$database?}
+own_database nrw_stop
 "$nrw" demo-db --db "$uri" --employees 40 --companies 1 --from 2025-01 --to 2025-12
 lock_funclocal "$uri"
 

@@ -1,5 +1,5 @@
-// How many threads or read connections a command uses unless told: the number of cores,
-// at most 8.
+// How many threads or read connections a command uses unless told: the number of cores
+// (one fewer above four), at most 14.
 #pragma once
 
 namespace nrw::app {

@@ -156,7 +156,10 @@ void Generate(const DemoOptions& options, const std::string& path) {
   db.Exec("PRAGMA cache_size = -16384");
   for (const std::string& statement : schema.indexes)
     db.Exec(statement);
-  db.Exec("PRAGMA analysis_limit = 1000; ANALYZE;");
+  // Whole statistics, not a sample: sampled ones take the payroll of one company to be a
+  // thousand rows, and the planner then reads every calculation of a period before its
+  // employees, which makes the cost statements twice as slow.
+  db.Exec("ANALYZE");
   db.Close();
 }
 

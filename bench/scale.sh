@@ -70,10 +70,18 @@ scripts/require.sh "${needs[@]}" || exit 2
 . bench/pg-bench.sh
 
 if [ -n "$million" ]; then
+  # About 15 GB for each engine's million not made yet.
+  missing=0
+  for engine in "${engines[@]}"; do
+    if [ "$engine" = sqlite ]; then
+      [ -f "$data/payroll-1000000.db" ] || missing=$((missing + 1))
+    else
+      [ -s "$data/load-$engine-1000000.txt" ] || missing=$((missing + 1))
+    fi
+  done
   free_gb=$(df -BG --output=avail "$data" | tail -1 | tr -dc 0-9)
-  wanted=$(( 16 * ${#engines[@]} ))
-  if [ "$free_gb" -lt "$wanted" ]; then
-    echo "bench/scale.sh: the million on ${engines[*]} needs up to $wanted GB; $data has ${free_gb} GB" >&2
+  if [ "$free_gb" -lt $((16 * missing)) ]; then
+    echo "bench/scale.sh: the million on $missing engine(s) needs up to $((16 * missing)) GB; $data has ${free_gb} GB" >&2
     exit 2
   fi
 fi

@@ -81,7 +81,9 @@ section=$(
   echo "Level-3 run of 2025-01 to 2025-12 on the demo payrolls of 36 monthly competences;"
   echo "median of $runs interleaved rounds; $(nproc) cores; $(date -u +%Y-%m-%d); PostgreSQL $(psql "$pg_base" -Atc 'show server_version' | cut -d' ' -f1)"
   echo "on a local unix socket, default settings, fsync off; SQLite $(sqlite3 --version | cut -d' ' -f1)."
-  echo "Runs with the default --jobs ($(( $(nproc) < 8 ? $(nproc) : 8 )) read sessions on the run's exported snapshot) and"
+  cores=$(nproc)
+  jobs=$(( cores > 4 ? cores - 1 : cores )); jobs=$(( jobs < 14 ? jobs : 14 ))  # nrw's default
+  echo "Runs with the default --jobs ($jobs read sessions on the run's exported snapshot) and"
   echo "with --jobs 1; \"psql replay\" is the server's own time for each distinct statement of the"
   echo "run once, one after another (bench/trace-to-psql.py --distinct). Target: the run at most"
   echo "0.5x of the replay."

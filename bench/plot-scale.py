@@ -40,7 +40,8 @@ def main(argv):
         axis.set_xlabel("employees")
         axis.set_ylabel(unit)
         axis.grid(True, which="both", alpha=0.3)
-        axis.legend(fontsize=7)
+    times.legend(fontsize=7, loc="upper left")
+    memory.legend(fontsize=7, loc="lower right")  # clear of the 128 MiB line
     times.set_yscale("log")
     memory.set_ylim(bottom=0, top=max(160, memory.get_ylim()[1]))
     memory.axhline(128, color="grey", linestyle=":", linewidth=1)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # How the run grows with the payroll, on SQLite and on PostgreSQL: demo payrolls of 10 000 and
 # 100 000 employees (ten companies, 36 monthly competences), and of 1 000 000 only when asked
-# (--million: about 15 GB of disk on each engine and a quarter of an hour to make each; never
-# in CI). For each size, engine and criterion of the figures:
+# (--million: a file of 14 GB made in about 5 minutes on SQLite, a database of 22 GB loaded in
+# about 4 on PostgreSQL, which needs up to 29 GB while it loads; never in CI). For each size, engine and criterion of the figures:
 #   1. the database: SQLite's file made by `nrw demo-db -o`, PostgreSQL's by `nrw demo-db
 #      --db` into a database of its own on a private cluster (default settings, fsync off), the
 #      time of making it (when this script made it, kept beside it for later runs) and its size
@@ -70,18 +70,18 @@ scripts/require.sh "${needs[@]}" || exit 2
 . bench/pg-bench.sh
 
 if [ -n "$million" ]; then
-  # About 15 GB for each engine's million not made yet.
-  missing=0
+  # The room each engine's million takes while it is made, for those not made yet.
+  wanted_gb=0
   for engine in "${engines[@]}"; do
     if [ "$engine" = sqlite ]; then
-      [ -f "$data/payroll-1000000.db" ] || missing=$((missing + 1))
+      [ -f "$data/payroll-1000000.db" ] || wanted_gb=$((wanted_gb + 15))
     else
-      [ -s "$data/load-$engine-1000000.txt" ] || missing=$((missing + 1))
+      [ -s "$data/load-$engine-1000000.txt" ] || wanted_gb=$((wanted_gb + 30))
     fi
   done
   free_gb=$(df -BG --output=avail "$data" | tail -1 | tr -dc 0-9)
-  if [ "$free_gb" -lt $((16 * missing)) ]; then
-    echo "bench/scale.sh: the million on $missing engine(s) needs up to $((16 * missing)) GB; $data has ${free_gb} GB" >&2
+  if [ "$free_gb" -lt "$wanted_gb" ]; then
+    echo "bench/scale.sh: the million needs up to $wanted_gb GB on ${engines[*]}; $data has ${free_gb} GB" >&2
     exit 2
   fi
 fi

@@ -32,6 +32,7 @@ NRW_JOBS=$jobs scripts/lint.sh
 
 # ---- Fuzzing (its own step): every libFuzzer target for a bounded time under address and
 # undefined-behaviour sanitizers, NRW_FUZZ_SECONDS each (default 30; five targets, 2.5 min).
+# The targets are programs of the asan build above, so nothing is built here.
 run_fuzz_targets() {
   local seconds=${NRW_FUZZ_SECONDS:-30}
   for target in filter date_text number_mask report_definition parameter_entry; do

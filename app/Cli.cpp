@@ -4,7 +4,9 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <string>
 
+#include "app/DefaultJobs.h"
 #include "app/DemoDbCommand.h"
 #include "app/FormCommand.h"
 #include "app/Locations.h"
@@ -95,8 +97,9 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
                        "instead of the report, without running them");
   runCommand
       ->add_option("--jobs", run.jobs,
-                   "Statements run side by side on this many read connections; 1 runs them "
-                   "one after another (default: the number of cores, at most 8)")
+                   std::string("Statements run side by side on this many read connections; 1 "
+                               "runs them one after another (default: ") +
+                       kDefaultJobsRule + ")")
       ->check(CLI::Range(1, 64))
       ->capture_default_str();
   runCommand->add_option("--preset", run.form.preset,
@@ -129,9 +132,9 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
                         "and load beside any other tables");
   demoCommand
       ->add_option("--jobs", demo.jobs,
-                   "Threads making rows while one writes them, and on PostgreSQL the sessions "
-                   "loading them (default: the number of cores, at most 8); the rows are the "
-                   "same for any number")
+                   std::string("Threads making rows while one writes them, and on PostgreSQL "
+                               "the sessions loading them (default: ") +
+                       kDefaultJobsRule + "); the rows are the same for any number")
       ->check(CLI::Range(1, 64));
   demoCommand->add_option("--locale", demo.locale, "Language of the messages")
       ->capture_default_str();
@@ -161,8 +164,9 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
       ->capture_default_str();
   serveCommand
       ->add_option("--jobs", serve.jobs,
-                   "Statements of each run side by side on this many read connections; 1 runs "
-                   "them one after another (default: the number of cores, at most 8)")
+                   std::string("Statements of each run side by side on this many read "
+                               "connections; 1 runs them one after another (default: ") +
+                       kDefaultJobsRule + ")")
       ->check(CLI::Range(1, 64))
       ->capture_default_str();
   serveCommand->add_option("--locale", serve.locale,

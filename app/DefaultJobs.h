@@ -5,5 +5,7 @@
 namespace nrw::app {
 
 int DefaultJobs();
+// The rule above, as the commands' help gives it.
+inline constexpr char kDefaultJobsRule[] = "the number of cores, one fewer above four, at most 14";
 
 }  // namespace nrw::app

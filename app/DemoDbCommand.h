@@ -17,7 +17,7 @@ struct DemoDbOptions {
   std::string from = "2023-01";  // first month, YYYY-MM
   std::string to = "2025-12";    // last month
   bool force = false;
-  int jobs = 0;                  // threads making rows; 0: the number of cores, at most 8
+  int jobs = 0;                  // threads making rows; 0: DefaultJobs()
   std::string locale = "pt-BR";  // of the messages
 };
 

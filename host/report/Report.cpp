@@ -61,10 +61,23 @@ void TnrwReport::Record(int section) {
   printed.page = document_.pageCount;
   printed.section = section;
   std::vector<uint32_t> numbers;
+  numbers.reserve(lastNumbers_.size());
+  // Most values stand where they stood in the section before, unchanged: comparing with
+  // that section's pair at the same place is cheaper than looking the pair up.
+  const ValueStore& store = *document_.values;
   params_.ForEachNonEmpty([&](std::string_view name, std::string_view value) {
+    const size_t at = numbers.size();
+    if (at < lastNumbers_.size()) {
+      const auto [lastName, lastValue] = store.Pair(lastNumbers_[at]);
+      if (lastValue == value && lastName == name) {
+        numbers.push_back(lastNumbers_[at]);
+        return;
+      }
+    }
     numbers.push_back(document_.values->Intern(name, value));
   });
   numbers.shrink_to_fit();
+  lastNumbers_ = numbers;
   printed.values = SectionValues(document_.values, std::move(numbers));
   printed.pageHeading = startingPage_;
   linesOnPage_ += HeightOf(section);

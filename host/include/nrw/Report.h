@@ -238,6 +238,8 @@ class TnrwReport {
   SectionEvent sectionEvent_;
   ProgressCallback progress_;
   Document document_;
+  // The value numbers of the section recorded last.
+  std::vector<uint32_t> lastNumbers_;
   int linesOnPage_ = 0;
   bool pageEndAsked_ = false;
   bool startingPage_ = false;

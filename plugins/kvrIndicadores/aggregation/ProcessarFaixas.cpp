@@ -9,8 +9,10 @@
 // minimum wage of the first row's company and competence; the corrected ones each by the
 // one of its own company and competence (or the company's latest earlier one), and read
 // their salaries month by month (FSQLFaixaSalarialMeses).
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "aggregation/CopiarMesesParaColunas.h"
@@ -65,8 +67,21 @@ void TkvrIndicadores::ProcessarFaixas(std::unique_ptr<nrw::TnClientDataSet>& ATa
   // The scratch index: key fields, Faixa, Mes, Tipo.
   const std::vector<int> posicoesIndice =
       agregacao::PosicoesDoIndice(linhas.chave, {linhas.extra, linhas.mes, linhas.tipo});
-  std::vector<nrw::Variant> chave;
+  std::vector<nrw::Variant> chave, grupo, grupoDaLinha;
   chave.reserve(posicoesIndice.size());
+  // The rows come ordered by group: each group's counts per band and month are summed here
+  // and added to the scratch table once, instead of one lookup in it per employee.
+  std::map<std::pair<int, int>, double> contagens;  // (band or -1, month) -> employees
+  const auto somarGrupo = [&] {
+    for (const auto& [faixaMes, contagem] : contagens) {
+      chave.assign(grupo.begin(), grupo.end());
+      chave.emplace_back(faixaMes.first >= 0 ? faixas.Chave(faixaMes.first) : semFaixa);
+      chave.emplace_back(faixaMes.second);
+      chave.emplace_back(ATipo);
+      agregacao::SomarNaLinha(*rascunho, chave, posicoesIndice, linhas.valor, contagem);
+    }
+    contagens.clear();
+  };
 
   const auto acumular = [&](nrw::TnQuery& resultado) {
     if (resultado.Eof())
@@ -106,13 +121,15 @@ void TkvrIndicadores::ProcessarFaixas(std::unique_ptr<nrw::TnClientDataSet>& ATa
           faixa = faixas.Classificar(resultado.AsFloat(ixValor) / referencia);
       }
 
-      chave.clear();
-      agregacao::AcrescentarChave(chave, resultado, chaveD);
-      chave.emplace_back(faixa >= 0 ? faixas.Chave(faixa) : semFaixa);
-      chave.emplace_back(mes);
-      chave.emplace_back(ATipo);
-      agregacao::SomarNaLinha(*rascunho, chave, posicoesIndice, linhas.valor, 1.0);
+      grupoDaLinha.clear();
+      agregacao::AcrescentarChave(grupoDaLinha, resultado, chaveD);
+      if (grupoDaLinha != grupo) {
+        somarGrupo();
+        grupo.swap(grupoDaLinha);
+      }
+      contagens[{faixa, mes}] += 1.0;
     }
+    somarGrupo();
   };
   if (porIdade) {
     nrw::TnQueryPtr resultado = nrw::ExecutarSQL(FSQLIdade, true, false);

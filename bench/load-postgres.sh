@@ -27,10 +27,11 @@ command -v psql >/dev/null || { echo "psql is needed (scripts/setup.sh)" >&2; ex
 [ -x "$nrw" ] || { echo "build first: scripts/build.sh release" >&2; exit 2; }
 [ -z "$before" ] || [ -x "$before" ] || { echo "BEFORE=$before is not a program" >&2; exit 2; }
 
-base=$(scripts/pg-cluster.sh start "$data/pg-load")
-trap 'scripts/pg-cluster.sh stop "$data/pg-load"' EXIT
-
+# shellcheck source=bench/measure.sh
 . bench/measure.sh
+# shellcheck source=bench/pg-bench.sh
+. bench/pg-bench.sh
+pg_bench_cluster "$data/pg-load"
 
 programs=("$nrw")
 [ -z "$before" ] || programs=("$before" "$nrw")
@@ -42,21 +43,18 @@ for n in "${sizes[@]}"; do
   # falls on both.
   for ((i = 0; i < runs; i++)); do
     for program in "${programs[@]}"; do
-      psql "$base" -qc "drop database if exists load_bench" -c "create database load_bench"
-      uri=${base/\/nrw\?//load_bench?}
-      read -r t m < <(measure "$program" demo-db --db "$uri" --employees "$n" --companies 10 \
-                        --from 2023-01 --to 2025-12)
+      read -r t m < <(pg_load_demo load_bench "$n" 10 "$program")
       times[$program]+="$t "; rss[$program]+="$m "
-      bytes[$program]+="$(psql "$uri" -Atc "select pg_database_size(current_database())") "
+      bytes[$program]+="$(pg_database_mib "$(pg_database_uri load_bench)") "
       echo "   $n employees, $program, round $((i + 1)): $t s, $((m / 1024)) MiB" >&2
     done
   done
   for program in "${programs[@]}"; do
-    rows+=("| $n | \`$program\` | $(tr ' ' '\n' <<<"${times[$program]}" | grep . | median) | $(( $(tr ' ' '\n' <<<"${rss[$program]}" | grep . | median | cut -d. -f1) / 1024 )) | $(( $(tr ' ' '\n' <<<"${bytes[$program]}" | grep . | median | cut -d. -f1) / 1048576 )) |")
+    rows+=("| $n | \`$program\` | $(tr ' ' '\n' <<<"${times[$program]}" | grep . | median) | $(( $(tr ' ' '\n' <<<"${rss[$program]}" | grep . | median | cut -d. -f1) / 1024 )) | $(tr ' ' '\n' <<<"${bytes[$program]}" | grep . | median | cut -d. -f1) |")
   done
   unset times rss bytes
 done
-psql "$base" -qc "drop database if exists load_bench"
+psql "$pg_base" -qc "drop database if exists load_bench"
 
 echo "| employees | program | load (s) | peak RSS (MiB) | database (MiB) |"
 echo "|---:|---|---:|---:|---:|"

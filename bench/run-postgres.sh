@@ -33,15 +33,16 @@ chmod 755 "$data"
 scripts/require.sh psql sqlite3 python3 /usr/bin/time bc || exit 2
 [ -x "$nrw" ] || { echo "build first: scripts/build.sh release" >&2; exit 2; }
 
-base=$(scripts/pg-cluster.sh start "$data/pg")
-trap 'scripts/pg-cluster.sh stop "$data/pg"' EXIT
-database_uri() { echo "${base/\/nrw\?//p$1?}"; }
+# shellcheck source=bench/measure.sh
+. bench/measure.sh
+# shellcheck source=bench/pg-bench.sh
+. bench/pg-bench.sh
+pg_bench_cluster "$data/pg"
 
 run_args=(-p pQuebra=3 -p pQuebraPag=3 -p pDataInicial=01/01/2025 -p pDataFinal=31/12/2025
           -p pDataEmissao=15/01/2026)
 out="$data/report.txt"  # a file of its own: the report is written by rename
 
-. bench/measure.sh
 seconds() { measure "$@" | cut -d' ' -f1; }
 
 results=()
@@ -49,13 +50,9 @@ for n in "${sizes[@]}"; do
   companies=$(( n >= 10000 ? 10 : 3 ))
   db="$data/payroll-$n.db"
   [ -f "$db" ] || "$nrw" demo-db -o "$db" --employees "$n" --companies "$companies"
-  uri=$(database_uri "$n")
-  if ! psql "$uri" -Atc 'select 1' >/dev/null 2>&1; then
-    psql "$base" -qc "create database p$n"
-    start=$(date +%s.%N)
-    "$nrw" demo-db --db "$uri" --employees "$n" --companies "$companies"
-    echo "   loaded $n employees into PostgreSQL in $(echo "$(date +%s.%N) - $start" | bc) s" >&2
-  fi
+  pg_demo_database "p$n" "$n" "$companies" "$data/load-postgresql-$n.txt"
+  echo "   $n employees loaded into PostgreSQL in $(cut -d' ' -f1 "$data/load-postgresql-$n.txt") s" >&2
+  uri=$(pg_database_uri "p$n")
 
   for c in "${criteria[@]}"; do
     args=("${run_args[@]}" -p "pCriterio=$c")
@@ -82,9 +79,11 @@ section=$(
   echo "## PostgreSQL beside SQLite"
   echo
   echo "Level-3 run of 2025-01 to 2025-12 on the demo payrolls of 36 monthly competences;"
-  echo "median of $runs interleaved rounds; $(nproc) cores; $(date -u +%Y-%m-%d); PostgreSQL $(psql "$base" -Atc 'show server_version' | cut -d' ' -f1)"
+  echo "median of $runs interleaved rounds; $(nproc) cores; $(date -u +%Y-%m-%d); PostgreSQL $(psql "$pg_base" -Atc 'show server_version' | cut -d' ' -f1)"
   echo "on a local unix socket, default settings, fsync off; SQLite $(sqlite3 --version | cut -d' ' -f1)."
-  echo "Runs with the default --jobs ($(( $(nproc) < 8 ? $(nproc) : 8 )) read sessions on the run's exported snapshot) and"
+  cores=$(nproc)
+  jobs=$(( cores > 4 ? cores - 1 : cores )); jobs=$(( jobs < 14 ? jobs : 14 ))  # nrw's default
+  echo "Runs with the default --jobs ($jobs read sessions on the run's exported snapshot) and"
   echo "with --jobs 1; \"psql replay\" is the server's own time for each distinct statement of the"
   echo "run once, one after another (bench/trace-to-psql.py --distinct). Target: the run at most"
   echo "0.5x of the replay."

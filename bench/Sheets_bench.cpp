@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -66,8 +67,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s TRACE.jsonl DEFINITION.json [benchmark options]\n", argv[0]);
     return 2;
   }
-  g_document = ReadTrace(argv[1]);
-  g_definition = nrw::ReportDefinition::Load(argv[2], nrw::Today());
+  try {
+    g_document = ReadTrace(argv[1]);
+    g_definition = nrw::ReportDefinition::Load(argv[2], nrw::Today());
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+  }
   std::fprintf(stderr, "%zu sections\n", g_document.sections.size());
   argv[2] = argv[0];
   argv += 2;

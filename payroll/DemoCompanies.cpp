@@ -37,8 +37,9 @@ std::vector<DemoCompany> BuildCompanies(int companies, int employees, const Demo
     DemoCompany company;
     company.code = index + 1;
     company.profile = CompanyProfileOf(index);
-    company.founded = AddYears(span.Start(), -static_cast<int>(random.Between(12, 35))) -
-                      static_cast<Day>(random.Between(0, 364));
+    // One draw a statement: the order of a single expression's operands is the compiler's.
+    const int age = static_cast<int>(random.Between(12, 35));
+    company.founded = AddYears(span.Start(), -age) - static_cast<Day>(random.Between(0, 364));
     company.employees = 0;
     const int establishments = static_cast<int>(random.Between(2, 4));
     // Distinct towns: a random first town, then steps through the list.

@@ -74,16 +74,21 @@ void DrawLeaves(const DemoCompany& company, Employee& employee, const DemoSpan& 
       const int days = static_cast<int>(random.FromQuantiles(kSickLeaveDays));
       add(situation::kDoenca, dayInYear(), days, days <= 15);
     }
-    if (random.Chance(employee.Operational(company, yearStart) ? 0.025 : 0.005))
-      add(situation::kAcidenteTrabalho, dayInYear(), static_cast<int>(random.Between(5, 180)),
-          false);
+    // The length is drawn before the start: one draw a statement, as the order of a call's
+    // arguments is the compiler's.
+    if (random.Chance(employee.Operational(company, yearStart) ? 0.025 : 0.005)) {
+      const int days = static_cast<int>(random.Between(5, 180));
+      add(situation::kAcidenteTrabalho, dayInYear(), days, false);
+    }
     if (female && age >= 19 && age <= 42 && random.Chance(0.06))
       add(situation::kMaternidade, dayInYear(), company.profile.extendedMaternity ? 180 : 120,
           true);
     if (male && age >= 20 && age <= 48 && random.Chance(0.05))
       add(situation::kPaternidade, dayInYear(), company.profile.extendedMaternity ? 20 : 5, true);
-    if (random.Chance(0.006))
-      add(situation::kNaoRemunerada, dayInYear(), static_cast<int>(random.Between(15, 90)), true);
+    if (random.Chance(0.006)) {
+      const int days = static_cast<int>(random.Between(15, 90));
+      add(situation::kNaoRemunerada, dayInYear(), days, true);
+    }
   }
 
   // The worked notice before a dismissal (also one planned just after the horizon).

@@ -112,7 +112,9 @@ void ComputePayslip(const DemoCompany& company, const Employee& employee, Compet
   // Additions that form the contribution base.
   const bool working = paidDays >= 10;
   if (working && random.Chance(employee.overtimeChance)) {
-    const int64_t hours = random.Between(2, 30) * 100 + (random.Chance(0.3) ? 50 : 0);
+    // One draw a statement: the order of a single expression's operands is the compiler's.
+    const int64_t wholeHours = random.Between(2, 30);
+    const int64_t hours = wholeHours * 100 + (random.Chance(0.3) ? 50 : 0);
     slip.Earning(event::kHoraExtra50, hours, HoursValue(salary, hours, 150));
     if (random.Chance(0.25)) {
       const int64_t sundays = random.Between(4, 16) * 100;

@@ -6,7 +6,7 @@
 # NRW_JOBS sets the parallel clang-tidy processes (default: the processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/require.sh git shellcheck clang-tidy-19 run-clang-tidy-19 cmake
+scripts/require.sh git shellcheck clang-tidy-22 run-clang-tidy-22 cmake
 
 echo "== shellcheck"
 mapfile -t scripts < <(git ls-files '*.sh' .ci/run)
@@ -23,7 +23,7 @@ trap 'rm -f "$log"' EXIT
 # -Wno-unknown-warning-option: the database holds GCC's flags (-Wno-restrict).
 # -Wno-deprecated-declarations: libstdc++ 12's std::stable_sort calls get_temporary_buffer,
 # which clang deprecates; GCC's own warning still covers the project's code.
-if ! run-clang-tidy-19 -p build -j "$jobs" -quiet -use-color=false \
+if ! run-clang-tidy-22 -p build -j "$jobs" -quiet -use-color=false \
     -extra-arg=-Wno-unknown-warning-option -extra-arg=-Wno-deprecated-declarations \
     "${sources[@]/#/$PWD/}" >"$log" 2>&1; then
   grep -E -A3 "(warning|error): " "$log" >&2 || cat "$log" >&2

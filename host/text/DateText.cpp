@@ -80,7 +80,8 @@ std::optional<TDateTime> TryStrToDate(const std::string& text, const LocaleSetti
       pos += piece.literal.size();
       continue;
     }
-    const size_t maxDigits = *piece.field == Field::Year ? 4 : 2;
+    const Field field = *piece.field;
+    const size_t maxDigits = field == Field::Year ? 4 : 2;
     size_t digitsEnd = pos;
     while (digitsEnd < end && digitsEnd - pos < maxDigits && IsDigit(body[digitsEnd]))
       ++digitsEnd;
@@ -90,7 +91,7 @@ std::optional<TDateTime> TryStrToDate(const std::string& text, const LocaleSetti
       return std::nullopt;
     std::from_chars(body.data() + pos, body.data() + digitsEnd, value);
     pos = digitsEnd;
-    switch (*piece.field) {
+    switch (field) {
       case Field::Day:
         day = value;
         break;
@@ -103,7 +104,7 @@ std::optional<TDateTime> TryStrToDate(const std::string& text, const LocaleSetti
         year = count == 2 ? 2000 + value : value;
         break;
     }
-    seen[static_cast<int>(*piece.field)] = true;
+    seen[static_cast<int>(field)] = true;
   }
   if (pos != end || !seen[0] || !seen[1] || !seen[2] || year < 1)
     return std::nullopt;

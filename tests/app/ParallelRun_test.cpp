@@ -230,7 +230,10 @@ TEST_F(ParallelRun, WhileTheFileIsRenamedOverEachReportIsOfOneWholeDatabase) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   });
-  constexpr int kRuns = 150;
+  // With the check of each read connection's file left out, 12 runs of 50 printed a mix
+  // under the address sanitizer and 27 in the release build (every run with neither check):
+  // 50 runs miss that fault about once in a million, in a third of the time of 150.
+  constexpr int kRuns = 50;
   int mixed = 0;
   for (int run = 0; run < kRuns; ++run) {
     if (wholes.count(RunReport(Folder(), current, 8, 1, false).report) == 0)

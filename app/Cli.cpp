@@ -99,7 +99,7 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
       ->add_option("--jobs", run.jobs,
                    std::string("Statements run side by side on this many read connections; 1 "
                                "runs them one after another (default: ") +
-                       kDefaultJobsRule + ")")
+                       DefaultJobsRule() + ")")
       ->check(CLI::Range(1, 64))
       ->capture_default_str();
   runCommand->add_option("--preset", run.form.preset,
@@ -134,7 +134,7 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
       ->add_option("--jobs", demo.jobs,
                    std::string("Threads making rows while one writes them, and on PostgreSQL "
                                "the sessions loading them (default: ") +
-                       kDefaultJobsRule + "); the rows are the same for any number")
+                       DefaultJobsRule() + "); the rows are the same for any number")
       ->check(CLI::Range(1, 64));
   demoCommand->add_option("--locale", demo.locale, "Language of the messages")
       ->capture_default_str();
@@ -166,7 +166,7 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
       ->add_option("--jobs", serve.jobs,
                    std::string("Statements of each run side by side on this many read "
                                "connections; 1 runs them one after another (default: ") +
-                       kDefaultJobsRule + ")")
+                       DefaultJobsRule() + ")")
       ->check(CLI::Range(1, 64))
       ->capture_default_str();
   serveCommand->add_option("--locale", serve.locale,

@@ -2,10 +2,12 @@
 // (one fewer above four), at most 14.
 #pragma once
 
+#include <string>
+
 namespace nrw::app {
 
 int DefaultJobs();
 // The rule above, as the commands' help gives it.
-inline constexpr char kDefaultJobsRule[] = "the number of cores, one fewer above four, at most 14";
+std::string DefaultJobsRule();
 
 }  // namespace nrw::app

@@ -3,8 +3,13 @@
 // blank lines up to the section's height; pages are separated by a form feed on a line of
 // its own. A value wider than its field is written whole and pushes the rest of the line
 // to the right: a figure is never cut. Trailing blanks are dropped.
+#include <absl/container/flat_hash_map.h>
+
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "nrw/NameCompare.h"
 #include "nrw/Render.h"
@@ -23,15 +28,44 @@ void AppendPadded(std::string& line, std::string_view text, int width, Align ali
   line.append(free - before, ' ');
 }
 
-std::string_view ValueOf(const PrintedSection& section, std::string_view name) {
-  for (const auto& [valueName, value] : section.values) {
-    if (SameName(valueName, name))
-      return value;
-  }
-  return {};
-}
+// Where each field's value is kept while a section is laid out: a section holds every named
+// value of the report, so its values are matched with the fields' names in one pass.
+class FieldSlots {
+  static absl::string_view Key(std::string_view folded) { return {folded.data(), folded.size()}; }
 
-std::string SectionLine(const PrintedSection& section, const SectionLayout& layout) {
+ public:
+  explicit FieldSlots(const ReportDefinition& definition) {
+    for (const auto& [number, section] : definition.sections) {
+      for (const FieldLayout& field : section.fields) {
+        if (field.name != kRuleField && field.name != kPageNumberField)
+          slots_.try_emplace(std::string(FoldedName(field.name).View()), slots_.size());
+      }
+    }
+    values_.resize(slots_.size());
+  }
+
+  // Takes the values of `section`: the first of each name, as a lookup by name finds it.
+  void Take(const PrintedSection& section) {
+    std::fill(values_.begin(), values_.end(), std::nullopt);
+    for (const auto& [name, value] : section.values) {
+      const auto found = slots_.find(Key(FoldedName(name)));
+      if (found != slots_.end() && !values_[found->second])
+        values_[found->second] = value;
+    }
+  }
+
+  std::string_view ValueOf(std::string_view fieldName) const {
+    const auto found = slots_.find(Key(FoldedName(fieldName)));
+    return found == slots_.end() ? std::string_view() : values_[found->second].value_or("");
+  }
+
+ private:
+  absl::flat_hash_map<std::string, size_t> slots_;
+  std::vector<std::optional<std::string_view>> values_;
+};
+
+std::string SectionLine(const PrintedSection& section, const SectionLayout& layout,
+                        const FieldSlots& values) {
   std::string line;
   bool first = true;
   for (const FieldLayout& field : layout.fields) {
@@ -46,7 +80,7 @@ std::string SectionLine(const PrintedSection& section, const SectionLayout& layo
     if (field.name == kPageNumberField)
       text += std::to_string(section.page);
     else
-      text += render::CleanText(ValueOf(section, field.name));  // database text may hold any byte
+      text += render::CleanText(values.ValueOf(field.name));  // database text may hold any byte
     AppendPadded(line, text, field.width, field.align);
   }
   const size_t end = line.find_last_not_of(' ');
@@ -57,6 +91,7 @@ std::string SectionLine(const PrintedSection& section, const SectionLayout& layo
 }  // namespace
 
 void RenderText(const Document& document, const ReportDefinition& definition, std::ostream& out) {
+  FieldSlots values(definition);
   int page = 0;
   for (const PrintedSection& section : document.sections) {
     if (page != 0 && section.page != page)
@@ -67,7 +102,8 @@ void RenderText(const Document& document, const ReportDefinition& definition, st
       out << '\n';
       continue;
     }
-    out << SectionLine(section, *layout) << '\n';
+    values.Take(section);
+    out << SectionLine(section, *layout, values) << '\n';
     for (int line = 1; line < layout->height; ++line)
       out << '\n';
   }

@@ -1,7 +1,6 @@
 // The parameter set: its items, their editor frames on the form, and the free named values
 // of the layout. Items and named values share one name space, items first.
 #include <absl/container/flat_hash_map.h>
-#include <absl/strings/ascii.h>
 
 #include <algorithm>
 
@@ -25,10 +24,13 @@ struct TnpqPowerParam::NameIndex {
 
 namespace {
 
+// The folded name as the tables' keys take it.
+absl::string_view Key(std::string_view folded) {
+  return {folded.data(), folded.size()};
+}
+
 std::string Folded(std::string_view name) {
-  std::string key(name);
-  absl::AsciiStrToLower(&key);
-  return key;
+  return std::string(FoldedName(name).View());
 }
 
 void CheckName(std::string_view name) {
@@ -41,7 +43,9 @@ void CheckName(std::string_view name) {
 }  // namespace
 
 bool TnpqPowerParam::IsValidName(std::string_view name) {
-  return !name.empty() && CountCodePoints(name) <= kMaxNameLength;
+  // A text has no more characters than bytes.
+  return !name.empty() &&
+         (name.size() <= kMaxNameLength || CountCodePoints(name) <= kMaxNameLength);
 }
 
 TnpqParamItem::TnpqParamItem(ParamDef definition) : definition_(std::move(definition)) {}
@@ -62,7 +66,11 @@ TnpqParamItem& TnpqPowerParam::AddItem(ParamDef definition) {
 }
 
 TnpqParamItem* TnpqPowerParam::Param(std::string_view name) const {
-  const auto found = names_->items.find(Folded(name));
+  return ItemOf(FoldedName(name));
+}
+
+TnpqParamItem* TnpqPowerParam::ItemOf(std::string_view folded) const {
+  const auto found = names_->items.find(Key(folded));
   return found == names_->items.end() ? nullptr : items_[found->second].get();
 }
 
@@ -93,25 +101,26 @@ TnFraControle* TnpqPowerParam::EdFindFieldControl(std::string_view name) const {
 
 std::string TnpqPowerParam::GetValues(std::string_view name) const {
   CheckName(name);
-  if (const TnpqParamItem* item = Param(name))
+  const FoldedName folded(name);
+  if (const TnpqParamItem* item = ItemOf(folded))
     return item->AsString();
-  const auto found = names_->values.find(Folded(name));
+  const auto found = names_->values.find(Key(folded));
   return found == names_->values.end() ? std::string() : values_[found->second].second;
 }
 
 void TnpqPowerParam::SetValues(std::string_view name, std::string_view value) {
   CheckName(name);
-  if (TnpqParamItem* item = Param(name)) {
+  const FoldedName folded(name);
+  if (TnpqParamItem* item = ItemOf(folded)) {
     item->SetAsString(std::string(value));
     return;
   }
-  std::string key = Folded(name);
-  if (const auto found = names_->values.find(key); found != names_->values.end()) {
+  if (const auto found = names_->values.find(Key(folded)); found != names_->values.end()) {
     values_[found->second].second = value;
     return;
   }
   if (!value.empty()) {
-    names_->values.emplace(std::move(key), values_.size());
+    names_->values.emplace(std::string(folded.View()), values_.size());
     values_.emplace_back(std::string(name), std::string(value));
   }
 }

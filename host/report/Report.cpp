@@ -63,14 +63,18 @@ void TnrwReport::Record(int section) {
   std::vector<uint32_t> numbers;
   numbers.reserve(lastNumbers_.size());
   // Most values stand where they stood in the section before, unchanged: comparing with
-  // that section's pair at the same place is cheaper than looking the pair up.
+  // that section's pair at the same place is cheaper than looking the pair up. A value that
+  // changed there (a month's figure) is added without a lookup; only a name that moved is
+  // looked up, so a long text (a company's name) is kept once however the names around it
+  // come and go.
   const ValueStore& store = *document_.values;
   params_.ForEachNonEmpty([&](std::string_view name, std::string_view value) {
     const size_t at = numbers.size();
     if (at < lastNumbers_.size()) {
       const auto [lastName, lastValue] = store.Pair(lastNumbers_[at]);
-      if (lastValue == value && lastName == name) {
-        numbers.push_back(lastNumbers_[at]);
+      if (lastName == name) {
+        numbers.push_back(lastValue == value ? lastNumbers_[at]
+                                             : document_.values->Replace(lastNumbers_[at], value));
         return;
       }
     }

@@ -1,5 +1,5 @@
-// The store of a document's distinct (name, value) pairs and the sections' views of it. Texts
-// are copied once into chunks that never move; a hash index finds a pair already held.
+// The store of a document's (name, value) pairs and the sections' views of it. Texts are
+// copied into chunks that never move; a hash index finds a pair already added by name.
 #include "nrw/SectionValues.h"
 
 #include <absl/container/flat_hash_map.h>
@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <string>
+#include <utility>
 
 namespace nrw {
 
@@ -29,32 +31,53 @@ struct ValueStore::Pairs {
     return {at, text.size()};
   }
 
+  // A pair is found by its name's kept copy, which is one per name, and its value.
+  struct Key {
+    const char* name;
+    absl::string_view value;
+    bool operator==(const Key& other) const { return name == other.name && value == other.value; }
+    template <typename H>
+    friend H AbslHashValue(H state, const Key& key) {
+      return H::combine(std::move(state), key.name, key.value);
+    }
+  };
+
+  uint32_t Add(std::string_view keptName, std::string_view value) {
+    const auto number = static_cast<uint32_t>(pairs.size());
+    pairs.emplace_back(keptName, Keep(value));
+    return number;
+  }
+
   std::deque<std::unique_ptr<char[]>> chunks;
   size_t chunkSize = 0;
   size_t chunkUsed = 0;
   size_t textBytes = 0;
-  absl::flat_hash_map<std::string_view, std::string_view> names;
+  absl::flat_hash_map<std::string, std::string_view> names;
   std::deque<std::pair<std::string_view, std::string_view>> pairs;
-  absl::flat_hash_map<std::pair<std::string_view, std::string_view>, uint32_t> numbers;
+  absl::flat_hash_map<Key, uint32_t> numbers;
 };
 
 ValueStore::ValueStore() : pairs_(std::make_unique<Pairs>()) {}
 ValueStore::~ValueStore() = default;
 
 uint32_t ValueStore::Intern(std::string_view name, std::string_view value) {
-  if (const auto found = pairs_->numbers.find(std::make_pair(name, value));
-      found != pairs_->numbers.end())
-    return found->second;
-  auto kept = pairs_->names.find(name);
+  auto kept = pairs_->names.find(absl::string_view(name.data(), name.size()));
   if (kept == pairs_->names.end()) {
-    const std::string_view copy = pairs_->Keep(name);
-    kept = pairs_->names.emplace(copy, copy).first;
+    // An empty name is kept apart from every other: the chunks give no address to it.
+    const std::string_view copy = name.empty() ? std::string_view("", 0) : pairs_->Keep(name);
+    kept = pairs_->names.emplace(std::string(name), copy).first;
   }
-  const std::pair<std::string_view, std::string_view> pair(kept->second, pairs_->Keep(value));
-  const auto number = static_cast<uint32_t>(pairs_->pairs.size());
-  pairs_->pairs.push_back(pair);
-  pairs_->numbers.emplace(pair, number);
+  const Pairs::Key key{kept->second.data(), {value.data(), value.size()}};
+  if (const auto found = pairs_->numbers.find(key); found != pairs_->numbers.end())
+    return found->second;
+  const uint32_t number = pairs_->Add(kept->second, value);
+  const std::string_view keptValue = pairs_->pairs.back().second;
+  pairs_->numbers.emplace(Pairs::Key{key.name, {keptValue.data(), keptValue.size()}}, number);
   return number;
+}
+
+uint32_t ValueStore::Replace(uint32_t number, std::string_view value) {
+  return pairs_->Add(pairs_->pairs[number].first, value);
 }
 
 std::pair<std::string_view, std::string_view> ValueStore::Pair(uint32_t number) const {

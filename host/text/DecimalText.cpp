@@ -86,6 +86,10 @@ int64_t HundredthsFromDouble(double value, std::string_view fieldName) {
     const auto result = std::to_chars(big, big + sizeof big, value);
     ThrowTooManyDigits(std::string_view(big, result.ptr - big), fieldName);
   }
+  // A whole number (counts, most figures) up to 2^53, where every whole number still has a
+  // double of its own, is its own text: no rounding to decide, and its 16 digits fit.
+  if (value == std::trunc(value) && std::fabs(value) <= 9007199254740992.0)
+    return static_cast<int64_t>(value) * 100;
   char buffer[400];
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);

@@ -45,4 +45,15 @@ bool SameName(std::string_view a, std::string_view b) {
   return absl::EqualsIgnoreCase(ToAbsl(a), ToAbsl(b));
 }
 
+FoldedName::FoldedName(std::string_view name) {
+  char* folded = inPlace_.data();
+  if (name.size() > kInPlace) {
+    longer_.resize(name.size());
+    folded = longer_.data();
+  }
+  for (size_t i = 0; i < name.size(); ++i)
+    folded[i] = absl::ascii_tolower(static_cast<unsigned char>(name[i]));
+  view_ = std::string_view(folded, name.size());
+}
+
 }  // namespace nrw

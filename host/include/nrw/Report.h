@@ -132,6 +132,9 @@ class TnpqPowerParam {
  private:
   struct Frames;
   struct NameIndex;
+  // The item of a name already folded (FoldedName), null when none has it.
+  TnpqParamItem* ItemOf(std::string_view folded) const;
+
   std::vector<std::unique_ptr<TnpqParamItem>> items_;
   std::vector<std::pair<std::string, std::string>> values_;
   std::unique_ptr<Frames> frames_;

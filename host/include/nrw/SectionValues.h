@@ -1,7 +1,7 @@
 // The named values of a printed section, as they stood when it was printed. A report prints
 // thousands of sections that each carry every parameter and named value, most of them the
-// same as the section before: so the sections of a document share one store that holds each
-// distinct (name, value) pair once, and a section holds only the numbers of its pairs.
+// same as the section before: so the sections of a document share one store of (name, value)
+// pairs, and a section holds only the numbers of its pairs.
 // Iterating a section's values gives (name, value) views into that store, in the order the
 // section had them.
 #pragma once
@@ -17,8 +17,8 @@
 
 namespace nrw {
 
-// The distinct (name, value) pairs of one document. Adding only ever appends: the views it
-// gives stay valid as long as the store lives.
+// The (name, value) pairs of one document. Adding only ever appends: the views it gives stay
+// valid as long as the store lives.
 class ValueStore {
  public:
   ValueStore();
@@ -26,8 +26,12 @@ class ValueStore {
   ValueStore(const ValueStore&) = delete;
   ValueStore& operator=(const ValueStore&) = delete;
 
-  // The number of the pair, added when it is new.
+  // The number of the pair, added when Intern has not added it before.
   uint32_t Intern(std::string_view name, std::string_view value);
+  // A new pair of the name of pair `number` and `value`, neither looked up: for a value that
+  // has just changed where that pair stood, which a lookup would seldom find (the month's
+  // figures). Its text is kept again even if it is held already.
+  uint32_t Replace(uint32_t number, std::string_view value);
   std::pair<std::string_view, std::string_view> Pair(uint32_t number) const;
   // Pairs held, and the bytes of their texts.
   size_t Size() const;

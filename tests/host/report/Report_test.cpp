@@ -276,6 +276,35 @@ TEST(ReportPrinting, EachSectionKeepsTheValuesAsTheyStoodWhenItPrinted) {
   EXPECT_EQ(sections[1].values, sections[0].values);  // the heading, taken just before
   EXPECT_EQ(sections[2].values, (Values{{"pQuebra", "2"}, {"C1", "Demitidos"}}));
   EXPECT_EQ(sections[3].values, (Values{{"C2", "3,00"}, {"C1", "Demitidos"}}));
+
+  params.SetValues("C1", "Admitidos");  // a new value in the same place
+  report.PrintSection(11);
+  ASSERT_EQ(sections.size(), 5u);
+  EXPECT_EQ(sections[4].values, (Values{{"C2", "3,00"}, {"C1", "Admitidos"}}));
+  EXPECT_EQ(sections[3].values, (Values{{"C2", "3,00"}, {"C1", "Demitidos"}}));
+}
+
+// A long text that moves as the values before it come and go is kept once, not once per
+// section that prints it.
+TEST(ReportPrinting, ALongValueIsKeptOnceWhileTheValuesAroundItChange) {
+  TnrwReport report(PagedDefinition(1000000));
+  TnpqPowerParam& params = report.GetParams();
+  const std::string name(100000, 'N');
+  params.SetValues("C1", "x");
+  params.SetValues("C3", name);
+  for (int i = 0; i < 200; ++i) {
+    params.SetValues("C1", i % 2 == 0 ? "" : "x");  // before C3 every other section
+    params.SetValues("C2", std::to_string(i));
+    report.PrintSection(11);
+  }
+  const Document& document = report.GetDocument();
+  int printed = 0;
+  for (const PrintedSection& section : document.sections) {
+    for (const auto& [valueName, value] : section.values)
+      printed += valueName == "C3" && value == name ? 1 : 0;
+  }
+  EXPECT_EQ(printed, 201);  // with the page's heading
+  EXPECT_LT(document.values->TextBytes(), 2 * name.size());
 }
 
 TEST(ParamSet, NamesMatchIgnoringCase) {
@@ -304,6 +333,7 @@ TEST(ParamSet, NamesHaveOneToAHundredAndTwentyEightCharacters) {
   const std::string longest(TnpqPowerParam::kMaxNameLength, 'x');
   params.SetValues(longest, "ok");
   EXPECT_EQ(params.GetValues(longest), "ok");
+  EXPECT_EQ(params.GetValues(std::string(TnpqPowerParam::kMaxNameLength, 'X')), "ok");
   EXPECT_THROW(params.SetValues(longest + "x", "ok"), Exception);
   EXPECT_THROW(params.GetValues(longest + "x"), Exception);
   EXPECT_THROW(params.SetValues("", "ok"), Exception);

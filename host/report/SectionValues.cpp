@@ -31,15 +31,19 @@ struct ValueStore::Pairs {
     return {at, text.size()};
   }
 
-  // A pair is found by its name's kept copy, which is one per name, and its value.
+  // A pair is found by the number of its name and its value.
   struct Key {
-    const char* name;
+    uint32_t name;
     absl::string_view value;
     bool operator==(const Key& other) const { return name == other.name && value == other.value; }
     template <typename H>
     friend H AbslHashValue(H state, const Key& key) {
       return H::combine(std::move(state), key.name, key.value);
     }
+  };
+  struct KeptName {
+    std::string_view text;
+    uint32_t number;
   };
 
   uint32_t Add(std::string_view keptName, std::string_view value) {
@@ -52,7 +56,7 @@ struct ValueStore::Pairs {
   size_t chunkSize = 0;
   size_t chunkUsed = 0;
   size_t textBytes = 0;
-  absl::flat_hash_map<std::string, std::string_view> names;
+  absl::flat_hash_map<std::string, KeptName> names;
   std::deque<std::pair<std::string_view, std::string_view>> pairs;
   absl::flat_hash_map<Key, uint32_t> numbers;
 };
@@ -63,16 +67,18 @@ ValueStore::~ValueStore() = default;
 uint32_t ValueStore::Intern(std::string_view name, std::string_view value) {
   auto kept = pairs_->names.find(absl::string_view(name.data(), name.size()));
   if (kept == pairs_->names.end()) {
-    // An empty name is kept apart from every other: the chunks give no address to it.
-    const std::string_view copy = name.empty() ? std::string_view("", 0) : pairs_->Keep(name);
-    kept = pairs_->names.emplace(std::string(name), copy).first;
+    const Pairs::KeptName added{pairs_->Keep(name), static_cast<uint32_t>(pairs_->names.size())};
+    kept = pairs_->names.emplace(std::string(name), added).first;
   }
-  const Pairs::Key key{kept->second.data(), {value.data(), value.size()}};
-  if (const auto found = pairs_->numbers.find(key); found != pairs_->numbers.end())
+  const Pairs::KeptName& keptName = kept->second;
+  if (const auto found =
+          pairs_->numbers.find(Pairs::Key{keptName.number, {value.data(), value.size()}});
+      found != pairs_->numbers.end())
     return found->second;
-  const uint32_t number = pairs_->Add(kept->second, value);
+  const uint32_t number = pairs_->Add(keptName.text, value);
   const std::string_view keptValue = pairs_->pairs.back().second;
-  pairs_->numbers.emplace(Pairs::Key{key.name, {keptValue.data(), keptValue.size()}}, number);
+  pairs_->numbers.emplace(Pairs::Key{keptName.number, {keptValue.data(), keptValue.size()}},
+                          number);
   return number;
 }
 

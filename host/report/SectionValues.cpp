@@ -1,5 +1,5 @@
 // The store of a document's (name, value) pairs and the sections' views of it. Texts are
-// copied into chunks that never move; a hash index finds a pair already added by name.
+// copied into chunks that never move; a hash index finds a pair that Intern added before.
 #include "nrw/SectionValues.h"
 
 #include <absl/container/flat_hash_map.h>

@@ -1,5 +1,6 @@
 // Summing a month-column work table into a coarser level, through a scratch month-row table
-// as the aggregation steps do (SomarNaLinha, then CopiarMesesParaColunas).
+// as the aggregation steps do (the sums, then CopiarMesesParaColunas): each month of each row
+// is added to its coarser group's sum, and every sum is written once.
 #include "aggregation/Consolidar.h"
 
 #include <array>
@@ -8,7 +9,7 @@
 #include "aggregation/ChaveGrupo.h"
 #include "aggregation/ColunasMes.h"
 #include "aggregation/CopiarMesesParaColunas.h"
-#include "aggregation/SomarNaLinha.h"
+#include "aggregation/SomasPorChave.h"
 #include "nrw/Exception.h"
 #include "nrw/NameCompare.h"
 
@@ -80,6 +81,7 @@ std::unique_ptr<nrw::TnClientDataSet> Consolidar(nrw::TnClientDataSet& AOrigem, 
     ixMes[i] = AOrigem.FieldIndex(kColunasMes[i]);
 
   std::vector<nrw::Variant> valores;
+  SomasPorChave somas;
   ChaveGrupo grupo;
   for (AOrigem.First(); !AOrigem.Eof(); AOrigem.Next()) {
     const int tipo = ATipo(AOrigem.Fields(ixTipo).AsInteger());
@@ -101,10 +103,11 @@ std::unique_ptr<nrw::TnClientDataSet> Consolidar(nrw::TnClientDataSet& AOrigem, 
       if (ixExtra >= 0)
         valores.push_back(AOrigem.Fields(ixExtra).AsVariant());
       valores.emplace_back(mes);
-      SomarNaLinha(rascunho, valores, indice, linhas.valor, campo.AsFloat());
+      somas.Somar(valores, campo.AsFloat());
     }
   }
   AOrigem.First();
+  somas.Gravar(rascunho, indice, linhas.valor);
 
   CopiarMesesParaColunas(rascunho, linhas, *destino, LocalizarColunasMes(*destino, APara, AExtra));
   destino->First();

@@ -36,29 +36,26 @@ bool SomasPorChave::Igual::operator()(const std::vector<nrw::Variant>& a,
 }
 
 void SomasPorChave::Somar(const std::vector<nrw::Variant>& chave, double valor) {
-  const auto [posicao, nova] = posicoes_.try_emplace(chave, somas_.size());
-  if (nova)
-    somas_.push_back({chave, {}});
-  somas_[posicao->second].parcelas.push_back(valor);
+  somas_[chave].push_back(valor);
 }
 
 void SomasPorChave::Gravar(nrw::TnClientDataSet& tabela, std::span<const int> posicoesChave,
                            int posicaoValor) const {
-  for (const Soma& soma : somas_) {
-    const bool existe = tabela.FindKey(soma.chave);
+  for (const auto& [chave, parcelas] : somas_) {
+    const bool existe = tabela.FindKey(chave);
     size_t primeira = 0;
     if (existe) {
       tabela.Edit();
     } else {
       tabela.Append();
-      for (size_t i = 0; i < soma.chave.size() && i < posicoesChave.size(); ++i)
-        tabela.Fields(posicoesChave[i]).SetVariant(soma.chave[i]);
-      tabela.Fields(posicaoValor).SetFloat(soma.parcelas.front());
+      for (size_t i = 0; i < chave.size() && i < posicoesChave.size(); ++i)
+        tabela.Fields(posicoesChave[i]).SetVariant(chave[i]);
+      tabela.Fields(posicaoValor).SetFloat(parcelas.front());
       primeira = 1;
     }
     nrw::TnField total = tabela.Fields(posicaoValor);
-    for (size_t i = primeira; i < soma.parcelas.size(); ++i)
-      total.SetFloat(total.AsFloat() + soma.parcelas[i]);
+    for (size_t i = primeira; i < parcelas.size(); ++i)
+      total.SetFloat(total.AsFloat() + parcelas[i]);
     tabela.Post();
   }
 }

@@ -33,13 +33,9 @@ class SomasPorChave {
   struct Igual {
     bool operator()(const std::vector<nrw::Variant>& a, const std::vector<nrw::Variant>& b) const;
   };
-  struct Soma {
-    std::vector<nrw::Variant> chave;
-    std::vector<double> parcelas;
-  };
-
-  absl::flat_hash_map<std::vector<nrw::Variant>, size_t, Hash, Igual> posicoes_;
-  std::vector<Soma> somas_;  // in the order their keys first came
+  // Each key's values in the order they came. The keys go into the table in no particular
+  // order: each is a row of its own there.
+  absl::flat_hash_map<std::vector<nrw::Variant>, std::vector<double>, Hash, Igual> somas_;
 };
 
 }  // namespace agregacao

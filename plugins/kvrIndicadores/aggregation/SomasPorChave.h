@@ -5,11 +5,11 @@
 // SomarNaLinha has it, so the table ends the same.
 #pragma once
 
+#include <absl/container/flat_hash_map.h>
+
 #include <cstddef>
 #include <span>
 #include <vector>
-
-#include <absl/container/flat_hash_map.h>
 
 #include "nrw/ClientDataSet.h"
 #include "nrw/Variant.h"

@@ -15,6 +15,7 @@
 #include "nrw/Render.h"
 #include "nrw/Utf8.h"
 #include "render/CleanText.h"
+#include "text/AbslText.h"
 
 namespace nrw {
 namespace {
@@ -31,8 +32,6 @@ void AppendPadded(std::string& line, std::string_view text, int width, Align ali
 // Where each field's value is kept while a section is laid out: a section holds every named
 // value of the report, so its values are matched with the fields' names in one pass.
 class FieldSlots {
-  static absl::string_view Key(std::string_view folded) { return {folded.data(), folded.size()}; }
-
  public:
   explicit FieldSlots(const ReportDefinition& definition) {
     for (const auto& [number, section] : definition.sections) {
@@ -48,14 +47,14 @@ class FieldSlots {
   void Take(const PrintedSection& section) {
     std::fill(values_.begin(), values_.end(), std::nullopt);
     for (const auto& [name, value] : section.values) {
-      const auto found = slots_.find(Key(FoldedName(name)));
+      const auto found = slots_.find(ToAbsl(FoldedName(name)));
       if (found != slots_.end() && !values_[found->second])
         values_[found->second] = value;
     }
   }
 
   std::string_view ValueOf(std::string_view fieldName) const {
-    const auto found = slots_.find(Key(FoldedName(fieldName)));
+    const auto found = slots_.find(ToAbsl(FoldedName(fieldName)));
     return found == slots_.end() ? std::string_view() : values_[found->second].value_or("");
   }
 

@@ -9,6 +9,7 @@
 #include "nrw/NameCompare.h"
 #include "nrw/Report.h"
 #include "nrw/Utf8.h"
+#include "text/AbslText.h"
 
 namespace nrw {
 
@@ -23,11 +24,6 @@ struct TnpqPowerParam::NameIndex {
 };
 
 namespace {
-
-// The folded name as the tables' keys take it.
-absl::string_view Key(std::string_view folded) {
-  return {folded.data(), folded.size()};
-}
 
 std::string Folded(std::string_view name) {
   return std::string(FoldedName(name).View());
@@ -70,7 +66,7 @@ TnpqParamItem* TnpqPowerParam::Param(std::string_view name) const {
 }
 
 TnpqParamItem* TnpqPowerParam::ItemOf(std::string_view folded) const {
-  const auto found = names_->items.find(Key(folded));
+  const auto found = names_->items.find(ToAbsl(folded));
   return found == names_->items.end() ? nullptr : items_[found->second].get();
 }
 
@@ -104,7 +100,7 @@ std::string TnpqPowerParam::GetValues(std::string_view name) const {
   const FoldedName folded(name);
   if (const TnpqParamItem* item = ItemOf(folded))
     return item->AsString();
-  const auto found = names_->values.find(Key(folded));
+  const auto found = names_->values.find(ToAbsl(folded));
   return found == names_->values.end() ? std::string() : values_[found->second].second;
 }
 
@@ -115,7 +111,7 @@ void TnpqPowerParam::SetValues(std::string_view name, std::string_view value) {
     item->SetAsString(std::string(value));
     return;
   }
-  if (const auto found = names_->values.find(Key(folded)); found != names_->values.end()) {
+  if (const auto found = names_->values.find(ToAbsl(folded)); found != names_->values.end()) {
     values_[found->second].second = value;
     return;
   }

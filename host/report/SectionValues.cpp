@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "text/AbslText.h"
+
 namespace nrw {
 
 struct ValueStore::Pairs {
@@ -65,20 +67,18 @@ ValueStore::ValueStore() : pairs_(std::make_unique<Pairs>()) {}
 ValueStore::~ValueStore() = default;
 
 uint32_t ValueStore::Intern(std::string_view name, std::string_view value) {
-  auto kept = pairs_->names.find(absl::string_view(name.data(), name.size()));
+  auto kept = pairs_->names.find(ToAbsl(name));
   if (kept == pairs_->names.end()) {
     const Pairs::KeptName added{pairs_->Keep(name), static_cast<uint32_t>(pairs_->names.size())};
     kept = pairs_->names.emplace(std::string(name), added).first;
   }
   const Pairs::KeptName& keptName = kept->second;
-  if (const auto found =
-          pairs_->numbers.find(Pairs::Key{keptName.number, {value.data(), value.size()}});
+  if (const auto found = pairs_->numbers.find(Pairs::Key{keptName.number, ToAbsl(value)});
       found != pairs_->numbers.end())
     return found->second;
   const uint32_t number = pairs_->Add(keptName.text, value);
   const std::string_view keptValue = pairs_->pairs.back().second;
-  pairs_->numbers.emplace(Pairs::Key{keptName.number, {keptValue.data(), keptValue.size()}},
-                          number);
+  pairs_->numbers.emplace(Pairs::Key{keptName.number, ToAbsl(keptValue)}, number);
   return number;
 }
 

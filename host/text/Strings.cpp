@@ -6,19 +6,9 @@
 #include <absl/strings/str_split.h>
 
 #include "nrw/NameCompare.h"
+#include "text/AbslText.h"
 
 namespace nrw {
-namespace {
-
-absl::string_view ToAbsl(std::string_view text) {
-  return absl::string_view(text.data(), text.size());
-}
-
-std::string_view FromAbsl(absl::string_view text) {
-  return std::string_view(text.data(), text.size());
-}
-
-}  // namespace
 
 std::string_view StripBlanks(std::string_view text) {
   return FromAbsl(absl::StripAsciiWhitespace(ToAbsl(text)));

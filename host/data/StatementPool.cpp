@@ -33,9 +33,12 @@ StatementPool::StatementPool(std::vector<std::unique_ptr<Connection>> readers,
       readerStop_(std::move(readerStop)),
       history_(std::move(history)),
       readers_(std::move(readers)) {
+  // Waking every idle worker for each block the reader takes would cost the reader a wake-up
+  // of each of them per block, most for nothing.
   channels_->SetOnRoom([this] {
     const std::lock_guard lock(mutex_);
-    waiting_.notify_all();
+    if (heldBack_ && channels_->Bytes() < aheadBytes_)
+      WakeHeldBack();
   });
   threads_.reserve(readers_.size());
   for (size_t i = 0; i < readers_.size(); ++i)
@@ -131,6 +134,9 @@ StatementPool::Taken StatementPool::Take(const StatementKey& key) {
     if (entry->taken || !SameStatement(entry->key, key))
       continue;
     entry->taken = true;
+    // The statement the reader asks for next has changed: past the bound, it may start.
+    if (heldBack_)
+      WakeHeldBack();
     const bool askedAgain = std::any_of(std::next(entry), entries_.end(), [&](const Entry& later) {
       return SameStatement(later.key, key);
     });
@@ -155,6 +161,7 @@ StatementPool::Entry* StatementPool::NextWaiting() {
   // Past the bound of rows waiting to be read, only the statement the reader asks for next
   // starts: the reader would otherwise run it itself.
   if (channels_->Bytes() >= aheadBytes_) {
+    heldBack_ = true;
     for (Entry& entry : entries_) {
       if (!entry.taken)
         return entry.state == State::kWaiting ? &entry : nullptr;
@@ -167,6 +174,11 @@ StatementPool::Entry* StatementPool::NextWaiting() {
       next = &entry;
   }
   return next;
+}
+
+void StatementPool::WakeHeldBack() {
+  heldBack_ = false;
+  waiting_.notify_all();
 }
 
 void StatementPool::Work(Connection& reader, int number) {

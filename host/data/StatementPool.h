@@ -76,6 +76,8 @@ class StatementPool {
 
   void Work(Connection& reader, int number);
   Entry* NextWaiting();
+  // With mutex_ held.
+  void WakeHeldBack();
   void RecordHistory();
 
   const size_t channelBytes_;
@@ -88,6 +90,9 @@ class StatementPool {
   std::condition_variable waiting_;
   std::deque<Entry> entries_;  // in announced order; a deque keeps them in place as it grows
   size_t waitingCount_ = 0;
+  // A worker found a statement waiting that the bound on rows ahead held back; only then
+  // does room in the channels, or the reader taking its next statement, wake the workers.
+  bool heldBack_ = false;
   // When the reader is expected to be done with the statements announced so far, from its
   // start, in the history's seconds or in weights.
   double readerAt_ = 0;

@@ -173,7 +173,7 @@ class SqliteConnection final : public Connection {
           // Side by side the connections keep the cores busy themselves: their sorts need no
           // helper threads, and each sorts and caches in less memory, so that together they
           // stay within the run's.
-          ExecuteScript(reader->db_.get(), "PRAGMA threads=0; PRAGMA cache_size=-1000");
+          ExecuteScript(reader->db_.get(), "PRAGMA threads=0; PRAGMA cache_size=-500");
           reader->BeginReadTransaction();
           // The name may lead to another file by now (renamed over since the run opened
           // it): such a connection would read another database.

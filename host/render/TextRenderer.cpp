@@ -30,14 +30,19 @@ void AppendPadded(std::string& line, std::string_view text, int width, Align ali
 }
 
 // Where each field's value is kept while a section is laid out: a section holds every named
-// value of the report, so its values are matched with the fields' names in one pass.
+// value of the report, so its values are matched with the fields' names in one pass. Each
+// field's slot is found once, from the definition.
 class FieldSlots {
  public:
   explicit FieldSlots(const ReportDefinition& definition) {
     for (const auto& [number, section] : definition.sections) {
+      std::vector<size_t>& fields = fieldSlots_[&section];
       for (const FieldLayout& field : section.fields) {
-        if (field.name != kRuleField && field.name != kPageNumberField)
-          slots_.try_emplace(std::string(FoldedName(field.name).View()), slots_.size());
+        const bool hasValue = field.name != kRuleField && field.name != kPageNumberField;
+        fields.push_back(
+            hasValue ? slots_.try_emplace(std::string(FoldedName(field.name).View()), slots_.size())
+                           .first->second
+                     : kNoSlot);
       }
     }
     values_.resize(slots_.size());
@@ -53,24 +58,29 @@ class FieldSlots {
     }
   }
 
-  std::string_view ValueOf(std::string_view fieldName) const {
-    const auto found = slots_.find(ToAbsl(FoldedName(fieldName)));
-    return found == slots_.end() ? std::string_view() : values_[found->second].value_or("");
+  // The slot of each of `layout`'s fields, in its order (kNoSlot for the rule and the page
+  // number); `layout` is one of the definition's.
+  const std::vector<size_t>& SlotsOf(const SectionLayout& layout) const {
+    return fieldSlots_.at(&layout);
   }
+  std::string_view ValueAt(size_t slot) const { return values_[slot].value_or(""); }
+
+  static constexpr size_t kNoSlot = static_cast<size_t>(-1);
 
  private:
   absl::flat_hash_map<std::string, size_t> slots_;
+  absl::flat_hash_map<const SectionLayout*, std::vector<size_t>> fieldSlots_;
   std::vector<std::optional<std::string_view>> values_;
 };
 
 std::string SectionLine(const PrintedSection& section, const SectionLayout& layout,
                         const FieldSlots& values) {
+  const std::vector<size_t>& slots = values.SlotsOf(layout);
   std::string line;
-  bool first = true;
-  for (const FieldLayout& field : layout.fields) {
-    if (!first)
+  for (size_t i = 0; i < layout.fields.size(); ++i) {
+    const FieldLayout& field = layout.fields[i];
+    if (i > 0)
       line += ' ';
-    first = false;
     if (field.name == kRuleField) {
       line.append(static_cast<size_t>(field.width), '-');
       continue;
@@ -79,7 +89,7 @@ std::string SectionLine(const PrintedSection& section, const SectionLayout& layo
     if (field.name == kPageNumberField)
       text += std::to_string(section.page);
     else
-      text += render::CleanText(values.ValueOf(field.name));  // database text may hold any byte
+      text += render::CleanText(values.ValueAt(slots[i]));  // database text may hold any byte
     AppendPadded(line, text, field.width, field.align);
   }
   const size_t end = line.find_last_not_of(' ');
